@@ -1,0 +1,23 @@
+# Compiler launcher, warnings and sanitizers shared by every target of ours.
+find_program(PLIM_CCACHE ccache)
+if(PLIM_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${PLIM_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${PLIM_CCACHE})
+endif()
+
+set(PLIM_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined or thread")
+if(PLIM_SANITIZE)
+    add_compile_options(-fsanitize=${PLIM_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=${PLIM_SANITIZE})
+endif()
+
+option(PLIM_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+if(PLIM_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for the program's own code.
+add_library(plim_warnings INTERFACE)
+target_compile_options(plim_warnings INTERFACE
+    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)

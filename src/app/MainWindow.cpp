@@ -1,0 +1,101 @@
+#include "app/MainWindow.h"
+
+#include "app/AppInfo.h"
+#include "app/StartUp.h"
+
+const juce::String MainApp::getApplicationName()
+{
+    return AppInfo::name;
+}
+
+const juce::String MainApp::getApplicationVersion()
+{
+    return AppInfo::version;
+}
+
+bool MainApp::moreThanOneInstanceAllowed()
+{
+    // The program keeps itself to one instance (SingleInstance), because JUCE's
+    // own check cannot bring the running window to the front on every system.
+    return true;
+}
+
+void MainApp::initialise(const juce::String& commandLine)
+{
+    instance = std::make_unique<SingleInstance>(getApplicationName(), commandLine,
+                                                [this](const juce::String& cl)
+                                                { anotherInstanceStarted(cl); });
+    if (instance->forwardedToRunningInstance())
+    {
+        quit();
+        return;
+    }
+
+    initializeApplication();
+    mainWindow = std::make_unique<MainWindow>(getApplicationName() + " " + getApplicationVersion());
+}
+
+void MainApp::initializeApplication()
+{
+    StartUp::prepareModel();
+    StartUp::listMidiPorts();
+    StartUp::createDeviceState();
+}
+
+void MainApp::shutdown()
+{
+    mainWindow = nullptr;
+    StartUp::releaseDeviceState();
+    instance = nullptr;
+}
+
+void MainApp::anotherInstanceStarted(const juce::String&)
+{
+    if (mainWindow != nullptr)
+    {
+        mainWindow->setMinimised(false);
+        mainWindow->toFront(true);
+    }
+}
+
+void MainApp::systemRequestedQuit()
+{
+    quit();
+}
+
+MainApp::MainWindow::MainWindow(const juce::String& title)
+    : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+      menuBar(std::make_unique<MenuBar>()), popupMenu(std::make_unique<juce::PopupMenu>())
+{
+    setUsingNativeTitleBar(true);
+    setContentOwned(StartUp::createEditor().release(), true);
+    centreWithSize(getWidth(), getHeight());
+    setVisible(true);
+    setResizable(false, false);
+}
+
+MainApp::MainWindow::~MainWindow()
+{
+#if JUCE_MAC
+    juce::MenuBarModel::setMacMainMenu(nullptr);
+#endif
+    clearContentComponent();
+    menuBar = nullptr;
+    popupMenu = nullptr;
+}
+
+bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)
+{
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        return true;
+    }
+    return juce::DocumentWindow::keyPressed(key);
+}
+
+void MainApp::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

@@ -1,0 +1,50 @@
+// The application object and its single, fixed-size main window.
+#pragma once
+
+#include "app/SingleInstance.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MainApp : public juce::JUCEApplication
+{
+public:
+    MainApp() = default;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted(const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        explicit MainWindow(const juce::String& title);
+        ~MainWindow() override;
+
+        bool keyPressed(const juce::KeyPress& key) override;
+        void closeButtonPressed() override;
+        void mouseMove(const juce::MouseEvent&) override {}
+
+        class MenuBar : public juce::MenuBarModel
+        {
+        public:
+            juce::StringArray getMenuBarNames() override { return {}; }
+            juce::PopupMenu getMenuForIndex(int, const juce::String&) override { return {}; }
+            void menuItemSelected(int, int) override {}
+        };
+
+    private:
+        std::unique_ptr<MenuBar> menuBar;
+        std::unique_ptr<juce::PopupMenu> popupMenu;
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
+    };
+
+private:
+    void initializeApplication();
+
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<MainWindow> mainWindow;
+};

@@ -1,0 +1,21 @@
+// What the application does at start-up and shut-down besides its window,
+// kept apart so that the spine stays readable as the program grows.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace StartUp
+{
+/** Fills the name tables that are built at run time. */
+void prepareModel();
+/** Lists the MIDI ports once, as the program does at every start. */
+void listMidiPorts();
+/** Creates the device state singleton with its default maps. */
+void createDeviceState();
+/** Deletes the device state singleton, which writes the settings file. */
+void releaseDeviceState();
+/** The main window's content: the editor at its fixed size. */
+std::unique_ptr<juce::Component> createEditor();
+} // namespace StartUp

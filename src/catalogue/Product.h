@@ -1,0 +1,112 @@
+// The maker's product line as the program knows it: identifiers, display names,
+// recognition from MIDI port names, upgrade identifiers and firmware-file rules.
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace korvo
+{
+
+class Product
+{
+public:
+    // Identifiers travel in upgrade requests and in the server's catalogue, so
+    // the numbers are fixed; 2000 means "no known product".
+    enum PID : int
+    {
+        Ostrels = 26,
+        TarnPro = 79,
+        ZDeck = 81,
+        TarnEx = 89,
+        TarnProX = 94,
+        Quilla3 = 101,
+        Quilla4 = 102,
+        Quilla5 = 103,
+        Quilla6 = 104,
+        Quilla3Mini = 108,
+        Quilla4Mini = 109,
+        QuillaS = 110,
+        Quilla3S = 111,
+        Quilla4S = 112,
+        Quilla5S = 113,
+        Quilla6S = 114,
+        VeskM = 117,
+        VeskX = 118,
+        Quilla8 = 125,
+        Quilla8S = 126,
+        TarnProXS = 130,
+        Quilla3SWd = 133,
+        Quilla4SWd = 134,
+        Quilla5SWd = 135,
+        Quilla6SWd = 136,
+        Quilla8SWd = 137,
+        Quilla3Nano = 141,
+        Quilla4Nano = 142,
+        Quilla5Nano = 143,
+        Quilla6Nano = 144,
+        Quilla8Nano = 145,
+        Quilla3X = 147,
+        Quilla4X = 148,
+        Quilla5X = 149,
+        Quilla6X = 150,
+        Quilla8X = 151,
+        VeskMPlus = 156,
+        VeskXPlus = 161,
+        VeskBPlus = 170,
+        TarnProG2 = 176,
+        TarnExG2 = 177,
+        VeskNano = 179,
+        VeskAir = 186,
+        Unknown = 2000
+    };
+
+    Product() = default;
+    Product(const PID& p) : pid(static_cast<int>(p)) {}
+    Product(const int& p) : pid(p) {}
+    Product(const Product&) = default;
+    Product& operator=(const Product&) = default;
+
+    operator int() const { return pid; }
+    operator PID() const { return isValid() ? static_cast<PID>(pid) : Unknown; }
+
+    bool isValid() const { return validPID(pid); }
+    bool isUnknown() const { return pid == Unknown; }
+    static bool validPID(int p) { return p != Unknown; }
+
+    juce::String getName() const { return getName(static_cast<PID>(*this)); }
+    static juce::String getName(PID p);
+
+    /** The product behind a MIDI port name; Unknown when no pattern matches. */
+    static Product fromDeviceName(const juce::String& deviceName);
+
+    /** Fetches the firmware catalogue of the server for one product. */
+    static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& catalogue);
+
+private:
+    int pid = Unknown;
+};
+
+/** The editor's own models. */
+enum PID_S : int
+{
+    Quilla3Mini = 108,
+    Quilla4Mini = 109
+};
+
+inline bool isServedPid(int pid)
+{
+    return pid >= PID_S::Quilla3Mini && pid <= PID_S::Quilla4Mini;
+}
+
+/** Product identifier -> the identifier its upgrade-mode request carries. */
+struct Pid2UpgradePid
+{
+    int operator()(int pid) const;
+};
+inline constexpr Pid2UpgradePid pid2Upgpid{};
+
+/** Whether a firmware file name (without extension, lower-cased, trimmed) suits a product. */
+bool isValidFmwName(const juce::String& name, unsigned int pid);
+
+} // namespace korvo

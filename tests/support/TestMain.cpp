@@ -1,0 +1,11 @@
+// The one main() of every test program: starts JUCE's message manager once so
+// that value trees, timers, components and nested message loops all work.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
