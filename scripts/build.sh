@@ -8,6 +8,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_NOHASHDIR=1
 export CCACHE_BASEDIR="$here"
 jobs="${PLIM_JOBS:-$(nproc)}"
+# Builds on one machine take turns: two at once only thrash its two cores.
+exec 9>"${PLIM_BUILD_LOCK:-/tmp/plim-build.lock}"
+flock 9
 if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$here" -B "$dir" -G Ninja "$@"
 elif [ $# -gt 0 ]; then
