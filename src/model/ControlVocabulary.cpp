@@ -1,0 +1,205 @@
+// Names, slugs and text conversions of the control vocabulary; cid predicates and
+// block offsets.
+#include "model/ControlVocabulary.h"
+
+namespace
+{
+const juce::StringArray& modeNames()
+{
+    static const juce::StringArray names{
+        "Nuendo (MCP)",       "Cubase (MCP)",    "Logic Pro (MCP)",    "Samplitude (MCP)",
+        "Ableton Live (MCP)", "Pro Tools (HUI)", "User Defined (MCP)", "Reaper (MCP)",
+        "Studio One (MCP)",   "Reason (MCP)",    "Bitwig (MCP)"};
+    return names;
+}
+
+const juce::StringArray& modeSlugs()
+{
+    static const juce::StringArray slugs{"Nuendo",       "Cubase",    "Logic",        "Samplitude",
+                                         "Ableton Live", "Pro Tools", "User Defined", "Reaper",
+                                         "Studio One",   "Reason",    "Bitwig"};
+    return slugs;
+}
+
+constexpr std::array<const char*, 5> kindSlugs{"piano", "pedal-and-wheel", "button", "jog-wheel",
+                                               "fader"};
+constexpr std::array<const char*, 4> typeSlugs{"cc", "pitch", "note", "program"};
+
+template <size_t N> juce::String rowOrEmpty(const std::array<const char*, N>& table, int index)
+{
+    return inRange(index, 0, static_cast<int>(N) - 1) ? juce::String(table[(size_t)index])
+                                                      : juce::String();
+}
+} // namespace
+
+// ---- CtMode
+
+juce::String CtMode::nameForType(int modeId)
+{
+    return modeNames()[modeId]; // StringArray gives an empty string outside its range
+}
+
+juce::String CtMode::slugForType(int modeId)
+{
+    return modeSlugs()[modeId];
+}
+
+int CtMode::typeForSlug(const juce::String& slug)
+{
+    const auto text = slug.trim();
+    // Cubase first: it is also what anything unknown becomes.
+    static constexpr std::array<int, numModes> order{1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (const auto modeId : order)
+        if (text == modeSlugs()[modeId])
+            return modeId;
+    return Cubase;
+}
+
+// ---- CtKind
+
+juce::String CtKind::slugForType(int kindId)
+{
+    return rowOrEmpty(kindSlugs, kindId);
+}
+
+int CtKind::typeForSlug(const juce::String& slug)
+{
+    for (size_t i = 0; i < kindSlugs.size(); ++i)
+        if (slug == kindSlugs[i])
+            return static_cast<int>(i);
+    return Button;
+}
+
+// ---- CtType
+
+juce::String CtType::slugForType(int typeId)
+{
+    return rowOrEmpty(typeSlugs, typeId);
+}
+
+int CtType::typeForSlug(const juce::String& slug)
+{
+    if (slug == "note")
+        return Note;
+    if (slug == "cc")
+        return CC;
+    if (slug == "program")
+        return Program;
+    if (slug == "pitch")
+        return Pitch;
+    return CC;
+}
+
+// ---- control ids
+
+bool controlIsLfOrRt(int cid)
+{
+    return cid == 1;
+}
+
+bool controlIsDown(int cid)
+{
+    return cid == 2;
+}
+
+bool controlIsUp(int cid)
+{
+    return cid == 3;
+}
+
+bool controlIsCommon(int cid)
+{
+    return cid == 4 || cid == 5;
+}
+
+bool controlIsArpe(int cid)
+{
+    return cid == 6;
+}
+
+bool controlIsPiano(int cid)
+{
+    return cid == 7;
+}
+
+bool controlIsButton(int cid)
+{
+    return inRange(cid, 1, 6);
+}
+
+bool controlIsPedalOrWheel(int)
+{
+    return false;
+}
+
+bool controlIsKnob(int)
+{
+    return false;
+}
+
+bool controlIsFader(int)
+{
+    return false;
+}
+
+bool inRange(int value, int low, int high)
+{
+    return low <= value && value <= high;
+}
+
+int getLo4(int byte)
+{
+    return byte & 0x0F;
+}
+
+void splitValue(int byte, int& high, int& low)
+{
+    high = (byte >> 4) & 0x0F;
+    low = byte & 0x0F;
+}
+
+bool isUsdf(const CtMode& mode)
+{
+    return mode.getType() == CtMode::UserDefined;
+}
+
+int ty2sel(int nibble)
+{
+    if (nibble == 0xB)
+        return 0;
+    if (nibble == 0xE)
+        return 1;
+    return 9;
+}
+
+int cid2aid(int cid)
+{
+    return inRange(cid, 1, Defa::numCids) ? Defa::_aids[(size_t)(cid - 1)] : 0;
+}
+
+int mappCid2Ind(int cid)
+{
+    return cid2aid(cid);
+}
+
+int mappCid2Aid(int cid)
+{
+    return mappCid2Ind(cid);
+}
+
+namespace Defa
+{
+int kindForCid(int cid)
+{
+    if (controlIsPiano(cid))
+        return CtKind::Piano;
+    if (controlIsButton(cid))
+        return CtKind::Button;
+    return -1;
+}
+
+int indexForId(int cid)
+{
+    return controlIsButton(cid) ? cid - 1 : -1;
+}
+} // namespace Defa

@@ -1,0 +1,207 @@
+// Controller, pitch-bend, Pro Tools and model names, and the lookups that name an
+// entry of the value box.
+#include "BlockGuard.h"
+
+#include "model/NameTables.h"
+
+#include <map>
+
+using ButtonValueTest = BlockGuard;
+
+// The pitch-bend names are filled once at start-up; these tests fill them
+// themselves and put back whatever was there.
+class PitchNamesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved = Defa::_pitch;
+        Defa::fillPitchNames();
+    }
+    void TearDown() override { Defa::_pitch = saved; }
+
+private:
+    Defa::NameTable saved{};
+};
+
+namespace
+{
+constexpr int pt = CtMode::ProTools;
+constexpr int usdf = CtMode::UserDefined;
+constexpr int cubase = CtMode::Cubase;
+
+// The named controllers; every other row reads "--".
+std::map<int, juce::String> namedControllers()
+{
+    std::map<int, juce::String> names{
+        {0, "Bank MSB*(GS)"},
+        {1, "Modulation(GM)"},
+        {2, "Breath"},
+        {4, "Foot Pedal"},
+        {5, "Portamento Time(GM)"},
+        {6, "Data Entry MSB(GM)"},
+        {7, "Volume*(GM)"},
+        {8, "Balance(GM)"},
+        {10, "Pan(GM)"},
+        {11, "Expression*(GM)"},
+        {38, "Data Entry LSB"},
+        {64, "Hold Pedal #1*(GM)"},
+        {65, "Portamento(Gs)"},
+        {66, "Sostenuto(Gs)"},
+        {67, "Soft Pedal(Gs)"},
+        {68, "Legato Pedal"},
+        {69, "Hold Pedal #2"},
+        {70, "Sound Variation"},
+        {71, "Sound Timbre"},
+        {72, "Sound Release Time"},
+        {73, "Sound Attack Time"},
+        {74, "Sound Brightness"},
+        {84, "Portamento Control(GS)"},
+        {91, "Reverb Level(GS)"},
+        {92, "Tremolo Depth"},
+        {93, "Chorus Level(GS)"},
+        {94, "Celeste Depth"},
+        {95, "Phaser Depth"},
+        {96, "Data Increment"},
+        {97, "Data Decrement"},
+        {98, "Non-RPN*Param LSB(GS)"},
+        {99, "Non-RPN*Param MSB(GS)"},
+        {100, "RPN*Parameter LSB(GM)"},
+        {101, "RPN*Parameter MSB(GM)"},
+        {120, "All Sound Off*(GS)"},
+        {121, "Reset All Contorllers(GM)"},
+        {122, "Local On/Off"},
+        {123, "All Notes Off*(GM)"},
+        {124, "Omni Mode Off"},
+        {125, "Omni Mode On"},
+        {126, "Mono Mode On"},
+        {127, "Poly Mode On"},
+    };
+    for (int n = 1; n <= 8; ++n)
+        names[15 + n] = "Gp Control #" + juce::String(n);
+    for (int n = 6; n <= 10; ++n)
+        names[69 + n] = "Sound Control #" + juce::String(n);
+    for (int n = 5; n <= 8; ++n)
+        names[75 + n] = "GP Control #" + juce::String(n);
+    return names;
+}
+
+juce::StringArray proToolsNames()
+{
+    juce::StringArray names;
+    const auto numbered = [&](const char* prefix, int count)
+    {
+        for (int n = 1; n <= count; ++n)
+            names.add(prefix + juce::String(n));
+    };
+    numbered("Vol.", 8);
+    names.add("Vol.M?");
+    numbered("Pan.", 8);
+    names.add("Tape Tspt?");
+    names.add("(nil)");
+    numbered("REC.", 8);
+    numbered("SOLO.", 8);
+    numbered("MUTE.", 8);
+    numbered("SEL.", 7);
+    return names;
+}
+} // namespace
+
+TEST(NameTableTest, ControllerNamesRowByRow)
+{
+    const auto named = namedControllers();
+    for (int row = 0; row < 128; ++row)
+    {
+        const auto it = named.find(row);
+        EXPECT_EQ(juce::String(Defa::_cc[(size_t)row]), it != named.end() ? it->second : "--")
+            << "row " << row;
+    }
+}
+
+TEST(NameTableTest, ProToolsNamesRowByRow)
+{
+    const auto expected = proToolsNames();
+    ASSERT_EQ(expected.size(), 50);
+    for (int row = 0; row < 50; ++row)
+    {
+        EXPECT_EQ(juce::String(Defa::protoolsControlNames[(size_t)row]), expected[row])
+            << "row " << row;
+        EXPECT_EQ(Defa::getNameHUI(pt, CtKind::Button, row), expected[row]) << "row " << row;
+    }
+}
+
+TEST(NameTableTest, ModelNames)
+{
+    EXPECT_STREQ(Defa::_arrSerie[0], "Quilla 3 mini");
+    EXPECT_STREQ(Defa::_arrSerie[1], "Quilla 4 mini");
+}
+
+TEST(NameTableTest, ProToolsValuesOutsideTheTableAreNamedByTheirNumber)
+{
+    for (const int value : {50, 127, 1000, -1})
+        EXPECT_EQ(Defa::getNameHUI(pt, CtKind::Button, value), juce::String(value));
+    // Pianos and pedals take value 0 whatever the entry.
+    EXPECT_EQ(Defa::getValueHUI(pt, CtKind::Piano, 30), 0);
+    EXPECT_EQ(Defa::getNameHUI(pt, CtKind::Piano, 30), "Vol.1");
+    EXPECT_EQ(Defa::getValueHUI(pt, CtKind::Fader, 30), 30);
+}
+
+TEST_F(PitchNamesTest, PitchNamesAreDashesOnceFilledAndNothingBefore)
+{
+    Defa::_pitch.fill(nullptr);
+    EXPECT_EQ(Defa::getName3(cubase, CtKind::Button, 7, 14), "");
+
+    Defa::fillPitchNames();
+    for (int row = 0; row < 128; ++row)
+    {
+        EXPECT_STREQ(Defa::_pitch[(size_t)row], "--") << "row " << row;
+        EXPECT_EQ(Defa::getName3(usdf, CtKind::Button, row, 14), "--") << "row " << row;
+    }
+}
+
+TEST_F(PitchNamesTest, ValueBoxNames)
+{
+    struct Row
+    {
+        int mode, kind, entry, nibble;
+        const char* name;
+    };
+    const Row rows[] = {
+        {cubase, CtKind::Button, 7, 11, "Volume*(GM)"},
+        {cubase, CtKind::Button, 7, 14, "--"},
+        {usdf, CtKind::Button, 121, 11, "Reset All Contorllers(GM)"},
+        {usdf, CtKind::Button, 3, 11, "--"},
+        {0, CtKind::JogWheel, 64, 11, "Hold Pedal #1*(GM)"},
+        {10, CtKind::Fader, 1, 11, "Modulation(GM)"},
+        {cubase, CtKind::Piano, 7, 11, ""},
+        {cubase, CtKind::PedalAndWheel, 7, 11, ""},
+        // the table follows the mode, not the nibble, in Pro Tools
+        {pt, CtKind::Button, 18, 11, "(nil)"},
+        {pt, CtKind::Button, 0, 14, "Vol.1"},
+        {pt, CtKind::Button, 50, 11, "50"},
+        // entries and nibbles no table holds
+        {cubase, CtKind::Button, 7, 9, ""},
+        {cubase, CtKind::Button, 7, 0, ""},
+        {cubase, CtKind::Button, 128, 11, ""},
+        {cubase, CtKind::Button, -1, 14, ""},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(Defa::getName3(r.mode, r.kind, r.entry, r.nibble), r.name)
+            << "mode " << r.mode << " kind " << r.kind << " entry " << r.entry << " nibble "
+            << r.nibble;
+}
+
+TEST_F(ButtonValueTest, ButtonValuesFromTheBlockInUserDefinedOnly)
+{
+    const int defaults[] = {0, 2, 1, 67, 64, 2};
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Defa::getButtonValue2(usdf, i), defaults[i]);
+        EXPECT_EQ(Defa::getButtonValue2(cubase, i), 0);
+        EXPECT_EQ(Defa::getButtonValue2(pt, i), 0);
+        EXPECT_EQ(Defa::getButtonValue(cubase, i), i);
+    }
+    Defa::_send[8] = 33; // joystick up's value byte
+    EXPECT_EQ(Defa::getButtonValue2(usdf, 2), 33);
+}
