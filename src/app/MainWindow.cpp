@@ -65,7 +65,8 @@ void MainApp::systemRequestedQuit()
 
 MainApp::MainWindow::MainWindow(const juce::String& title)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
-                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton),
+                           juce::DocumentWindow::minimiseButton |
+                               juce::DocumentWindow::closeButton),
       menuBar(std::make_unique<MenuBar>()), popupMenu(std::make_unique<juce::PopupMenu>())
 {
     setUsingNativeTitleBar(true);

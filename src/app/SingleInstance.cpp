@@ -85,8 +85,8 @@ bool SingleInstance::sendToRunningInstance(const juce::String& appName,
 
     if (!client.connectToPipe(pipeNameFor(appName), 2000))
         return false;
-    const auto sent = client.sendMessage(juce::MemoryBlock(commandLine.toRawUTF8(),
-                                                           commandLine.getNumBytesAsUTF8()));
+    const auto sent = client.sendMessage(
+        juce::MemoryBlock(commandLine.toRawUTF8(), commandLine.getNumBytesAsUTF8()));
     client.disconnect();
     return sent;
 }

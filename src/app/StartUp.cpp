@@ -1,16 +1,35 @@
 #include "app/StartUp.h"
 
 #include "app/AppInfo.h"
+#include "device/Zentor.h"
+#include "midi/MidiPorts.h"
+#include "model/NameTables.h"
 
 namespace StartUp
 {
-void prepareModel() {}
+void prepareModel()
+{
+    Defa::fillPitchNames();
+}
 
-void listMidiPorts() {}
+void listMidiPorts()
+{
+    // Asking once wakes the system's MIDI layer; the lists themselves are not kept.
+    auto& ports = MidiPorts::get();
+    ports.getInputNames();
+    ports.getOutputNames();
+}
 
-void createDeviceState() {}
+void createDeviceState()
+{
+    if (auto* state = Zentor::getInstance())
+        state->restoreSettings();
+}
 
-void releaseDeviceState() {}
+void releaseDeviceState()
+{
+    Zentor::deleteInstance();
+}
 
 std::unique_ptr<juce::Component> createEditor()
 {

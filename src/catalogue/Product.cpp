@@ -178,7 +178,8 @@ int Pid2UpgradePid::operator()(int pid) const
 
 bool isValidFmwName(const juce::String& name, unsigned int pid)
 {
-    static constexpr const char* wexdriveForms[] = {"*quilla??s?vst?*", "*quilla??s?wexdrive?iii?*"};
+    static constexpr const char* wexdriveForms[] = {"*quilla??s?vst?*",
+                                                    "*quilla??s?wexdrive?iii?*"};
     const bool wexdrive = matchesAny(name, {wexdriveForms[0], wexdriveForms[1]});
 
     if (pid == 26)

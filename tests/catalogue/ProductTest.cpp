@@ -104,10 +104,9 @@ TEST(ProductNames, TableAndValuesOutsideIt)
 
 TEST(UpgradeIdentifier, FamiliesShareOne)
 {
-    const std::pair<int, int> cases[] = {{26, 85},   {81, 85},   {79, 79},   {89, 79},
-                                         {110, 110}, {111, 110}, {114, 110}, {126, 110},
-                                         {176, 176}, {177, 176}, {108, 108}, {109, 109},
-                                         {130, 130}, {2000, 2000}};
+    const std::pair<int, int> cases[] = {
+        {26, 85},   {81, 85},   {79, 79},   {89, 79},   {110, 110}, {111, 110}, {114, 110},
+        {126, 110}, {176, 176}, {177, 176}, {108, 108}, {109, 109}, {130, 130}, {2000, 2000}};
     for (auto [pid, upg] : cases)
         EXPECT_EQ(korvo::pid2Upgpid(pid), upg) << pid;
 }

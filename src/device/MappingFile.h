@@ -1,0 +1,25 @@
+// Mapping files (".plim"): one control map written as UTF-8 XML. Reading
+// checks the document before anything in the program is touched, so a file
+// that is not a mapping changes nothing.
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace MappingFile
+{
+/** Mapping files are a few kilobytes; anything larger is not one. */
+inline constexpr juce::int64 maxFileSize = 1024 * 1024;
+
+inline constexpr const char* loadFailed = "Could not load mapping data";
+inline constexpr const char* noXml = "Could not save current mapping to disk";
+inline constexpr const char* writeFailed = "Failed to write mapping file";
+
+/** Reads a mapping file and checks it; on success `map` is the file's map tree. */
+juce::Result read(const juce::File& file, juce::ValueTree& map);
+
+/** The same from the file's text (no DTD or external entity is ever loaded). */
+juce::Result parse(const juce::String& text, juce::ValueTree& map);
+
+/** Writes a map tree with the XML declaration, replacing the file atomically. */
+juce::Result write(const juce::ValueTree& map, const juce::File& file);
+} // namespace MappingFile

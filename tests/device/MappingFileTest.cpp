@@ -1,0 +1,264 @@
+// Mapping files: the round trip, what a load changes, and every kind of file
+// that is not a mapping leaving the program exactly as it was.
+#include "device/MappingFile.h"
+#include "device/Zentor.h"
+#include "model/BlockWriter.h"
+#include "support/FreshDeviceState.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MappingFiles : public ::testing::Test
+{
+protected:
+    juce::File write(const juce::String& name, const juce::String& text)
+    {
+        auto file = dir.getFile().getChildFile(name);
+        file.replaceWithText(text);
+        return file;
+    }
+
+    // A user-defined map as the program writes it, with `edit` applied to
+    // the text of control `cid` (e.g. replacing an attribute).
+    juce::String mapText(const juce::String& mode = "User Defined",
+                         const juce::String& controlsExtra = {})
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map mode=\"" + mode +
+               "\" name=\"x\"><controls>"
+               "<control id=\"1\" kind=\"button\" type=\"pitch\" chan=\"2\" value=\"0\"/>"
+               "<control id=\"2\" kind=\"button\" type=\"cc\" chan=\"3\" value=\"12\"/>"
+               "<control id=\"3\" kind=\"button\" type=\"cc\" chan=\"4\" value=\"5\"/>"
+               "<control id=\"4\" kind=\"button\" type=\"cc\" chan=\"5\" value=\"70\"/>"
+               "<control id=\"5\" kind=\"button\" type=\"cc\" chan=\"6\" value=\"71\"/>"
+               "<control id=\"6\" kind=\"button\" type=\"\" chan=\"1\" value=\"1\"/>"
+               "<control id=\"7\" kind=\"piano\" type=\"\" chan=\"9\" value=\"0\" octave=\"5\""
+               " transposition=\"3\" curve=\"2\"/>" +
+               controlsExtra + "</controls></map>";
+    }
+
+    juce::TemporaryFile dir{juce::String(), juce::TemporaryFile::useHiddenFile};
+    FreshDeviceState state;
+
+    void SetUp() override { dir.getFile().createDirectory(); }
+    void TearDown() override { dir.getFile().deleteRecursively(); }
+};
+
+struct Snapshot
+{
+    juce::String modes;
+    int pid;
+    int mode;
+    Defa::Block block;
+
+    static Snapshot of(Zentor& z)
+    {
+        return {z.getModes().toXmlString(), z.getPID(), z.getCurrentCtMode(), Defa::_send};
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+} // namespace
+
+TEST_F(MappingFiles, SaveAndLoadRestoresTheBlock)
+{
+    const auto file = dir.getFile().getChildFile("default.plim");
+    ASSERT_TRUE(state->saveCurrentMapping(file).wasOk());
+    EXPECT_TRUE(file.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    BlockWriter::setChan(1, 9);
+    BlockWriter::setValue(3, 99);
+    BlockWriter::setOcValue(7, 8);
+    ASSERT_TRUE(state->openFile(file).wasOk());
+    EXPECT_EQ(Defa::_send, Defa::_send0);
+    EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
+}
+
+TEST_F(MappingFiles, LoadWritesChannelsValuesAndKeySettings)
+{
+    Defa::_send[0] = 0xE0;
+    ASSERT_TRUE(state->openFile(write("a.plim", mapText())).wasOk());
+    const auto& b = Defa::_send;
+    EXPECT_EQ(b[0], 0xE0) << "status bytes are not written by a load";
+    EXPECT_EQ(b[1], 1);
+    EXPECT_EQ(b[6], 3) << "joystick up's channel wins over down's";
+    EXPECT_EQ(b[7], 12);
+    EXPECT_EQ(b[8], 5);
+    EXPECT_EQ(b[12], 70);
+    EXPECT_EQ(b[15], 5);
+    EXPECT_EQ(b[16], 71);
+    EXPECT_EQ(b[20], 1);
+    EXPECT_EQ(b[28], 8);
+    EXPECT_EQ(b[29], 5);
+    EXPECT_EQ(b[30], 3);
+    EXPECT_EQ(b[31], 2);
+    EXPECT_EQ(b[13], 0) << "trigger bytes are not written by a load";
+}
+
+TEST_F(MappingFiles, LoadReplacesOnlyItsModesMap)
+{
+    const auto before = state->getModes().createCopy();
+    ASSERT_TRUE(state->openFile(write("pt.plim", mapText("Pro Tools"))).wasOk());
+    const auto modes = state->getModes();
+    ASSERT_EQ(modes.getNumChildren(), 7);
+    EXPECT_EQ(state->getCurrentCtMode(), CtMode::ProTools);
+    EXPECT_EQ(modes.getProperty("current").toString(), "Pro Tools");
+    for (int i = 0; i < 7; ++i)
+    {
+        if (i == CtMode::ProTools)
+            EXPECT_EQ(modes.getChild(i).getChildWithName(Tags::controls).getChild(0)["chan"],
+                      juce::var(2));
+        else
+            EXPECT_TRUE(modes.getChild(i).isEquivalentTo(before.getChild(i))) << i;
+    }
+
+    ASSERT_TRUE(state->openFile(write("reaper.plim", mapText("Reaper"))).wasOk());
+    EXPECT_EQ(state->getModes().getNumChildren(), 8);
+    EXPECT_EQ(state->getCurrentCtMode(), CtMode::Reaper);
+    EXPECT_TRUE(state->getCurrentMap().getState().isValid());
+}
+
+TEST_F(MappingFiles, ModeTextIsStoredAsTheModeItWasReadAs)
+{
+    const std::pair<const char*, int> cases[] = {
+        {" Pro Tools ", CtMode::ProTools}, {"pro tools", CtMode::Cubase}, {"", CtMode::Cubase}};
+    for (const auto& [text, mode] : cases)
+    {
+        ASSERT_TRUE(state->openFile(write("m.plim", mapText(text))).wasOk()) << text;
+        EXPECT_EQ(state->getCurrentCtMode(), mode) << text;
+        const auto current = state->getCurrentMap().getState();
+        ASSERT_TRUE(current.isValid()) << text;
+        EXPECT_EQ(current["mode"].toString(), CtMode(mode).getSlug());
+        EXPECT_EQ(current["name"].toString(), CtMode(mode).getName());
+        EXPECT_EQ(state->getModes().getNumChildren(), 7);
+    }
+}
+
+TEST_F(MappingFiles, MissingAttributesReadAsDefaults)
+{
+    auto text = mapText().replace(" octave=\"5\"", "").replace("chan=\"4\" value=\"5\"", "");
+    Defa::_send[7] = 33;
+    ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
+    EXPECT_EQ(Defa::_send[29], 0);
+    EXPECT_EQ(Defa::_send[8], 0);
+    EXPECT_EQ(Defa::_send[6], 0);
+    EXPECT_EQ(Defa::_send[7], 12);
+}
+
+TEST_F(MappingFiles, ProductIdentifierKeptWithoutOne)
+{
+    state->setPID(109);
+    ASSERT_TRUE(state->openFile(write("m.plim", mapText())).wasOk());
+    EXPECT_EQ(state->getPID(), 109);
+
+    FreshDeviceState newRun;
+    ASSERT_TRUE(newRun->openFile(write("m.plim", mapText())).wasOk());
+    EXPECT_EQ(newRun->getPID(), 108);
+}
+
+TEST_F(MappingFiles, ArpeggioByteTakesOnlyOnOrOff)
+{
+    for (auto [value, expected] : {std::pair{2, 2}, {1, 1}, {0, 1}, {5, 1}, {127, 1}})
+    {
+        auto text = mapText().replace("chan=\"1\" value=\"1\"",
+                                      "chan=\"1\" value=\"" + juce::String(value) + "\"");
+        ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
+        EXPECT_EQ(Defa::_send[20], expected) << value;
+    }
+}
+
+TEST_F(MappingFiles, ProToolsValueAboveItsListStillLoads)
+{
+    auto text = mapText("Pro Tools").replace("value=\"70\"", "value=\"77\"");
+    ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
+    EXPECT_EQ(Defa::_send[12], 77);
+}
+
+TEST_F(MappingFiles, FilesThatAreNotMappingsChangeNothing)
+{
+    BlockWriter::setChan(4, 11);
+    state->setPID(109);
+    ASSERT_TRUE(state->openFile(write("ok.plim", mapText("Cubase"))).wasOk());
+    const auto before = Snapshot::of(*state);
+
+    const juce::String good = mapText();
+    const std::pair<const char*, juce::String> bad[] = {
+        {"empty", ""},
+        {"not xml", "this is not a mapping"},
+        {"truncated", good.substring(0, good.length() / 2)},
+        {"trailing garbage", good + "<oops"},
+        {"other root", good.replace("<map ", "<mop ").replace("</map>", "</mop>")},
+        {"no controls", "<map mode=\"Cubase\"/>"},
+        {"six controls", good.replace("<control id=\"6\" kind=\"button\" type=\"\" chan=\"1\" "
+                                      "value=\"1\"/>",
+                                      "")},
+        {"eight controls", mapText("User Defined", "<control id=\"8\"/>")},
+        {"duplicate cid", good.replace("<control id=\"2\"", "<control id=\"3\"")},
+        {"cid zero", good.replace("<control id=\"1\"", "<control id=\"0\"")},
+        {"channel 0", good.replace("chan=\"2\"", "chan=\"0\"")},
+        {"channel 17", good.replace("chan=\"2\"", "chan=\"17\"")},
+        {"value 128", good.replace("value=\"70\"", "value=\"128\"")},
+        {"negative value", good.replace("value=\"70\"", "value=\"-1\"")},
+        {"octave 9", good.replace("octave=\"5\"", "octave=\"9\"")},
+        {"curve 7", good.replace("curve=\"2\"", "curve=\"7\"")},
+        {"transposition 9", good.replace("transposition=\"3\"", "transposition=\"9\"")},
+        {"resolution 9",
+         good.replace("chan=\"1\" value=\"1\"", "chan=\"1\" value=\"1\" resolution=\"9\"")},
+        {"not a number", good.replace("chan=\"2\"", "chan=\"two\"")},
+        {"huge number", good.replace("value=\"70\"", "value=\"99999999999999\"")},
+        {"doctype", "<?xml version=\"1.0\"?><!DOCTYPE map SYSTEM \"/dev/zero\">" +
+                        good.fromFirstOccurrenceOf("?>", false, false)},
+        {"binary", juce::String::fromUTF8("\x89PNG\r\n\x1a\n\x01\x02")},
+    };
+    for (const auto& [what, text] : bad)
+    {
+        const auto result = state->openFile(write("bad.plim", text));
+        EXPECT_EQ(result.getErrorMessage(), "Could not load mapping data") << what;
+        EXPECT_TRUE(Snapshot::of(*state) == before) << what;
+    }
+
+    const juce::File missing = dir.getFile().getChildFile("missing.plim");
+    EXPECT_TRUE(state->openFile(missing).failed());
+    EXPECT_TRUE(state->openFile(dir.getFile()).failed()) << "a folder";
+    EXPECT_TRUE(state->openFile(juce::File("/dev/zero")).failed());
+
+    auto huge = dir.getFile().getChildFile("huge.plim");
+    {
+        juce::FileOutputStream out(huge);
+        out << mapText().dropLastCharacters(6);
+        for (int i = 0; i < 40000; ++i)
+            out << "<!-- padding padding padding -->";
+        out << "</map>";
+    }
+    EXPECT_TRUE(state->openFile(huge).failed());
+    EXPECT_TRUE(Snapshot::of(*state) == before);
+}
+
+TEST_F(MappingFiles, SaveFailures)
+{
+    // a folder where the file should go
+    EXPECT_EQ(state->saveCurrentMapping(dir.getFile()).getErrorMessage(),
+              "Failed to write mapping file");
+    EXPECT_EQ(state->saveCurrentMapping(dir.getFile().getChildFile("no/such/dir/x.plim"))
+                  .getErrorMessage(),
+              "Failed to write mapping file");
+
+    // a mode without a map leaves no current map to save
+    state->setCtMode(CtMode::Bitwig);
+    const auto file = dir.getFile().getChildFile("x.plim");
+    EXPECT_EQ(state->saveCurrentMapping(file).getErrorMessage(),
+              "Could not save current mapping to disk");
+    EXPECT_FALSE(file.exists());
+}
+
+TEST_F(MappingFiles, SaveReplacesAnExistingFileWhole)
+{
+    const auto file = write("x.plim", juce::String::repeatedString("old ", 5000));
+    state->setCtMode(CtMode::Logic);
+    ASSERT_TRUE(state->saveCurrentMapping(file).wasOk());
+    juce::ValueTree loaded;
+    ASSERT_TRUE(MappingFile::read(file, loaded).wasOk());
+    EXPECT_TRUE(loaded.isEquivalentTo(state->getCurrentMap().getState()));
+    EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories +
+                                                  juce::File::ignoreHiddenFiles),
+              1);
+}

@@ -1,0 +1,98 @@
+// The device state of a run: its default maps and current mode, the product
+// identifier, and the settings file it writes at shut-down.
+#include "device/Zentor.h"
+#include "device/Settings.h"
+#include "model/BlockWriter.h"
+#include "support/FreshDeviceState.h"
+
+#include <gtest/gtest.h>
+
+TEST(DeviceState, FreshRunStartsFromTheDefaults)
+{
+    FreshDeviceState state;
+    const auto modes = state->getModes();
+    ASSERT_EQ(modes.getNumChildren(), 7);
+    for (int m = 0; m < 7; ++m)
+        EXPECT_EQ(modes.getChild(m)["mode"].toString(), CtMode(m).getSlug()) << m;
+    EXPECT_EQ(modes["current"].toString(), "User Defined");
+    EXPECT_FALSE(modes.hasProperty("pid"));
+    EXPECT_EQ(state->getPID(), 108);
+    EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
+    EXPECT_TRUE(state->getCurrentOutputDevice().isEmpty());
+    EXPECT_EQ(Defa::_send, Defa::_send0);
+    // the current map is the tree inside the modes tree, not a copy
+    EXPECT_EQ(state->getCurrentMap().getState(), modes.getChild(CtMode::UserDefined));
+}
+
+TEST(DeviceState, ProductIdentifierAndModeSwitch)
+{
+    FreshDeviceState state;
+    state->setPID(109);
+    EXPECT_EQ(state->getPID(), 109);
+    EXPECT_EQ(state->getModes()["pid"], juce::var(109));
+
+    BlockWriter::setChan(1, 7);
+    const auto block = Defa::_send;
+    state->setCtMode(CtMode::ProTools);
+    EXPECT_EQ(state->getCurrentCtMode(), CtMode::ProTools);
+    EXPECT_EQ(state->getModes()["current"].toString(), "Pro Tools");
+    EXPECT_EQ(Defa::_send, block) << "switching modes leaves the block alone";
+
+    // a mode without a map: the current map is invalid and reads as Cubase
+    state->setCtMode(CtMode::StudioOne);
+    EXPECT_FALSE(state->getCurrentMap().getState().isValid());
+    EXPECT_EQ(state->getCurrentCtMode(), CtMode::Cubase);
+}
+
+TEST(DeviceState, OneInstancePerRun)
+{
+    FreshDeviceState state;
+    EXPECT_EQ(Zentor::getInstance(), &*state);
+    Zentor::deleteInstance();
+    EXPECT_EQ(Zentor::getInstance(), nullptr) << "not created again after shut-down";
+}
+
+TEST(DeviceState, SettingsFileHoldsEveryMapsEditsAndIsNotReadBack)
+{
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto previous = juce::SystemStats::getEnvironmentVariable("PLIM_SETTINGS_DIR", {});
+    setenv("PLIM_SETTINGS_DIR", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    const auto file = Settings().getCommonFile();
+    EXPECT_TRUE(file.isAChildOf(folder.getFile()));
+
+    {
+        FreshDeviceState state;
+        state->setCtMode(CtMode::Cubase);
+        state->getCurrentMap().getControlById(4).setProperty(Tags::chan, 12, nullptr);
+        state->setCtMode(CtMode::Nuendo);
+        state->getCurrentMap().getControlById(7).setProperty(Tags::ocva, 8, nullptr);
+    }
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_FALSE(file.loadFileAsString().contains("<modes")) << "stored compressed, not as text";
+
+    juce::PropertiesFile stored(file, Settings::makeOptions());
+    auto xml = stored.getXmlValue("modes");
+    ASSERT_NE(xml, nullptr);
+    const auto modes = juce::ValueTree::fromXml(*xml);
+    EXPECT_EQ(modes.getNumChildren(), 7);
+    EXPECT_EQ(modes["current"].toString(), "Nuendo");
+    auto control = [&](int mode, int cid)
+    {
+        return modes.getChild(mode)
+            .getChildWithName(Tags::controls)
+            .getChildWithProperty(Tags::id, cid);
+    };
+    EXPECT_EQ(control(CtMode::Cubase, 4)["chan"], juce::var(12));
+    EXPECT_EQ(control(CtMode::Nuendo, 7)["octave"], juce::var(8));
+
+    {
+        FreshDeviceState nextRun;
+        nextRun->restoreSettings();
+        EXPECT_EQ(nextRun->getCurrentCtMode(), CtMode::UserDefined);
+        EXPECT_EQ(CtMap(nextRun->getModes().getChild(CtMode::Cubase)).getControlById(4)["chan"],
+                  juce::var(1));
+    }
+    setenv("PLIM_SETTINGS_DIR", previous.toRawUTF8(), 1);
+    folder.getFile().deleteRecursively();
+}
