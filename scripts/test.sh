@@ -30,7 +30,7 @@ if [ "${PLIM_QUICK:-0}" != 1 ]; then
         ctest -j "$jobs" -L threads) || status=1
 
     step "fuzz targets"
-    CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
+    CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DPLIM_FUZZ=ON -DPLIM_BUILD_BENCH=OFF -DPLIM_BUILD_APPS=OFF
     for fuzzer in "$here"/build-fuzz/tests/fuzz_*; do
         [ -x "$fuzzer" ] || continue
