@@ -1,0 +1,88 @@
+// The list of emulations and the hub that the environment asks for.
+#include "emulator/EmulatedDevices.h"
+
+#include "emulator/EmulatedController.h"
+#include "emulator/SilentDevice.h"
+
+#include <cstdlib>
+
+namespace EmulatedDevices
+{
+
+const std::vector<Factory>& factories()
+{
+    static const std::vector<Factory> list{
+        // The Quilla mini controller that receives mapping transfers.
+        [](const std::shared_ptr<VirtualMidiHub>&,
+           const juce::String& portName) -> std::shared_ptr<VirtualDevice>
+        {
+            if (!EmulatedController::emulates(portName))
+                return nullptr;
+            return std::make_shared<EmulatedController>(portName);
+        },
+        // The product in firmware-upgrade mode joins here, for every catalogued product.
+    };
+    return list;
+}
+
+juce::StringArray parseNames(const juce::String& commaSeparated)
+{
+    juce::StringArray names;
+    if (commaSeparated.isEmpty())
+        return names;
+    int from = 0;
+    for (;;)
+    {
+        const int comma = commaSeparated.indexOfChar(from, ',');
+        if (comma < 0)
+        {
+            names.add(commaSeparated.substring(from));
+            return names;
+        }
+        names.add(commaSeparated.substring(from, comma));
+        from = comma + 1;
+    }
+}
+
+juce::StringArray namesFromEnvironment()
+{
+    const char* value = std::getenv("PLIM_VIRTUAL_DEVICES");
+    if (value == nullptr)
+        return {"Quilla 3 mini"};
+    return parseNames(juce::String::fromUTF8(value));
+}
+
+std::shared_ptr<VirtualDevice> makeDevice(const std::shared_ptr<VirtualMidiHub>& hub,
+                                          const juce::String& portName)
+{
+    std::vector<std::shared_ptr<VirtualDevice>> made;
+    for (const auto& factory : factories())
+        if (auto device = factory(hub, portName))
+            made.push_back(std::move(device));
+    if (made.empty())
+        return std::make_shared<SilentDevice>();
+    if (made.size() == 1)
+        return made.front();
+    return std::make_shared<VirtualDeviceGroup>(std::move(made));
+}
+
+void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& portName)
+{
+    const juce::StringArray names(portName);
+    hub->addPorts(makeDevice(hub, portName), names, names);
+}
+
+std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames)
+{
+    auto hub = std::make_shared<VirtualMidiHub>();
+    for (const auto& name : portNames)
+        addDevice(hub, name);
+    return hub;
+}
+
+} // namespace EmulatedDevices
+
+std::shared_ptr<VirtualMidiHub> makeVirtualHubFromEnvironment()
+{
+    return EmulatedDevices::makeHub(EmulatedDevices::namesFromEnvironment());
+}

@@ -1,0 +1,125 @@
+// System MIDI ports through JUCE. Inputs call back on JUCE's MIDI thread; a gate in front
+// of the program's callback makes stop() final even where the driver is still delivering.
+#include "midi/JuceMidiBackend.h"
+
+#include "midi/CallbackGate.h"
+
+namespace MidiPorts
+{
+namespace
+{
+juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::StringArray names;
+    for (const auto& device : devices)
+        names.add(device.name);
+    return names;
+}
+
+// The identifier of the first device named exactly `name`, or an empty string.
+juce::String findIdentifier(const juce::Array<juce::MidiDeviceInfo>& devices,
+                            const juce::String& name)
+{
+    for (const auto& device : devices)
+        if (device.name == name)
+            return device.identifier;
+    return {};
+}
+
+class JuceOutput : public Output
+{
+public:
+    explicit JuceOutput(std::unique_ptr<juce::MidiOutput> opened) : output(std::move(opened)) {}
+    juce::String getName() const override { return output->getName(); }
+    void sendMessageNow(const juce::MidiMessage& message) override
+    {
+        output->sendMessageNow(message);
+    }
+
+private:
+    std::unique_ptr<juce::MidiOutput> output;
+};
+
+class JuceInput : public Input, private juce::MidiInputCallback
+{
+public:
+    JuceInput(const juce::String& identifier, juce::MidiInputCallback& programCallback)
+        : callback(programCallback), input(juce::MidiInput::openDevice(identifier, this))
+    {
+    }
+
+    ~JuceInput() override
+    {
+        stop();
+        input.reset();
+    }
+
+    bool isOpen() const { return input != nullptr; }
+    juce::String getName() const override { return input->getName(); }
+
+    void start() override
+    {
+        gate.open();
+        input->start();
+    }
+
+    void stop() override
+    {
+        gate.close();
+        if (input != nullptr)
+            input->stop();
+    }
+
+private:
+    void handleIncomingMidiMessage(juce::MidiInput* source,
+                                   const juce::MidiMessage& message) override
+    {
+        gate.run([&] { callback.handleIncomingMidiMessage(source, message); });
+    }
+
+    void handlePartialSysexMessage(juce::MidiInput* source, const juce::uint8* data, int size,
+                                   double time) override
+    {
+        gate.run([&] { callback.handlePartialSysexMessage(source, data, size, time); });
+    }
+
+    juce::MidiInputCallback& callback;
+    CallbackGate gate;
+    std::unique_ptr<juce::MidiInput> input;
+};
+} // namespace
+
+juce::StringArray JuceMidiBackend::getInputNames()
+{
+    return namesOf(juce::MidiInput::getAvailableDevices());
+}
+
+juce::StringArray JuceMidiBackend::getOutputNames()
+{
+    return namesOf(juce::MidiOutput::getAvailableDevices());
+}
+
+std::unique_ptr<Output> JuceMidiBackend::openOutput(const juce::String& name)
+{
+    const auto identifier = findIdentifier(juce::MidiOutput::getAvailableDevices(), name);
+    if (identifier.isEmpty())
+        return nullptr;
+    auto output = juce::MidiOutput::openDevice(identifier);
+    if (output == nullptr)
+        return nullptr;
+    return std::make_unique<JuceOutput>(std::move(output));
+}
+
+std::unique_ptr<Input> JuceMidiBackend::openInput(const juce::String& name,
+                                                  juce::MidiInputCallback& callback)
+{
+    const auto identifier = findIdentifier(juce::MidiInput::getAvailableDevices(), name);
+    if (identifier.isEmpty())
+        return nullptr;
+    auto input = std::make_unique<JuceInput>(identifier, callback);
+    if (!input->isOpen())
+        return nullptr;
+    return input;
+}
+
+} // namespace MidiPorts
