@@ -306,7 +306,8 @@ void EmulatedUpgradeProduct::handleFrame(std::vector<std::function<void()>>& act
         if (!connected)
             return noteFault("erase before connect");
         if (decoder.parameter() != korvo::eraseParameterFor(pid))
-            return noteFault("wrong erase parameter " + juce::String(decoder.parameter()));
+            return noteFault("wrong erase parameter " +
+                             juce::String(static_cast<int>(decoder.parameter())));
         erased = true;
         blocksWritten = 0;
         image.clear();
@@ -324,8 +325,8 @@ void EmulatedUpgradeProduct::handleFrame(std::vector<std::function<void()>>& act
         }
         const int expected = blocksWritten & 0xFF;
         if (decoder.parameter() != expected)
-            return noteFault("block " + juce::String(decoder.parameter()) + " where " +
-                             juce::String(expected) + " was due");
+            return noteFault("block " + juce::String(static_cast<int>(decoder.parameter())) +
+                             " where " + juce::String(expected) + " was due");
         image.insert(image.end(), decoder.blockData(), decoder.blockData() + korvo::blockSize);
         ++blocksWritten;
         answer(Phase::write, 0x01, actions);
