@@ -382,12 +382,22 @@ TEST(VirtualHubLifetime, DestroyingTheHubWhileADeviceSendsIsSafe)
 {
     auto hub = hubWith({"Other synth"});
     auto device = hub->findDevice<SilentDevice>("Other synth");
+    std::promise<void> firstEntered, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> calls{0};
     std::atomic<bool> hubGone{false};
     std::atomic<int> late{0};
     MidiCollector collector;
+    // The first callback holds the delivery thread while the hub goes away, so no other
+    // callback can be under way then; everything queued behind it must be dropped.
     collector.onMessage = [&](const juce::MidiMessage&)
     {
-        if (hubGone.load())
+        if (calls.fetch_add(1) == 0)
+        {
+            firstEntered.set_value();
+            released.wait();
+        }
+        else if (hubGone.load())
             late.fetch_add(1);
     };
     auto input = hub->openInput("Other synth", collector);
@@ -395,14 +405,17 @@ TEST(VirtualHubLifetime, DestroyingTheHubWhileADeviceSendsIsSafe)
     input->start();
 
     Chatter chatter(hub, "Other synth");
-    ASSERT_TRUE(collector.waitFor(100));
+    ASSERT_EQ(firstEntered.get_future().wait_for(std::chrono::seconds(10)),
+              std::future_status::ready);
+    while (chatter.sent.load() < 100) // a backlog waits behind the first callback
+        std::this_thread::yield();
     hub.reset();
-    chatter.finish(); // ends once its last strong reference is dropped: the hub is gone
+    chatter.finish(); // once it has let go of the hub, the hub is gone
     hubGone.store(true);
+    release.set_value();
 
     output->sendMessageNow(numbered(1));
     EXPECT_TRUE(device->getReceived().empty());
-    input->stop();
     input.reset();
     EXPECT_EQ(late.load(), 0);
 }
