@@ -292,10 +292,9 @@ juce::String commandHelp(const ProgramSpec& program, const CommandSpec& command)
     std::vector<std::pair<juce::String, juce::String>> rows;
     for (const auto& option : command.options)
     {
-        auto help = option.help;
+        rows.push_back({optionSynopsis(option), option.help});
         if (!option.choices.isEmpty() && !option.valueName.containsChar('|'))
-            help << " (" << option.choices.joinIntoString(", ") << ")";
-        rows.push_back({optionSynopsis(option), help});
+            rows.push_back({{}, "one of: " + option.choices.joinIntoString(", ")});
     }
     rows.push_back({"-h, --help", "show this help"});
     text << "\nOptions:\n" << table(rows);

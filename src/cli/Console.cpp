@@ -22,6 +22,11 @@ bool stdoutIsTerminal()
     return isatty(STDOUT_FILENO) == 1;
 }
 
+bool stdinIsTerminal()
+{
+    return isatty(STDIN_FILENO) == 1;
+}
+
 bool readLine(juce::String& line)
 {
     std::string text;

@@ -12,6 +12,7 @@ void out(const juce::String& text);
 void err(const juce::String& text);
 
 bool stdoutIsTerminal();
+bool stdinIsTerminal();
 
 /** One line from stdin without its line break; false at the end of the input. */
 bool readLine(juce::String& line);

@@ -82,8 +82,8 @@ bool confirmed(const korvo::Product& product, const juce::String& port, const ju
                  image.getFileName() + "? Type 'yes' to continue: ");
     juce::String answer;
     const bool answered = console::readLine(answer);
-    if (!answered)
-        console::out("\n");
+    if (!console::stdinIsTerminal())
+        console::out("\n"); // the answer did not echo: end the question's line
     answer = answer.trim().toLowerCase();
     return answered && (answer == "yes" || answer == "y");
 }

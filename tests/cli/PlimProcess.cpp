@@ -25,7 +25,8 @@ std::vector<std::string> childEnvironment(const std::map<juce::String, juce::Str
     for (char** entry = environ; *entry != nullptr; ++entry)
     {
         const std::string text(*entry);
-        if (text.rfind("PLIM_", 0) != 0) // the run's own PLIM_ settings only
+        const auto name = juce::String(text).upToFirstOccurrenceOf("=", false, false);
+        if (!name.startsWith("PLIM_") && settings.count(name) == 0) // the run's own settings
             env.push_back(text);
     }
     for (const auto& [name, value] : settings)
@@ -71,16 +72,23 @@ Run Workspace::run(const Call& call) const
 {
     std::map<juce::String, juce::String> settings{
         {"PLIM_MIDI", "virtual"},
-        {"PLIM_VIRTUAL_DEVICES", call.devices},
         {"PLIM_MIDI_LOG", file("traffic.log").getFullPathName()},
         {"PLIM_SETTINGS_DIR", settingsFolder().getFullPathName()}};
+    if (call.devices.has_value())
+        settings["PLIM_VIRTUAL_DEVICES"] = *call.devices;
     for (const auto& [name, value] : call.env)
         settings[name] = value;
-    const auto env = childEnvironment(settings);
 
     std::vector<std::string> argv{PLIM_CLI_BINARY};
     for (const auto& arg : call.args)
         argv.push_back(arg.toStdString());
+    if (call.shellScript.isNotEmpty())
+    {
+        argv = {"/bin/sh", "-e", "-c", call.shellScript.toStdString()};
+        settings["PATH"] = juce::File(PLIM_CLI_BINARY).getParentDirectory().getFullPathName() +
+                           ":" + juce::SystemStats::getEnvironmentVariable("PATH", "/usr/bin:/bin");
+    }
+    const auto env = childEnvironment(settings);
 
     int inPipe[2], outPipe[2], errPipe[2];
     if (pipe(inPipe) != 0 || pipe(errPipe) != 0)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,10 @@ struct Run
 struct Call
 {
     juce::StringArray args;
-    /** PLIM_VIRTUAL_DEVICES; the default is the one Quilla 3 mini. */
-    juce::String devices = "Quilla 3 mini";
+    /** Instead of args: a script for `sh -e`, with plim on its PATH. */
+    juce::String shellScript;
+    /** PLIM_VIRTUAL_DEVICES; unset leaves the program's own default. */
+    std::optional<juce::String> devices = juce::String("Quilla 3 mini");
     /** Further environment, e.g. PLIM_VIRTUAL_FAULTS. */
     std::map<juce::String, juce::String> env;
     juce::String input;
