@@ -221,6 +221,10 @@ ParseOutcome parseCommandLine(const ProgramSpec& program, const juce::StringArra
         if (option.required && !parsed.has(option.name))
             return usageError(program, command, "missing " + optionSynopsis(option));
 
+    for (const auto& option : command->options)
+        if (option.onlyWith.isNotEmpty() && parsed.has(option.name) && !parsed.has(option.onlyWith))
+            return usageError(program, command, option.name + " needs " + option.onlyWith);
+
     for (const auto& group : command->exactlyOneOf)
     {
         juce::StringArray given;

@@ -29,6 +29,8 @@ struct OptionSpec
         reads '-' and '_' as blanks; the parsed value is the choice as written here. */
     juce::StringArray choices;
     bool required = false;
+    /** Another option this one only makes sense with, e.g. "--server". */
+    juce::String onlyWith;
 };
 
 /** A positional argument. */

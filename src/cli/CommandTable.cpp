@@ -81,7 +81,13 @@ ProgramSpec makeProgram()
         {},
         {{"--port", "NAME", "the product's MIDI port", {}, true},
          {"--file", "IMAGE.bin", "the firmware image to install"},
-         {"--server", {}, "install the newest firmware the firmware server offers"},
+         {"--server", {}, "download the image from the firmware server"},
+         {"--firmware-version",
+          "VERSION",
+          "with --server: the version to install (default: the first the server lists)",
+          {},
+          false,
+          "--server"},
          {"--yes", {}, "do not ask for confirmation"}},
         {{"--file", "--server"}},
         "The upgrade runs the firmware upgrader's five steps without a window: identify the\n"
@@ -89,7 +95,8 @@ ProgramSpec makeProgram()
         "firmware upgrade mode, open the port it then shows, upload, and reset. Before it\n"
         "starts, the tool shows the upgrader's warning and asks for 'yes' on stdin unless\n"
         "--yes is given. It refuses to start when more than one product is connected or the\n"
-        "product is not recognised.",
+        "product is not recognised. An image from disk must be named for the product's\n"
+        "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).",
         runUpgrade,
     });
 

@@ -4,6 +4,8 @@
 // the closing reset to every port left in upgrade mode, on failure as well.
 #include "cli/Commands.h"
 
+#include "catalogue/FirmwareCatalogue.h"
+#include "catalogue/FirmwareDownload.h"
 #include "catalogue/Product.h"
 #include "cli/Console.h"
 #include "cli/UploadProgress.h"
@@ -75,11 +77,73 @@ juce::String waitForUpgradePort()
     }
 }
 
-bool confirmed(const korvo::Product& product, const juce::String& port, const juce::File& image)
+/** The image to install: a file from disk, or one downloaded into a temporary file. */
+struct Image
+{
+    juce::File file;
+    juce::String label; // how the tool names it to the user
+    korvo::ScopedTempFile download;
+};
+
+/** A file from disk: named for the product's family, as the upgrader's step 4 checks. */
+juce::Result imageFromDisk(const juce::String& path, unsigned int enginePid, Image& image)
+{
+    image.file = fileFromArgument(path);
+    image.label = image.file.getFileName();
+    if (!image.file.existsAsFile())
+        return juce::Result::fail(path + ": file does not exist");
+    if (!korvo::isValidFmwName(image.file.getFileNameWithoutExtension().toLowerCase().trim(),
+                               enginePid))
+        return juce::Result::fail(Texts::wrongImage);
+    return juce::Result::ok();
+}
+
+/** The server's image for the product: the version asked for, else the first listed
+    (the one the upgrader's version picker preselects). */
+juce::Result imageFromServer(const korvo::Product& product, const juce::String& version,
+                             Image& image)
+{
+    console::out("Asking the firmware server about the " + product.getName() + "...\n");
+    juce::ValueTree catalogue("firmwares");
+    if (auto fetched =
+            korvo::Product::fetchAvailableFirmwares(static_cast<int>(product), catalogue);
+        fetched.failed())
+        return fetched;
+
+    int index = 0;
+    if (version.isNotEmpty())
+    {
+        juce::StringArray offered;
+        index = -1;
+        for (int i = 0; i < catalogue.getNumChildren(); ++i)
+        {
+            const auto entryVersion = catalogue.getChild(i)["version"].toString();
+            offered.add(entryVersion);
+            if (index < 0 && entryVersion == version)
+                index = i;
+        }
+        if (index < 0)
+            return juce::Result::fail("The firmware server offers no version " + version +
+                                      " for the " + product.getName() + " (it offers " +
+                                      offered.joinIntoString(", ") + ")");
+    }
+
+    const auto entry = catalogue.getChild(index);
+    image.label = entry["name"].toString() + " V" + entry["version"].toString();
+    console::out("Downloading " + image.label + "...\n");
+    if (auto downloaded = korvo::FirmwareDownload::download(
+            korvo::FirmwareCatalogue::downloadUrl(catalogue, index), image.download);
+        downloaded.failed())
+        return downloaded;
+    image.file = image.download.getFile();
+    return juce::Result::ok();
+}
+
+bool confirmed(const korvo::Product& product, const juce::String& port, const Image& image)
 {
     console::out(juce::String(Texts::warningTitle) + "\n" + Texts::warning + "\n\n" +
                  "Upgrade the firmware of the " + product.getName() + " on \"" + port + "\" with " +
-                 image.getFileName() + "? Type 'yes' to continue: ");
+                 image.label + "? Type 'yes' to continue: ");
     juce::String answer;
     const bool answered = console::readLine(answer);
     if (!console::stdinIsTerminal())
@@ -123,15 +187,15 @@ int runUpgrade(const ParsedCommand& command)
     UploadProgress progress(console::stdoutIsTerminal());
     korvo::UploadEngine engine(progress, pid);
 
-    // The image, checked before the product is touched.
-    const auto imagePath = command.get("--file");
-    const auto image = fileFromArgument(imagePath);
-    if (!image.existsAsFile())
-        return reportFailure(command, imagePath + ": file does not exist");
-    if (!korvo::isValidFmwName(image.getFileNameWithoutExtension().toLowerCase().trim(),
-                               static_cast<unsigned int>(engine.get_pid())))
-        return reportFailure(command, Texts::wrongImage);
-    engine.openProgram(image);
+    // The image, obtained and checked before the product is touched.
+    Image image;
+    const auto obtained = command.has("--server")
+                              ? imageFromServer(product, command.get("--firmware-version"), image)
+                              : imageFromDisk(command.get("--file"),
+                                              static_cast<unsigned int>(engine.get_pid()), image);
+    if (obtained.failed())
+        return reportFailure(command, obtained.getErrorMessage());
+    engine.openProgram(image.file);
     if (engine.getImageSize() < korvo::UploadEngine::smallestImage ||
         engine.getImageSize() > korvo::UploadEngine::largestImage)
         return reportFailure(command, korvo::UploadTexts::badImage);
@@ -139,8 +203,8 @@ int runUpgrade(const ParsedCommand& command)
     if (!command.has("--yes") && !confirmed(product, port, image))
         return reportFailure(command, "Firmware upgrade cancelled.");
 
-    console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " +
-                 image.getFileName() + " (" + juce::String(engine.getImageSize()) + " bytes).\n");
+    console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
+                 " (" + juce::String(engine.getImageSize()) + " bytes).\n");
 
     korvo::_mac_major = korvo::macMajorForThisSystem();
     {

@@ -95,6 +95,8 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhat)
         {{"upgrade", "--port", "Quilla 3 mini"}, "plim upgrade: give --file IMAGE.bin or --server"},
         {{"upgrade", "--port", "Quilla 3 mini", "--file", "x.bin", "--server"},
          "plim upgrade: --file and --server cannot be used together"},
+        {{"upgrade", "--port", "P", "--file", "x.bin", "--firmware-version", "1.2"},
+         "plim upgrade: --firmware-version needs --server"},
         {{"new", "a.plim", "--mode", "Garageband"}, "plim new: --mode must be one of: Nuendo,"},
     };
     Workspace space;
