@@ -35,8 +35,9 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
          "Usage: plim send (FILE.plim | --defaults) [--port NAME] [--model 3|4]\n",
          {"--defaults", "--port NAME", "--model 3|4"}},
         {"upgrade",
-         "Usage: plim upgrade --port NAME (--file IMAGE.bin | --server) [--yes]\n",
-         {"--yes", "--server"}},
+         "Usage: plim upgrade --port NAME (--file IMAGE.bin | --server) [--firmware-version "
+         "VERSION] [--yes]\n",
+         {"--yes", "--server", "--firmware-version VERSION"}},
         {"new", "Usage: plim new FILE.plim [--mode SLUG] [--force]\n", {"Pro Tools", "Bitwig"}},
     };
     Workspace space;

@@ -180,6 +180,9 @@ Run Workspace::run(const Call& call) const
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
     result.err = juce::String::fromUTF8(err.data(), static_cast<int>(err.size()));
+    // Debug builds of JUCE print their version on stderr as the program starts.
+    if (result.err.startsWith("JUCE v"))
+        result.err = result.err.fromFirstOccurrenceOf("\n", false, false);
     return result;
 }
 
