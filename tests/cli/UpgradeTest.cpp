@@ -283,3 +283,20 @@ TEST(CliUpgrade, PowerCycleRequestIsASuccessWithAnInstruction)
     ASSERT_GE(frames.size(), 4u);
     EXPECT_EQ(frames[2].command, korvo::Command::write) << "the image was written";
 }
+
+TEST(CliUpgrade, ProductThatNeverShowsItsUpgradePortIsReportedAfterAWhile)
+{
+    Workspace space;
+    writeImage(space, "quilla_3_mini.bin", 512);
+    plimtest::Call call;
+    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
+    const auto run = space.run(call);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim upgrade: The product did not show its \"Korvo firmware upgrade\" "
+                       "ports: it is not in firmware upgrade mode\n");
+    EXPECT_FALSE(run.out.contains("Connecting..."));
+    EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), 2u) << "the request, and nothing more";
+    EXPECT_TRUE(space.sentTo(upgradePort).empty());
+}
