@@ -5,15 +5,8 @@
 #include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
-
 int main(int argc, char** argv)
 {
-    // The tests draw into images and never need a screen. Without DISPLAY, JUCE
-    // would try ":0.0", which on a shared machine can be another run's
-    // short-lived Xvfb whose end would take this program down with it.
-    if (std::getenv("DISPLAY") == nullptr)
-        setenv("DISPLAY", ":65535", 1);
     ::testing::InitGoogleTest(&argc, argv);
 
     // Without a display JUCE falls back to ":0", which may be somebody else's
