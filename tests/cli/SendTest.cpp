@@ -1,11 +1,12 @@
 // plim send: what reaches the controller, checked message by message against
-// what the editor's own path sends for the same file, and decoded by the
-// emulated controller; the port and product choice; the failures.
+// what the editor itself sends for the same file ("Load File", then "Send
+// Data"), and decoded by the emulated controller; the port and product choice;
+// the failures.
 #include "PlimProcess.h"
 
 #include "emulator/EmulatedController.h"
 #include "midi/VirtualMidi.h"
-#include "support/FreshDeviceState.h"
+#include "ui/EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,27 +30,41 @@ struct Recorder : VirtualDevice
     std::vector<Bytes> messages;
 };
 
-/** What the editor sends to `port` after loading `file` (or nothing, for the defaults)
-    with product identifier `pid`: its device state in this process, sending to a
-    recording port. */
-std::vector<Bytes> editorSends(const juce::File* file, int pid)
+/** What the editor sends to a Quilla 3 mini after its "Load File" read `file` (or,
+    without a file, right after start), when the user clicks "Send Data": the real
+    editor component with scripted answers, sending to a recording port. */
+std::vector<Bytes> editorSends(const juce::File* file)
 {
+    const juce::String port = "Quilla 3 mini";
     auto hub = std::make_shared<VirtualMidiHub>();
     auto recorder = std::make_shared<Recorder>();
-    hub->addPorts(recorder, {}, {"Recorder"});
+    hub->addPorts(std::make_shared<VirtualDeviceGroup>(std::vector<std::shared_ptr<VirtualDevice>>{
+                      recorder, std::make_shared<EmulatedController>(port)}),
+                  {port}, {port});
     const auto previous = MidiPorts::installed();
     MidiPorts::use(hub);
     {
         FreshDeviceState state;
+        ScopedScriptedDialogs dialogs;
+        Defa::fillPitchNames();
+        _g_lastSelectedDevice = {};
+        ContentComponent editor;
         if (file != nullptr)
         {
-            EXPECT_TRUE(state->openFile(*file).wasOk());
+            dialogs.answerFile(*file);
+            click(editor.getLoadButton());
         }
-        state->setPID(pid);
-        state->setCurrentOutputDevice("Recorder");
-        EXPECT_TRUE(state->sendCurrentMapping().wasOk());
+        click(editor.getSendButton());
+        const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
+        EXPECT_EQ(boxes.size(), 1u);
+        if (!boxes.empty())
+        {
+            EXPECT_EQ(boxes.back().text, "Done!");
+        }
     }
+    _g_lastSelectedDevice = {};
     MidiPorts::use(previous);
+    const std::lock_guard<std::mutex> guard(recorder->lock);
     return recorder->messages;
 }
 
@@ -87,7 +102,7 @@ TEST(CliSend, SendsExactlyWhatTheEditorSendsForTheSameFile)
     EXPECT_TRUE(run.err.isEmpty());
 
     const auto sent = space.sentTo("Quilla 3 mini");
-    const auto expected = editorSends(&file, 108);
+    const auto expected = editorSends(&file);
     ASSERT_EQ(expected.size(), 40u);
     ASSERT_EQ(sent.size(), expected.size());
     for (size_t i = 0; i < sent.size(); ++i)
@@ -112,7 +127,7 @@ TEST(CliSend, DefaultsSendTheDefaultBlock)
               "Sent the default mapping to \"Quilla 3 mini\" as Quilla 3 mini (108).\nDone!\n");
 
     const auto sent = space.sentTo("Quilla 3 mini");
-    const auto expected = editorSends(nullptr, 108);
+    const auto expected = editorSends(nullptr);
     ASSERT_EQ(sent.size(), expected.size());
     for (size_t i = 0; i < sent.size(); ++i)
         EXPECT_EQ(sent[i], expected[i]) << "message " << i + 1;
