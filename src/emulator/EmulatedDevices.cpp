@@ -2,6 +2,7 @@
 #include "emulator/EmulatedDevices.h"
 
 #include "emulator/EmulatedController.h"
+#include "emulator/EmulatedUpgradeProduct.h"
 #include "emulator/SilentDevice.h"
 
 #include <cstdlib>
@@ -20,7 +21,10 @@ const std::vector<Factory>& factories()
                 return nullptr;
             return std::make_shared<EmulatedController>(portName);
         },
-        // The product in firmware-upgrade mode joins here, for every catalogued product.
+        // Every catalogued product, which answers the upgrade-mode request and the upload.
+        [](const std::shared_ptr<VirtualMidiHub>& hub,
+           const juce::String& portName) -> std::shared_ptr<VirtualDevice>
+        { return EmulatedUpgradeProduct::forPort(hub, portName); },
     };
     return list;
 }

@@ -1,0 +1,244 @@
+// The upload's phases, its waits and its reply recognition.
+#include "firmware/UploadEngine.h"
+
+#include "firmware/SendMidiBuffer.h"
+#include "firmware/UpgradeFrames.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+
+namespace korvo
+{
+
+UploadEngine::UploadEngine(UploadOwner& ownerToUse, int productId, int sliceMs)
+    : owner(ownerToUse), pid(productId), sliceMilliseconds(std::max(1, sliceMs))
+{
+    resetStatusBits();
+}
+
+UploadEngine::~UploadEngine()
+{
+    image.clear();
+    imageSize = 0;
+    output.reset();
+    if (input != nullptr)
+        input->stop();
+    input.reset();
+}
+
+//==============================================================================
+void UploadEngine::start(const juce::String& deviceName)
+{
+    stop();
+    auto& backend = MidiPorts::get();
+    input = backend.openInput(deviceName, *this);
+    output = backend.openOutput(deviceName);
+    if (input != nullptr)
+        input->start();
+}
+
+bool UploadEngine::isOpen() const
+{
+    return input != nullptr && output != nullptr;
+}
+
+void UploadEngine::stop()
+{
+    if (input == nullptr)
+        return;
+    input->stop();
+    input.reset();
+    output.reset();
+}
+
+void UploadEngine::openProgram(const juce::File& fileToLoad)
+{
+    imageSize = 0;
+    image.clear();
+    file = fileToLoad;
+
+    juce::MemoryBlock bytes;
+    if (!file.loadFileAsData(bytes))
+        bytes.reset();
+
+    image.assign(bytes.getSize() + 1, 0);
+    std::copy_n(static_cast<const std::uint8_t*>(bytes.getData()), bytes.getSize(), image.begin());
+    imageSize = bytes.getSize();
+}
+
+//==============================================================================
+void UploadEngine::resetStatusBits()
+{
+    resetAck = false;
+    writeAck = false;
+    eraseAck = false;
+    connectAck = false;
+    powerCycleNeeded = false;
+}
+
+UploadEngine::StatusBits UploadEngine::getStatusBits() const
+{
+    return {connectAck.load(), eraseAck.load(), writeAck.load(), resetAck.load(),
+            powerCycleNeeded.load()};
+}
+
+void UploadEngine::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message)
+{
+    handleReplyBytes(message.getRawData(), message.getRawDataSize());
+}
+
+void UploadEngine::handleReplyBytes(const std::uint8_t* data, int size) noexcept
+{
+    if (isFrozen())
+        return;
+    switch (classifyReply(data, size))
+    {
+    case Reply::connectAck:
+        connectAck = true;
+        break;
+    case Reply::eraseAck:
+        eraseAck = true;
+        break;
+    case Reply::writeAck:
+        writeAck = true;
+        break;
+    case Reply::resetAck:
+        resetAck = true;
+        break;
+    case Reply::powerCycleNeeded:
+        powerCycleNeeded = true;
+        break;
+    case Reply::none:
+        break;
+    }
+}
+
+//==============================================================================
+void UploadEngine::runSlice(const Condition& until)
+{
+    // The slice is run in short steps so that a reply ends it within a millisecond or two;
+    // the time-outs still count whole slices.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool canDispatch = messageManager != nullptr && messageManager->isThisTheMessageThread();
+    const auto end = juce::Time::getMillisecondCounterHiRes() + sliceMilliseconds;
+
+    while (!(until && until()) && juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        // One step dispatches one pending message, or sleeps 1 ms when there is none.
+        if (!canDispatch || !messageManager->runDispatchLoopUntil(0))
+            juce::Thread::sleep(1);
+    }
+}
+
+bool UploadEngine::waitForReply(const std::atomic<bool>& flag, int& sliceCount,
+                                int& slicesInPhase, const std::atomic<bool>* alsoEndOn)
+{
+    for (;;)
+    {
+        if (flag)
+            return true;
+        runSlice([&] { return flag.load() || (alsoEndOn != nullptr && alsoEndOn->load()); });
+        ++slicesInPhase;
+        if (++sliceCount >= slicesPerWait)
+        {
+            sliceCount = 0;
+            return flag.load();
+        }
+        if (alsoEndOn != nullptr && alsoEndOn->load())
+            return flag.load();
+    }
+}
+
+void UploadEngine::sendFrameMessages(const std::vector<juce::MidiMessage>& messages, bool asBuffers)
+{
+    juce::MidiBuffer buffer;
+    for (const auto& message : messages)
+    {
+        pacer.step();
+        if (asBuffers)
+        {
+            buffer.addEvent(message, 0);
+            sendMidiBuffer(*output, buffer);
+            buffer.clear();
+        }
+        else
+        {
+            output->sendMessageNow(message);
+        }
+    }
+}
+
+juce::Result UploadEngine::fail(const char* text)
+{
+    resetStatusBits();
+    return juce::Result::fail(text);
+}
+
+//==============================================================================
+juce::Result UploadEngine::sendProgram()
+{
+    pacer.restart();
+    slicesWaited = {};
+    if (input == nullptr)
+        return juce::Result::fail(UploadTexts::noInput);
+    if (output == nullptr)
+        return juce::Result::fail(UploadTexts::noOutput);
+    if (imageSize < smallestImage || imageSize > largestImage)
+        return fail(UploadTexts::badImage);
+
+    resetStatusBits();
+    const int size = static_cast<int>(imageSize);
+    const int total = size + 3;
+
+    owner.setPartialProgress(0, total);
+    owner.setHeading(UploadTexts::connecting);
+    int sliceCount = 0;
+    sendFrameMessages(commandFrameMessages(makeConnectFrame()), false);
+    if (!waitForReply(connectAck, sliceCount, slicesWaited.connect))
+        return fail(UploadTexts::noConnect);
+
+    owner.setPartialProgress(1, total);
+    owner.setHeading(UploadTexts::erasing);
+    sliceCount = 0;
+    sendFrameMessages(commandFrameMessages(makeEraseFrame(pid)), false);
+    if (!waitForReply(eraseAck, sliceCount, slicesWaited.erase))
+        return fail(UploadTexts::noErase);
+
+    owner.setPartialProgress(2, total);
+    owner.setHeading(UploadTexts::installing);
+    // The slice count runs on from the erase wait through every block and returns to 0 only
+    // when it reaches the limit: a block waits until then, then a full wait more.
+    int blockNumber = 0;
+    for (int readPosition = 0; readPosition < size;)
+    {
+        const auto frame = makeWriteFrame(blockNumber, image.data(), imageSize,
+                                          static_cast<std::size_t>(readPosition));
+        blockNumber = (blockNumber + 1) & 0xFF;
+        readPosition += blockSize;
+
+        writeAck = false;
+        sendFrameMessages(writeFrameMessages(frame), true);
+
+        if (!waitForReply(writeAck, sliceCount, slicesWaited.write) &&
+            !waitForReply(writeAck, sliceCount, slicesWaited.write))
+            return fail(UploadTexts::noWrite);
+
+        runSlice({});
+        // The last block may be short: progress never reports more than the image holds.
+        owner.setPartialProgress(std::min(readPosition, size), total);
+    }
+
+    owner.setHeading(UploadTexts::resetting);
+    resetAck = false;
+    sliceCount = 0;
+    sendFrameMessages(commandFrameMessages(makeResetFrame()), false);
+    waitForReply(resetAck, sliceCount, slicesWaited.reset, &powerCycleNeeded);
+
+    if (!resetAck && powerCycleNeeded)
+        return fail(UploadTexts::powerCycle);
+    resetStatusBits();
+    return juce::Result::ok();
+}
+
+} // namespace korvo

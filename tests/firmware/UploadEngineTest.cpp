@@ -1,0 +1,369 @@
+// The upload engine against the emulated product in upgrade mode: the exact traffic,
+// the rebuilt image, progress and headings, every failure and its time-out, pacing and
+// reply recognition.
+#include "UploadFixture.h"
+
+#include "firmware/UpgradeFrames.h"
+
+#include <cctype>
+#include <numeric>
+
+using namespace uploadtest;
+using korvo::UploadTexts::badImage;
+
+namespace
+{
+struct Upload
+{
+    const char* port;
+    int pid;
+    std::size_t size;
+};
+
+class FullUpload : public UploadFixture, public ::testing::WithParamInterface<Upload>
+{
+protected:
+    FullUpload() : UploadFixture(GetParam().port) {}
+};
+
+std::vector<std::uint8_t> paddedToBlocks(std::vector<std::uint8_t> bytes)
+{
+    bytes.resize((bytes.size() + 511) / 512 * 512, 0xFF);
+    return bytes;
+}
+} // namespace
+
+TEST_P(FullUpload, WritesTheImageBlockByBlockAndReportsEachPhase)
+{
+    const auto& c = GetParam();
+    ASSERT_EQ(product->getPid(), c.pid);
+    prepare(c.size);
+
+    const auto result = engine->sendProgram();
+    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+
+    EXPECT_TRUE(product->getFaults().isEmpty()) << product->getFaults().joinIntoString("; ");
+    // The written blocks are the file, the tail of the last block filled with 0xFF.
+    EXPECT_EQ(product->getImage(), paddedToBlocks(image));
+
+    const int blocks = static_cast<int>((c.size + 511) / 512);
+    const auto frames = product->getFrames();
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(blocks + 3));
+    const auto erase = korvo::eraseParameterFor(c.pid);
+    EXPECT_EQ(Bytes(frames.front().begin(), frames.front().end()), commandFrame(0x7F, 0, 0x3A));
+    EXPECT_EQ(frames[1][15], erase);
+    EXPECT_EQ(frames[1][16], erase == 0x70 ? 0x2B : 0x2C);
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto& frame = frames[static_cast<std::size_t>(b + 2)];
+        ASSERT_EQ(frame.size(), 530u);
+        EXPECT_EQ(frame[14], 0x01);
+        EXPECT_EQ(frame[15], b);
+        EXPECT_EQ(frame[16], 0x00);
+        EXPECT_EQ(frame[529], std::accumulate(frame.begin(), frame.begin() + 529, 0u) & 0xFF);
+    }
+    EXPECT_EQ(frames.back()[14], 0x02);
+    EXPECT_EQ(frames.back()[16], 0xBD);
+
+    EXPECT_EQ(owner.headings,
+              juce::StringArray({"Connecting...", "Erasing...", "Installing...", "Resetting..."}));
+    const int total = static_cast<int>(c.size) + 3;
+    std::vector<std::pair<int, int>> progress{{0, total}, {1, total}, {2, total}};
+    for (int b = 1; b <= blocks; ++b)
+        progress.push_back({std::min(b * 512, static_cast<int>(c.size)), total});
+    EXPECT_EQ(owner.progress, progress);
+
+    const auto bits = engine->getStatusBits();
+    EXPECT_FALSE(bits.connectAck || bits.eraseAck || bits.writeAck || bits.resetAck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FullUpload,
+                         ::testing::Values(Upload{"Quilla 3 mini", 108, 512},
+                                           Upload{"Quilla 3 mini", 108, 513},
+                                           Upload{"Tarn Pro XS", 130, 1536},
+                                           Upload{"Quilla 3 mini", 108, 63487}));
+
+//==============================================================================
+class Upload2Blocks : public UploadFixture
+{
+};
+
+TEST_F(Upload2Blocks, SendsExactlyTheseMessagesInThisOrder)
+{
+    prepare(700);
+    ASSERT_TRUE(engine->sendProgram().wasOk());
+
+    std::vector<Bytes> expected = expectedCommandMessages(commandFrame(0x7F, 0x00, 0x3A));
+    for (const auto& m : expectedCommandMessages(commandFrame(0x00, 0x70, 0x2B)))
+        expected.push_back(m);
+    for (int block = 0; block < 2; ++block)
+    {
+        Bytes frame = commandFrame(0x01, block, 0x00);
+        for (int i = 0; i < 512; ++i)
+        {
+            const auto at = static_cast<std::size_t>(block * 512 + i);
+            frame.push_back(at < image.size() ? image[at] : 0xFF);
+        }
+        frame.push_back(std::accumulate(frame.begin(), frame.end(), 0) & 0xFF);
+        auto messages = expectedCommandMessages(frame);
+        messages.insert(messages.begin() + 18, Bytes{0x8F, 0x7F, 0x7F}); // before the data
+        expected.insert(expected.end(), messages.begin(), messages.end());
+    }
+    for (const auto& m : expectedCommandMessages(commandFrame(0x02, 0x00, 0xBD)))
+        expected.push_back(m);
+
+    std::vector<Bytes> sent;
+    for (const auto& m : product->getUpgradeTraffic())
+        sent.push_back(bytesOf(m));
+    ASSERT_EQ(sent.size(), expected.size());
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        ASSERT_EQ(sent[i], expected[i]) << "message " << i;
+}
+
+TEST_F(Upload2Blocks, CanBeRepeatedWithTheSameImage)
+{
+    prepare(1024);
+    ASSERT_TRUE(engine->sendProgram().wasOk());
+    restartUpgradeMode();
+
+    ASSERT_TRUE(engine->sendProgram().wasOk());
+    EXPECT_EQ(product->getImage(), image);
+    EXPECT_EQ(product->getResetCount(), 2);
+}
+
+//==============================================================================
+class UploadRefusal : public UploadFixture
+{
+};
+
+TEST_F(UploadRefusal, ImagesOutsideTheAcceptedSizesSendNothing)
+{
+    requestUpgradeMode();
+    startEngine();
+    ASSERT_TRUE(engine->isOpen());
+
+    const std::size_t sizes[] = {0, 1, 511, 63488, 70000};
+    for (auto size : sizes)
+    {
+        SCOPED_TRACE(size);
+        loadImage(patternImage(size));
+        EXPECT_EQ(engine->getImageSize(), size);
+        engine->handleReplyBytes(std::vector<std::uint8_t>{0x9F, 0x7F, 0x00}.data(), 3);
+        EXPECT_EQ(engine->sendProgram().getErrorMessage(), badImage);
+        EXPECT_FALSE(engine->getStatusBits().connectAck) << "flags are cleared";
+    }
+    engine->openProgram(juce::File::getCurrentWorkingDirectory().getChildFile("no-such.bin"));
+    EXPECT_EQ(engine->getImageSize(), 0u);
+    EXPECT_EQ(engine->sendProgram().getErrorMessage(), badImage);
+
+    EXPECT_TRUE(product->getUpgradeTraffic().empty());
+    EXPECT_TRUE(owner.headings.isEmpty());
+}
+
+TEST_F(UploadRefusal, MissingPortsAreNamedInputFirst)
+{
+    midi.hub().addPorts(std::make_shared<RecordingDevice>(), {"Only in"}, {});
+    midi.hub().addPorts(std::make_shared<RecordingDevice>(), {}, {"Only out"});
+
+    struct Case
+    {
+        const char* port;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Nothing of that name", korvo::UploadTexts::noInput},
+        {"Only out", korvo::UploadTexts::noInput},
+        {"korvo firmware upgrade", korvo::UploadTexts::noInput}, // letter case counts
+        {"Only in", korvo::UploadTexts::noOutput},
+    };
+    requestUpgradeMode();
+    engine = std::make_unique<korvo::UploadEngine>(owner, 108, testSliceMs);
+    engine->openProgram(juce::File()); // no image either: the ports are checked first
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.port);
+        engine->start(c.port);
+        EXPECT_FALSE(engine->isOpen());
+        EXPECT_EQ(engine->sendProgram().getErrorMessage(), c.message);
+    }
+    engine->start(EmulatedUpgradeProduct::upgradePortName);
+    EXPECT_TRUE(engine->isOpen());
+    engine->stop();
+    EXPECT_FALSE(engine->isOpen());
+}
+
+//==============================================================================
+namespace
+{
+struct FaultCase
+{
+    const char* faults;
+    const char* message; // "" for ok
+    int blocksKept;      // blocks the product stored (a silent block is stored, not confirmed)
+    // Slices waited in each phase, where the rules fix them (-1: not checked).
+    int connectSlices, eraseAndWriteSlices, resetSlices;
+};
+
+class UploadFault : public UploadFixture, public ::testing::WithParamInterface<FaultCase>
+{
+};
+} // namespace
+
+TEST_P(UploadFault, EndsAsTheRulesSay)
+{
+    const auto& c = GetParam();
+    prepare(4 * 512, faultsFrom(c.faults));
+
+    const auto result = engine->sendProgram();
+    EXPECT_EQ(result.getErrorMessage(), c.message);
+    EXPECT_EQ(product->getImage().size(), static_cast<std::size_t>(c.blocksKept) * 512);
+
+    const auto slices = engine->getSlicesWaited();
+    if (c.connectSlices >= 0)
+    {
+        EXPECT_EQ(slices.connect, c.connectSlices);
+    }
+    if (c.eraseAndWriteSlices >= 0)
+    {
+        EXPECT_EQ(slices.erase + slices.write, c.eraseAndWriteSlices);
+    }
+    if (c.resetSlices >= 0)
+    {
+        EXPECT_EQ(slices.reset, c.resetSlices);
+    }
+
+    const auto bits = engine->getStatusBits();
+    EXPECT_FALSE(bits.connectAck || bits.eraseAck || bits.writeAck || bits.resetAck ||
+                 bits.powerCycleNeeded)
+        << "flags are cleared";
+}
+
+// A block without a reply waits out the running slice count, then one full wait more: with
+// the erase and the earlier blocks counted in, erase and write together take 360 slices.
+// The late replies of the write phase make each earlier block cost several slices.
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UploadFault,
+    ::testing::Values(FaultCase{"silent=connect", korvo::UploadTexts::noConnect, 0, 180, 0, -1},
+                      FaultCase{"powercycle=connect", korvo::UploadTexts::noConnect, 0, 180, 0, -1},
+                      FaultCase{"silent=erase", korvo::UploadTexts::noErase, 0, -1, 180, -1},
+                      FaultCase{"powercycle=erase", korvo::UploadTexts::noErase, 0, -1, 180, -1},
+                      FaultCase{"silent=write:0", korvo::UploadTexts::noWrite, 1, -1, 360, -1},
+                      FaultCase{"silent=write:2,delay=45:write", korvo::UploadTexts::noWrite, 3, -1,
+                                360, -1},
+                      FaultCase{"powercycle=write", korvo::UploadTexts::noWrite, 1, -1, 360, -1},
+                      FaultCase{"vanish=1", korvo::UploadTexts::noWrite, 1, -1, 360, -1},
+                      FaultCase{"powercycle=reset", korvo::UploadTexts::powerCycle, 4, -1, -1, -1},
+                      FaultCase{"silent=reset", "", 4, -1, -1, 180},
+                      FaultCase{"garbage=4", "", 4, -1, -1, -1},
+                      FaultCase{"delay=60", "", 4, -1, -1, -1}),
+    [](const ::testing::TestParamInfo<FaultCase>& param)
+    {
+        std::string name = param.param.faults;
+        for (auto& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+class UploadReset : public UploadFixture
+{
+};
+
+TEST_F(UploadReset, PowerCycleReplyEndsTheWaitAtOnce)
+{
+    prepare(512, faultsFrom("powercycle=reset"));
+    EXPECT_EQ(engine->sendProgram().getErrorMessage(), korvo::UploadTexts::powerCycle);
+    EXPECT_LT(engine->getSlicesWaited().reset, 180);
+    EXPECT_EQ(product->getImage(), paddedToBlocks(image)) << "the image itself was written";
+}
+
+//==============================================================================
+class UploadPacing : public UploadFixture
+{
+};
+
+TEST_F(UploadPacing, PausesBeforeEverySecondMessageFromFifteenOn)
+{
+    // 18 messages for each command frame and 532 for the one block: 586 in all.
+    struct Case
+    {
+        int macMajor;
+        int pauses;
+    };
+    const Case cases[] = {{14, 0}, {15, 293}, {18, 293}};
+    prepare(512);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.macMajor);
+        if (&c != cases)
+            restartUpgradeMode();
+        korvo::_mac_major = c.macMajor;
+        ASSERT_TRUE(engine->sendProgram().wasOk());
+        EXPECT_EQ(engine->getPacingPauses(), c.pauses);
+    }
+}
+
+TEST(UploadPacingValue, OtherSystemsArePacedByDefault)
+{
+    if ((juce::SystemStats::getOperatingSystemType() & juce::SystemStats::MacOSX) != 0)
+        GTEST_SKIP() << "macOS sets the value from its version";
+    EXPECT_GE(korvo::macMajorForThisSystem(), korvo::pacedFromMacMajor);
+}
+
+//==============================================================================
+namespace
+{
+struct NullOwner : korvo::UploadOwner
+{
+    void setHeading(const juce::String&) override {}
+    void setPartialProgress(int, int) override {}
+};
+} // namespace
+
+TEST(UploadReplies, SetOnlyTheFlagTheyName)
+{
+    struct Case
+    {
+        Bytes bytes;
+        bool connect, erase, write, reset, powerCycle;
+    };
+    const Case cases[] = {
+        {{0x9F, 0x7F, 0x00}, true, false, false, false, false},
+        {{0x9F, 0x00, 0x00}, false, true, false, false, false},
+        {{0x9F, 0x01, 0x00}, false, false, true, false, false},
+        {{0x9F, 0x02, 0x00}, false, false, false, true, false},
+        {{0x9F, 0x7F, 0x7F}, false, false, false, false, true},
+        {{0x9F, 0x05, 0x10}, false, false, false, false, false},
+        {{0x8F, 0x01, 0x00}, false, false, false, false, false},
+        {{0xB0, 0x7F, 0x00}, false, false, false, false, false},
+        {{0x90, 0x01, 0x00}, false, false, false, false, false},
+    };
+    NullOwner owner;
+    korvo::UploadEngine engine(owner, 108);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        engine.resetStatusBits();
+        std::vector<std::uint8_t> raw(c.bytes.begin(), c.bytes.end());
+        engine.handleIncomingMidiMessage(
+            nullptr, juce::MidiMessage(raw.data(), static_cast<int>(raw.size())));
+        const auto bits = engine.getStatusBits();
+        EXPECT_EQ(bits.connectAck, c.connect);
+        EXPECT_EQ(bits.eraseAck, c.erase);
+        EXPECT_EQ(bits.writeAck, c.write);
+        EXPECT_EQ(bits.resetAck, c.reset);
+        EXPECT_EQ(bits.powerCycleNeeded, c.powerCycle);
+    }
+
+    // Replies only ever set flags.
+    engine.resetStatusBits();
+    for (const auto& c : cases)
+    {
+        std::vector<std::uint8_t> raw(c.bytes.begin(), c.bytes.end());
+        engine.handleReplyBytes(raw.data(), static_cast<int>(raw.size()));
+    }
+    const auto bits = engine.getStatusBits();
+    EXPECT_TRUE(bits.connectAck && bits.eraseAck && bits.writeAck && bits.resetAck &&
+                bits.powerCycleNeeded);
+    EXPECT_TRUE(engine.isNotFrozen());
+}
