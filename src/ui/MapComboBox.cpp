@@ -1,0 +1,13 @@
+#include "ui/MapComboBox.h"
+
+MapComboBox::MapComboBox() : juce::ComboBox(juce::String()) {}
+
+MapComboBox::~MapComboBox() = default;
+
+int MapComboBox::getMappedValue() const
+{
+    const int index = getSelectedItemIndex();
+    if (!juce::isPositiveAndBelow(index, values.size()))
+        return 0;
+    return values.getUnchecked(index);
+}

@@ -1,0 +1,26 @@
+// The editor's drop-down list for a control's attributes and for the controller
+// model: a plain combo box that also carries one integer per item.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MapComboBox : public juce::ComboBox
+{
+public:
+    MapComboBox();
+    ~MapComboBox() override;
+
+    /** The value list, kept by the owner in step with the items: entry i is the
+        integer that the item at index i stands for. */
+    juce::Array<int>& get_values() { return values; }
+    const juce::Array<int>& get_values() const { return values; }
+
+    /** The value of the selected item; 0 when nothing is selected or the list
+        has no entry for the selected item. */
+    int getMappedValue() const;
+
+private:
+    juce::Array<int> values;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MapComboBox)
+};

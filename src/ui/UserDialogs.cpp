@@ -1,0 +1,91 @@
+#include "ui/UserDialogs.h"
+
+#include <utility>
+
+namespace
+{
+// The program's own form: JUCE's alert windows, file choosers and dialog windows.
+class JuceDialogs final : public UserDialogs
+{
+public:
+    void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
+                          const juce::String& text) override
+    {
+        juce::AlertWindow::showMessageBoxAsync(icon, title, text);
+    }
+
+    void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+                     const juce::String& text) override
+    {
+        juce::AlertWindow::showMessageBox(icon, title, text);
+    }
+
+    bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+                     const juce::String& text) override
+    {
+        return juce::AlertWindow::showOkCancelBox(icon, title, text);
+    }
+
+    std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
+                                               const juce::String& pattern) override
+    {
+        juce::FileChooser chooser(title, start, pattern, true, false, nullptr);
+        if (!chooser.browseForFileToOpen())
+            return std::nullopt;
+        return chooser.getResult();
+    }
+
+    std::optional<juce::File> chooseFileToSave(const juce::String& title, const juce::File& start,
+                                               const juce::String& pattern,
+                                               bool warnAboutOverwriting) override
+    {
+        juce::FileChooser chooser(title, start, pattern, true, false, nullptr);
+        if (!chooser.browseForFileToSave(warnAboutOverwriting))
+            return std::nullopt;
+        return chooser.getResult();
+    }
+
+    int runModalDialog(juce::Component& content, const DialogOptions& options) override
+    {
+        juce::DialogWindow::LaunchOptions launch;
+        apply(options, launch);
+        launch.content.setNonOwned(&content);
+        return launch.runModal();
+    }
+
+    void showDialogAsync(std::unique_ptr<juce::Component> content,
+                         const DialogOptions& options) override
+    {
+        juce::DialogWindow::LaunchOptions launch;
+        apply(options, launch);
+        launch.content.setOwned(content.release());
+        launch.launchAsync();
+    }
+
+private:
+    static void apply(const DialogOptions& options, juce::DialogWindow::LaunchOptions& launch)
+    {
+        launch.dialogTitle = options.title;
+        launch.componentToCentreAround = options.centreAround;
+        launch.escapeKeyTriggersCloseButton = options.escapeCloses;
+        launch.useNativeTitleBar = options.nativeTitleBar;
+        launch.resizable = options.resizable;
+        launch.useBottomRightCornerResizer = options.cornerResizer;
+    }
+};
+
+UserDialogs* installed = nullptr;
+} // namespace
+
+UserDialogs& UserDialogs::get()
+{
+    if (installed != nullptr)
+        return *installed;
+    static JuceDialogs juceDialogs;
+    return juceDialogs;
+}
+
+UserDialogs* UserDialogs::install(UserDialogs* dialogs)
+{
+    return std::exchange(installed, dialogs);
+}

@@ -1,0 +1,65 @@
+// Every question the editor and the firmware upgrader put to the user (message
+// boxes, OK/Cancel, file choosers, modal dialogs) goes through this interface.
+// The program uses JUCE's own dialogs; tests install a scripted form
+// (ScriptedDialogs.h) that answers from a list and records what was shown, so
+// the editor's and the upgrader's logic runs without blocking on a window.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <optional>
+
+/** How a dialog window around a content component looks and behaves. */
+struct DialogOptions
+{
+    juce::String title;
+    /** The component to centre the dialog on; null centres it on the screen. */
+    juce::Component* centreAround = nullptr;
+    bool escapeCloses = true;
+    bool nativeTitleBar = true;
+    bool resizable = false;
+    bool cornerResizer = false;
+};
+
+class UserDialogs
+{
+public:
+    virtual ~UserDialogs() = default;
+
+    /** A message box with one default button; returns at once. */
+    virtual void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
+                                  const juce::String& text) = 0;
+    /** A message box with one default button; returns when the user has closed it. */
+    virtual void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+                             const juce::String& text) = 0;
+    /** An OK/Cancel box with the default button texts; true for OK. */
+    virtual bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+                             const juce::String& text) = 0;
+
+    /** Lets the user pick an existing file; nothing when the chooser was cancelled. */
+    virtual std::optional<juce::File> chooseFileToOpen(const juce::String& title,
+                                                       const juce::File& start,
+                                                       const juce::String& pattern) = 0;
+    /** Lets the user name a file to write; nothing when the chooser was cancelled. */
+    virtual std::optional<juce::File> chooseFileToSave(const juce::String& title,
+                                                       const juce::File& start,
+                                                       const juce::String& pattern,
+                                                       bool warnAboutOverwriting) = 0;
+
+    /** Shows content (which stays the caller's) in a modal dialog window and
+        returns the modal result: whatever the content ended the dialog with,
+        0 when the window was closed. */
+    virtual int runModalDialog(juce::Component& content, const DialogOptions& options) = 0;
+    /** Shows content in a dialog window that owns it; returns at once. */
+    virtual void showDialogAsync(std::unique_ptr<juce::Component> content,
+                                 const DialogOptions& options) = 0;
+
+    /** The form in use: JUCE's dialogs unless a test has installed another one.
+        Message thread only. */
+    static UserDialogs& get();
+
+protected:
+    /** Makes dialogs the form in use (null: JUCE's dialogs); returns the one before. */
+    static UserDialogs* install(UserDialogs* dialogs);
+};
