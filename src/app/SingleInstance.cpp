@@ -52,7 +52,7 @@ private:
 
 SingleInstance::SingleInstance(const juce::String& appName, const juce::String& commandLine,
                                Activate onActivate)
-    : lock("plimAppLock_" + appName.removeCharacters(" "))
+    : lock("plimAppLock_" + pipeNameFor(appName))
 {
     if (!lock.enter(0))
     {

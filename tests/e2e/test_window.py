@@ -1,0 +1,97 @@
+"""The editor's main window in a real X session: its title and size, what it
+shows, Escape ending the program, and a second launch leaving one window."""
+
+import fcntl
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plimharness  # noqa: E402
+
+TITLE = "Quilla mini Plim V1.03"
+EDITOR_SIZE = (979, 434)
+BACKGROUND = (0xEE, 0xEE, 0xEE)
+# The lock by which the editor keeps to one instance per machine.
+INSTANCE_LOCK = "/var/tmp/plimAppLock_QuillaminiPlim"
+
+ARGS = None
+
+
+def editor_instance_running():
+    """True while some editor holds its one-instance lock."""
+    if not os.path.exists(INSTANCE_LOCK):
+        return False
+    with open(INSTANCE_LOCK, "a") as f:
+        try:
+            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        except OSError:
+            return True
+        fcntl.lockf(f, fcntl.LOCK_UN)
+        return False
+
+
+class MainWindow(unittest.TestCase):
+    def setUp(self):
+        self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
+        self.harness.__enter__()
+        self.addCleanup(self.harness.close)
+        # An editor started outside this test would take the second launch's place.
+        plimharness.wait_until(lambda: not editor_instance_running(), 120,
+                               "an editor started elsewhere on this machine to end")
+        self.log = self.harness.path("midi.log")
+        self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 3 mini"}
+
+    def start_editor(self, name):
+        app = self.harness.launch(ARGS.app, env=self.env, name=name)
+        app.wait_window(TITLE)
+        return app
+
+    def test_window_shows_titled_editor_and_escape_ends_it(self):
+        editor = self.start_editor("editor")
+        self.assertEqual(editor.title(), TITLE)
+
+        def size():
+            g = editor.geometry()
+            return (g.width, g.height)
+
+        # The window may be mapped before it takes its final size.
+        try:
+            plimharness.wait_until(lambda: size() == EDITOR_SIZE, 10, "the editor's size")
+        except plimharness.HarnessError:
+            pass
+        self.assertEqual(size(), EDITOR_SIZE)
+
+        # The window is on screen and drawn: the editor's light grey shows in
+        # the band above the picture, left of the maker logo.
+        def drawn():
+            shot = editor.screenshot("window.png")
+            return shot if plimharness.pixel(shot, 3, 3) == BACKGROUND else None
+
+        shot = plimharness.wait_until(drawn, 30, "the window to be drawn", interval=0.5)
+        self.assertEqual(plimharness.image_size(shot), EDITOR_SIZE)
+        self.harness.screenshot("screen.png")
+
+        editor.focus(3, 3)
+        editor.key("Escape")
+        self.assertEqual(editor.wait_exit(30), 0, editor.output())
+        self.assertEqual(self.harness.find_windows(TITLE), [])
+
+    def test_second_launch_quits_and_leaves_one_window(self):
+        first = self.start_editor("first")
+        second = self.harness.launch(ARGS.app, env=self.env, name="second")
+        self.assertEqual(second.wait_exit(60), 0, second.output())
+
+        self.assertTrue(first.running(), first.output())
+        self.assertEqual(self.harness.find_windows(TITLE), [first.window])
+
+        # The first one still answers: Escape ends it.
+        first.focus(3, 3)
+        first.key("Escape")
+        self.assertEqual(first.wait_exit(30), 0, first.output())
+
+
+if __name__ == "__main__":
+    ARGS = plimharness.parse_args(description=__doc__)
+    unittest.main(argv=[sys.argv[0], "-v"])
