@@ -4,6 +4,7 @@
 #include "device/Zentor.h"
 #include "midi/MidiPorts.h"
 #include "model/NameTables.h"
+#include "ui/ContentComponent.h"
 
 namespace StartUp
 {
@@ -33,8 +34,6 @@ void releaseDeviceState()
 
 std::unique_ptr<juce::Component> createEditor()
 {
-    auto editor = std::make_unique<juce::Component>("ContentComponent");
-    editor->setSize(AppInfo::editorWidth, AppInfo::editorHeight);
-    return editor;
+    return std::make_unique<ContentComponent>();
 }
 } // namespace StartUp

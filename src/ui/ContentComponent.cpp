@@ -1,0 +1,401 @@
+// The editor's construction, layout, painting, pointer and keys, and commands.
+// The attribute editing lives in AttributeEditing.cpp.
+#include "ui/ContentComponent.h"
+
+#include "BinaryData.h"
+#include "catalogue/Product.h"
+#include "device/Zentor.h"
+#include "model/NameTables.h"
+#include "ui/AboutComponent.h"
+#include "ui/DeviceSelectComponent.h"
+#include "ui/UserDialogs.h"
+
+namespace
+{
+juce::Image loadImage(const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory(data, size);
+}
+
+void styleLabel(juce::Label& label, const juce::String& text)
+{
+    label.setText(text, juce::dontSendNotification);
+    label.setColour(juce::Label::textColourId, juce::Colours::black);
+    label.setJustificationType(juce::Justification::centred);
+}
+
+int productIdOf(const juce::String& portName)
+{
+    return static_cast<int>(korvo::Product::fromDeviceName(portName));
+}
+} // namespace
+
+ContentComponent::ContentComponent()
+{
+    korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
+    prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
+    keyboard3 = loadImage(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
+    keyboard4 = loadImage(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
+    tooltipWindow.setMillisecondsBeforeTipAppears(0);
+
+    addAndMakeVisible(panel);
+    const int panelChildren = panel.getNumChildComponents();
+
+    addAndMakeVisible(modelBox);
+    modelBox.addListener(this);
+    for (int i = 0; i < static_cast<int>(Defa::_arrSerie.size()); ++i)
+        modelBox.addItem(Defa::_arrSerie[static_cast<size_t>(i)], i + 1);
+    modelBox.setTitle("Model");
+
+    auto* state = Zentor::getInstance();
+    if (_g_lastSelectedDevice.isEmpty() && !DeviceSelectHelper::getDeviceNames().isEmpty())
+    {
+        _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
+        auto pid = productIdOf(_g_lastSelectedDevice);
+        if (isPidInRange(pid) && state != nullptr)
+            state->setPID(pid);
+    }
+    const int model = pid_conv2_isel(state != nullptr ? state->getPID() : 108);
+    updPianoImg(model);
+    modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
+
+    styleLabel(ctModeLabel, "Control Mode");
+    addAndMakeVisible(ctModeLabel);
+    addAndMakeVisible(ctModeBox);
+    ctModeBox.addListener(this);
+
+    const std::pair<juce::Label*, MapComboBox*> rows[] = {
+        {&valueLabel, &valueBox},
+        {&channelLabel, &channelBox},
+        {&msgTypeLabel, &msgTypeBox},
+        {&triggerLabel, &triggerBox},
+    };
+    const char* texts[] = {"MIDI Message", "Channel", "Msg Type", "Trigger Mode"};
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        auto& [label, box] = rows[i];
+        styleLabel(*label, texts[i]);
+        box->setTitle(texts[i]);
+        addAndMakeVisible(*label);
+        box->setWantsKeyboardFocus(false);
+        addAndMakeVisible(*box);
+        box->addListener(this);
+    }
+
+    const std::pair<CommandButton*, const char*> commands[] = {
+        {&saveButton, "Save File"},  {&loadButton, "Load File"},
+        {&sendButton, "Send Data"},  {&firmwareButton, "Firmware Upgrade"},
+        {&connectButton, "Connect"},
+    };
+    for (auto& [button, text] : commands)
+    {
+        button->setButtonText(text);
+        addAndMakeVisible(*button);
+    }
+
+    for (auto* child : getChildren())
+        if (auto* command = dynamic_cast<CommandButton*>(child))
+            command->addListener(this);
+    for (int i = 0; i < panelChildren; ++i)
+        if (auto* button = dynamic_cast<juce::Button*>(panel.getChildComponent(i)))
+            button->addListener(this);
+
+    setSize(fixedWidth, fixedHeight);
+}
+
+ContentComponent::~ContentComponent() = default;
+
+// ---- layout
+
+juce::Rectangle<int> ContentComponent::korvoLogoArea() const
+{
+    return {34, 10, korvoLogo.getWidth() / 2, korvoLogo.getHeight() / 2};
+}
+
+juce::Rectangle<int> ContentComponent::prodLogoArea() const
+{
+    return {465 - prodLogo.getWidth() / 2, 8, prodLogo.getWidth(), prodLogo.getHeight()};
+}
+
+void ContentComponent::updLayoutOfComboBoxes()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    modelBox.setBounds(w - 176, 16, 150, 22);
+
+    auto place = [](juce::Label& label, MapComboBox& box, juce::Rectangle<int> bounds)
+    {
+        box.setBounds(bounds);
+        label.setBounds(bounds.getX(), bounds.getY() - 20, bounds.getWidth(), 22);
+    };
+    // One row: each box 30 pixels after the one before.
+    place(msgTypeLabel, msgTypeBox, {165, h - 75, 110, 22});
+    place(channelLabel, channelBox, {305, h - 75, 110, 22});
+    place(valueLabel, valueBox, {445, h - 75, 200, 22});
+    place(triggerLabel, triggerBox, {675, h - 75, 110, 22});
+}
+
+void ContentComponent::updLayoutOfCommandBtns()
+{
+    const int y = getHeight() - 33;
+    firmwareButton.setBounds(65, y, 94, 23);
+    connectButton.setBounds(463, y, 94, 23);
+    sendButton.setBounds(569, y, 94, 23);
+    loadButton.setBounds(675, y, 94, 23);
+    saveButton.setBounds(781, y, 94, 23);
+}
+
+void ContentComponent::resized()
+{
+    updLayoutOfComboBoxes();
+    updLayoutOfCommandBtns();
+    panel.setBounds(0, prodLogoArea().getBottom(), getWidth(), getHeight());
+}
+
+void ContentComponent::updPianoImg(int index)
+{
+    panel.getKeyboardPicture().setImage(index == 1 ? keyboard4 : keyboard3);
+}
+
+// ---- painting
+
+void ContentComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xffeeeeee));
+
+    const juce::Rectangle<float> backdrop(26.0f, 50.0f, static_cast<float>(getWidth() - 52),
+                                          286.0f);
+    g.setColour(juce::Colour(0xffc8c8c8));
+    g.fillRoundedRectangle(backdrop, 15.0f);
+    g.setColour(juce::Colour(0xffbbbbbb));
+    g.drawRoundedRectangle(backdrop, 15.0f, 2.0f);
+
+    g.setColour(juce::Colour(0xff999999));
+    g.drawEllipse(101.0f, 111.0f, 74.0f, 74.0f, 2.0f);
+
+    paintLogos(g);
+
+    if (hoverOverLogo)
+    {
+        const float px = lastPointer.x;
+        const float py = lastPointer.y;
+        g.setColour(juce::Colour(0xdfffffff));
+        g.fillRoundedRectangle(px, py - 10.0f, 51.8f, 20.0f, 5.0f);
+        g.setColour(juce::Colours::black);
+        g.drawText("About..", static_cast<int>(px), static_cast<int>(py - 10.0f), 51, 20,
+                   juce::Justification::centred, true);
+    }
+}
+
+void ContentComponent::paintLogos(juce::Graphics& g)
+{
+    g.drawImage(korvoLogo, korvoLogoArea().toFloat());
+    g.drawImageAt(prodLogo, prodLogoArea().getX(), prodLogoArea().getY());
+}
+
+// ---- pointer and keys
+
+void ContentComponent::mouseMove(const juce::MouseEvent& event)
+{
+    lastPointer = event.position;
+    hoverOverLogo = korvoLogoArea().contains(event.getPosition());
+    repaint();
+}
+
+void ContentComponent::mouseExit(const juce::MouseEvent&)
+{
+    hoverOverLogo = false;
+    repaint();
+}
+
+void ContentComponent::mouseDown(const juce::MouseEvent& event)
+{
+    const auto point = event.getPosition();
+    if (prodLogoArea().contains(point))
+    {
+        repaint();
+        return;
+    }
+    if (korvoLogoArea().contains(point))
+    {
+        hoverOverLogo = false;
+        repaint();
+        showAboutDlg();
+    }
+}
+
+bool ContentComponent::keyPressed(const juce::KeyPress& key)
+{
+    // The letter R, as macOS reports it (82) or as X11 does ('r').
+    const int code = key.getKeyCode();
+    if (code == 'R' || code == 'r')
+    {
+        if (auto* state = Zentor::getInstance())
+        {
+            auto map = state->getCurrentMap();
+            if (map.getState().isValid())
+                map.reset();
+        }
+        stabilizeControls();
+    }
+    else if (key.getKeyCode() == juce::KeyPress::F1Key)
+    {
+        showAboutDlg();
+    }
+    return juce::Component::keyPressed(key);
+}
+
+// ---- commands
+
+void ContentComponent::buttonClicked(juce::Button* button)
+{
+    if (button == &connectButton)
+        connect();
+    else if (button == &sendButton)
+        sendData();
+    else if (button == &loadButton)
+        loadFile();
+    else if (button == &saveButton)
+        saveFile();
+    else if (button == &firmwareButton)
+        doFirmwareUpgrade();
+    else if (auto* widget = dynamic_cast<MappableButton*>(button);
+             widget != nullptr && widget->getParentComponent() == &panel)
+    {
+        clearToggleStates();
+        widget->setToggleState(true, juce::dontSendNotification);
+        if (widget->isShowing())
+            widget->grabKeyboardFocus();
+        updAttrBoxesWith(*widget);
+    }
+}
+
+void ContentComponent::adoptModelOfLastSelectedDevice()
+{
+    const auto pid = productIdOf(_g_lastSelectedDevice);
+    if (!isPidInRange(pid))
+        return;
+    if (auto* state = Zentor::getInstance())
+        state->setPID(pid);
+    updPianoImg(pid_conv2_isel(pid));
+    modelBox.setSelectedId(pid_conv2_isel(pid) + 1, juce::dontSendNotification);
+}
+
+void ContentComponent::connect()
+{
+    if (_g_lastSelectedDevice.isEmpty())
+        _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
+
+    auto content = std::make_unique<DeviceSelectComponent>();
+    DialogOptions options;
+    options.title = "Select your device";
+    options.centreAround = this;
+    options.escapeCloses = true;
+    options.nativeTitleBar = true;
+    options.resizable = false;
+    options.cornerResizer = false;
+    const int result = UserDialogs::get().runModalDialog(*content, options);
+
+    if (result > 0)
+        if (auto* state = Zentor::getInstance())
+            state->setCurrentOutputDevice(content->getLastSelectedDevice());
+    adoptModelOfLastSelectedDevice();
+    content.reset();
+}
+
+void ContentComponent::sendData()
+{
+    if (_g_lastSelectedDevice.isEmpty())
+    {
+        _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
+        adoptModelOfLastSelectedDevice();
+    }
+
+    auto result = juce::Result::fail("No device selected");
+    if (auto* state = Zentor::getInstance())
+    {
+        state->setCurrentOutputDevice(_g_lastSelectedDevice);
+        result = state->sendCurrentMapping();
+    }
+    UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping",
+                                        result.failed() ? result.getErrorMessage() : "Done!");
+}
+
+void ContentComponent::loadFile()
+{
+    auto file = UserDialogs::get().chooseFileToOpen("Load Mapping", juce::File(), "*.plim");
+    if (!file.has_value())
+        return;
+
+    auto* state = Zentor::getInstance();
+    if (state == nullptr)
+        return;
+    auto result = state->openFile(*file);
+    if (result.failed())
+        UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
+                                            result.getErrorMessage());
+
+    modelBox.setSelectedItemIndex(juce::jmax(0, state->getPID() - 108), juce::dontSendNotification);
+    stabilizeControls();
+}
+
+void ContentComponent::saveFile()
+{
+    auto file = UserDialogs::get().chooseFileToSave("Save Mapping", juce::File(), "*.plim", true);
+    if (!file.has_value())
+        return;
+
+    auto* state = Zentor::getInstance();
+    if (state == nullptr)
+        return;
+    auto result = state->saveCurrentMapping(*file);
+    if (result.failed())
+        UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Save Mapping",
+                                            result.getErrorMessage());
+}
+
+void ContentComponent::doFirmwareUpgrade()
+{
+    // The firmware upgrade wizard is not part of the program yet; until it is,
+    // the "Firmware Upgrade" button does nothing.
+}
+
+void ContentComponent::showAboutDlg()
+{
+    DialogOptions options;
+    options.title = "About Quilla mini Plim";
+    options.centreAround = nullptr;
+    options.escapeCloses = true;
+    options.nativeTitleBar = false;
+    options.resizable = false;
+    options.cornerResizer = false;
+    UserDialogs::get().showDialogAsync(std::make_unique<AboutComponent>(), options);
+}
+
+// ---- box changes
+
+void ContentComponent::comboBoxChanged(juce::ComboBox* box)
+{
+    if (box == &modelBox)
+    {
+        const int k = modelBox.getSelectedId();
+        if (k < 1)
+            return;
+        updPianoImg(k - 1);
+        if (auto* state = Zentor::getInstance())
+            state->setPID(k - 1 + 108);
+        return;
+    }
+    if (box == &ctModeBox)
+    {
+        if (ctModeBox.getSelectedItemIndex() < 0)
+            return;
+        if (auto* state = Zentor::getInstance())
+            state->setCtMode(ctModeBox.getSelectedMode());
+        stabilizeControls();
+        return;
+    }
+    if (box == &msgTypeBox || box == &channelBox || box == &valueBox || box == &triggerBox)
+        if (auto* widget = findSelectedControl())
+            writeBack(*box, *widget);
+}

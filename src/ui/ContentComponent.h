@@ -1,0 +1,114 @@
+// The editor: the whole content of the main window. It owns the picture of the
+// controller, the model box, the four attribute boxes with their labels and the
+// command buttons; paints the backdrop, the joystick ring and the logos; carries
+// out the commands (connect, send, load, save, firmware upgrade, About box); and
+// does the attribute editing: selecting a control, filling the boxes for it and
+// writing the user's choices back through the control's widget.
+#pragma once
+
+#include "ui/CommandButton.h"
+#include "ui/CtModeComboBox.h"
+#include "ui/MapComboBox.h"
+#include "ui/MixerSection.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ContentComponent : public juce::Component,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener
+{
+public:
+    static constexpr int fixedWidth = 979;
+    static constexpr int fixedHeight = 434;
+
+    ContentComponent();
+    ~ContentComponent() override;
+
+    void mouseMove(const juce::MouseEvent& event) override;
+    void mouseExit(const juce::MouseEvent& event) override;
+    void mouseDown(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox* box) override;
+
+    /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
+    void updPianoImg(int index);
+    juce::Rectangle<int> korvoLogoArea() const;
+    juce::Rectangle<int> prodLogoArea() const;
+    void paintLogos(juce::Graphics& g);
+    void updLayoutOfComboBoxes();
+    void updLayoutOfCommandBtns();
+    void doFirmwareUpgrade();
+    void showAboutDlg();
+
+    // Attribute editing.
+    /** The selected control: the first panel widget whose toggle state is on. */
+    MappableButton* findSelectedControl();
+    void clearToggleStates();
+    /** Relabels, shows, hides and enables the four boxes for the widget's control
+        and refills the given box. */
+    void updWith(MapComboBox& box, MappableButton& widget);
+    void updAttrBoxesWith(MappableButton& widget);
+    /** Re-binds the panel to the current map and refreshes the boxes for the
+        selected control. */
+    void stabilizeControls();
+
+    // The parts, for whoever drives or checks the editor.
+    MixerSection& getPanel() { return panel; }
+    MapComboBox& getModelBox() { return modelBox; }
+    CtModeComboBox& getCtModeBox() { return ctModeBox; }
+    MapComboBox& getMsgTypeBox() { return msgTypeBox; }
+    MapComboBox& getChannelBox() { return channelBox; }
+    MapComboBox& getValueBox() { return valueBox; }
+    MapComboBox& getTriggerBox() { return triggerBox; }
+    juce::Label& getMsgTypeLabel() { return msgTypeLabel; }
+    juce::Label& getChannelLabel() { return channelLabel; }
+    juce::Label& getValueLabel() { return valueLabel; }
+    juce::Label& getTriggerLabel() { return triggerLabel; }
+    CommandButton& getSaveButton() { return saveButton; }
+    CommandButton& getLoadButton() { return loadButton; }
+    CommandButton& getSendButton() { return sendButton; }
+    CommandButton& getFirmwareButton() { return firmwareButton; }
+    CommandButton& getConnectButton() { return connectButton; }
+    bool isAboutBubbleShown() const { return hoverOverLogo; }
+
+private:
+    void connect();
+    void sendData();
+    void loadFile();
+    void saveFile();
+    /** Takes the product of the last selected port as the model being edited
+        when it is one of the editable models. */
+    void adoptModelOfLastSelectedDevice();
+    void writeBack(juce::ComboBox& box, MappableButton& widget);
+    void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
+
+    juce::TooltipWindow tooltipWindow{nullptr, 700};
+    juce::Point<float> lastPointer;
+    juce::Image korvoLogo;
+    juce::Image prodLogo;
+    juce::Image keyboard3;
+    juce::Image keyboard4;
+    juce::Label ctModeLabel;
+    juce::Label msgTypeLabel;
+    juce::Label channelLabel;
+    juce::Label valueLabel;
+    juce::Label triggerLabel;
+    CtModeComboBox ctModeBox;
+    MapComboBox modelBox;
+    MapComboBox msgTypeBox;
+    MapComboBox channelBox;
+    MapComboBox valueBox;
+    MapComboBox triggerBox;
+    CommandButton saveButton;
+    CommandButton loadButton;
+    CommandButton sendButton;
+    CommandButton firmwareButton;
+    CommandButton connectButton;
+    MixerSection panel;
+    bool hoverOverLogo = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
+};

@@ -1,0 +1,27 @@
+#include "ui/CtModeComboBox.h"
+
+#include "device/Zentor.h"
+
+CtModeComboBox::CtModeComboBox() : juce::ComboBox(juce::String())
+{
+    for (int mode = 0; mode < numOfferedModes; ++mode)
+    {
+        auto name = CtMode::nameForType(mode);
+        if (name.isNotEmpty())
+            addItem(juce::String(mode + 1) + ") " + name, mode + 1);
+    }
+
+    if (auto* state = Zentor::getInstance())
+        setSelectedItemIndex(static_cast<int>(state->getCurrentCtMode()),
+                             juce::dontSendNotification);
+}
+
+CtModeComboBox::~CtModeComboBox() = default;
+
+CtMode CtModeComboBox::getSelectedMode() const
+{
+    auto index = getSelectedItemIndex();
+    if (index < 0 || index >= static_cast<int>(Defa::_modIdForSel.size()))
+        return {};
+    return CtMode(Defa::_modIdForSel[static_cast<size_t>(index)]);
+}

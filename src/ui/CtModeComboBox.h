@@ -1,0 +1,23 @@
+// The drop-down list of control modes: the first seven modes, numbered from 1,
+// with the mode that is current when it is built selected.
+#pragma once
+
+#include "model/ControlVocabulary.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CtModeComboBox : public juce::ComboBox
+{
+public:
+    /** The modes the list offers: ids 0 to 6. */
+    static constexpr int numOfferedModes = 7;
+
+    CtModeComboBox();
+    ~CtModeComboBox() override;
+
+    /** The mode of the selected item; only meaningful while an item is selected. */
+    CtMode getSelectedMode() const;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CtModeComboBox)
+};

@@ -1,0 +1,158 @@
+// The editor's port dialog and the helpers that find the controller: which port
+// names are offered, what is preselected, what Connect and Cancel leave behind.
+#include "support/ScopedVirtualMidi.h"
+#include "ui/DeviceSelectComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A dialog window around the content, as the real dialog has, kept off the
+    screen; closing it ends its modal state with 0 as the real one does. */
+class DialogHost : public juce::DialogWindow
+{
+public:
+    explicit DialogHost(juce::Component& content)
+        : juce::DialogWindow("Select your device", juce::Colours::lightgrey, true, false)
+    {
+        setContentNonOwned(&content, true);
+        enterModalState(false, juce::ModalCallbackFunction::create([this](int r) { result = r; }),
+                        false);
+    }
+    void closeButtonPressed() override { exitModalState(0); }
+
+    /** The modal result once the modal state ended, -1 while it lasts. */
+    int finalResult()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        return result;
+    }
+
+private:
+    int result = -1;
+};
+
+struct LastSelected
+{
+    LastSelected(const juce::String& name) { _g_lastSelectedDevice = name; }
+    ~LastSelected() { _g_lastSelectedDevice = {}; }
+};
+
+const juce::StringArray mixedPorts{
+    "Quilla 3 mini", "QUILLA 4 ZIVO port 2", "Korvo MIDI 1", "Korvo firmware upgrade",
+    "Other synth",   "Quilla 3 mini",        "   "};
+} // namespace
+
+TEST(DeviceSelectHelper, OffersOnlyControllerPortsOnceEachInSystemOrder)
+{
+    ScopedVirtualMidi midi(mixedPorts);
+    EXPECT_EQ(DeviceSelectHelper::getDeviceNames(),
+              juce::StringArray({"Quilla 3 mini", "QUILLA 4 ZIVO port 2", "Korvo MIDI 1"}));
+}
+
+TEST(DeviceSelectHelper, PortNameTest)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"Quilla 3 mini", true},        {"quilla 4 MINI", true},
+        {"QUILLA 4 ZIVO port 2", true}, {"Korvo MIDI 1", true},
+        {"korvo usb midi", true},       {"Korvo firmware upgrade", false},
+        {"Quilla 3S", false},           {"Zivo", false},
+        {"MIDI Through", false},        {"", false},
+    };
+    for (auto& [name, passes] : cases)
+        EXPECT_EQ(DeviceSelectHelper::validDeviceName(name), passes) << name;
+}
+
+TEST(DeviceSelectHelper, FindsTheFirstEditableModel)
+{
+    {
+        ScopedVirtualMidi midi({"Korvo MIDI 1", "Quilla 4 mini", "Quilla 3 mini"});
+        EXPECT_EQ(getFirstDevnamByPidRange(isPidInRange), "Quilla 4 mini");
+        EXPECT_EQ(getFirstDevnamByPidRange([](int pid) { return pid == 108; }), "Quilla 3 mini");
+    }
+    {
+        ScopedVirtualMidi midi({"Korvo MIDI 1", "Other synth"});
+        EXPECT_EQ(getFirstDevnamByPidRange(isPidInRange), "");
+    }
+    const std::tuple<int, bool, int> pids[] = {
+        {107, false, 0}, {108, true, 0},   {109, true, 1},
+        {110, false, 0}, {2000, false, 0}, {0, false, 0},
+    };
+    for (auto& [pid, inRange, model] : pids)
+    {
+        EXPECT_EQ(isPidInRange(pid), inRange) << pid;
+        EXPECT_EQ(pid_conv2_isel(pid), model) << pid;
+    }
+}
+
+TEST(DeviceSelectComponent, PreselectsTheRememberedPort)
+{
+    ScopedVirtualMidi midi(mixedPorts);
+    {
+        LastSelected last("QUILLA 4 ZIVO port 2");
+        DeviceSelectComponent dialog;
+        EXPECT_EQ(dialog.getDeviceBox().getSelectedItemIndex(), 1);
+        EXPECT_EQ(dialog.getLastSelectedDevice(), "QUILLA 4 ZIVO port 2");
+    }
+    {
+        LastSelected last("Gone away");
+        DeviceSelectComponent dialog;
+        EXPECT_EQ(dialog.getDeviceBox().getSelectedItemIndex(), 0);
+        EXPECT_EQ(dialog.getLastSelectedDevice(), "Gone away");
+    }
+}
+
+TEST(DeviceSelectComponent, ConnectEndsTheDialogWithThePick)
+{
+    ScopedVirtualMidi midi(mixedPorts);
+    LastSelected last("");
+    DeviceSelectComponent dialog;
+    DialogHost host(dialog);
+    dialog.getDeviceBox().setSelectedItemIndex(2, juce::sendNotificationSync);
+    EXPECT_EQ(_g_lastSelectedDevice, ""); // a change of the box alone does nothing
+
+    dialog.getConnectButton().triggerClick();
+    EXPECT_EQ(host.finalResult(), 1);
+    EXPECT_EQ(dialog.getLastSelectedDevice(), "Korvo MIDI 1");
+    EXPECT_EQ(_g_lastSelectedDevice, "Korvo MIDI 1");
+}
+
+TEST(DeviceSelectComponent, CancelLeavesTheRememberedPort)
+{
+    ScopedVirtualMidi midi(mixedPorts);
+    LastSelected last("Quilla 3 mini");
+    DeviceSelectComponent dialog;
+    DialogHost host(dialog);
+    dialog.getDeviceBox().setSelectedItemIndex(1, juce::sendNotificationSync);
+
+    dialog.getCancelButton().triggerClick();
+    EXPECT_EQ(host.finalResult(), 0);
+    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 3 mini");
+    EXPECT_EQ(dialog.getLastSelectedDevice(), "Quilla 3 mini");
+}
+
+TEST(DeviceSelectComponent, WithoutPortsConnectKeepsTheDialogOpen)
+{
+    ScopedVirtualMidi midi({"Other synth"});
+    LastSelected last("Quilla 3 mini");
+    DeviceSelectComponent dialog;
+    DialogHost host(dialog);
+    EXPECT_EQ(dialog.getDeviceBox().getNumItems(), 0);
+
+    dialog.getConnectButton().triggerClick();
+    EXPECT_EQ(host.finalResult(), -1);
+    EXPECT_TRUE(host.isCurrentlyModal());
+    EXPECT_EQ(_g_lastSelectedDevice, "");
+    host.exitModalState(0);
+}
+
+TEST(DeviceSelectComponent, LaysOutBoxAndButtons)
+{
+    ScopedVirtualMidi midi(mixedPorts);
+    DeviceSelectComponent dialog;
+    EXPECT_EQ(dialog.getName(), "DeviceSelectComponent");
+    EXPECT_EQ(dialog.getBounds().getWidth(), 300);
+    EXPECT_EQ(dialog.getDeviceBox().getBounds(), juce::Rectangle<int>(8, 76, 284, 24));
+    EXPECT_EQ(dialog.getConnectButton().getBounds(), juce::Rectangle<int>(90, 160, 100, 30));
+    EXPECT_EQ(dialog.getCancelButton().getBounds(), juce::Rectangle<int>(190, 160, 100, 30));
+}

@@ -1,0 +1,301 @@
+// The editor's commands end to end in process: finding the controller at start,
+// "Connect" with the port dialog, "Send Data" to the emulated controller, "Load
+// File" and "Save File" with their failures, the model box and the About box.
+#include "EditorFixture.h"
+
+#include "BinaryData.h"
+#include "ui/AboutComponent.h"
+
+namespace
+{
+juce::Image keyboardImage(int model)
+{
+    return model == 1
+               ? juce::ImageCache::getFromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize)
+               : juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
+}
+
+/** The model the editor shows: picture and model box must agree. */
+int shownModel(ContentComponent& editor)
+{
+    const auto picture = editor.getPanel().getKeyboardPicture().getImage();
+    const int byPicture = picture == keyboardImage(1) ? 1 : picture == keyboardImage(0) ? 0 : -1;
+    EXPECT_EQ(editor.getModelBox().getSelectedItemIndex(), byPicture);
+    return byPicture;
+}
+
+struct TempDir
+{
+    juce::File dir = juce::File::createTempFile("plim-editor");
+    TempDir() { dir.createDirectory(); }
+    ~TempDir() { dir.deleteRecursively(); }
+};
+
+class QuillaFourEditorTest : public EditorTest
+{
+protected:
+    QuillaFourEditorTest()
+        : EditorTest({"Other synth", "Korvo firmware upgrade", "Quilla 4 mini", "Quilla 3 mini"})
+    {
+    }
+};
+
+class NoControllerEditorTest : public EditorTest
+{
+protected:
+    NoControllerEditorTest() : EditorTest({"Other synth"}) {}
+};
+} // namespace
+
+TEST_F(QuillaFourEditorTest, FindsTheFirstControllerAtStartAndShowsItsModel)
+{
+    auto& e = editor();
+    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_EQ(state->getPID(), 109);
+    EXPECT_EQ(shownModel(e), 1);
+    EXPECT_EQ(e.getModelBox().getText(), "Quilla 4 mini");
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(NoControllerEditorTest, WithoutAControllerStartsOnTheThreeOctaveModel)
+{
+    auto& e = editor();
+    EXPECT_TRUE(_g_lastSelectedDevice.isEmpty());
+    EXPECT_EQ(state->getPID(), 108);
+    EXPECT_EQ(shownModel(e), 0);
+}
+
+TEST_F(QuillaFourEditorTest, ConnectOffersOnlyControllerPortsAndTakesThePick)
+{
+    auto& e = editor();
+    juce::StringArray offered;
+    juce::String preselected;
+    dialogs.answerDialog(
+        [&](juce::Component& content)
+        {
+            auto* dialog = dynamic_cast<DeviceSelectComponent*>(&content);
+            if (dialog == nullptr)
+                return 0;
+            offered = itemTexts(dialog->getDeviceBox());
+            preselected = dialog->getDeviceBox().getText();
+            dialog->getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
+            dialog->buttonClicked(&dialog->getConnectButton());
+            return 1;
+        });
+
+    click(e.getConnectButton());
+
+    ASSERT_EQ(dialogs.shown(ScriptedDialogs::Kind::modalDialog).size(), 1u) << dialogs.describe();
+    const auto shown = dialogs.shown(ScriptedDialogs::Kind::modalDialog)[0];
+    EXPECT_EQ(shown.title, "Select your device");
+    EXPECT_EQ(shown.options.centreAround, &e);
+    EXPECT_TRUE(shown.options.escapeCloses);
+    EXPECT_FALSE(shown.options.resizable);
+    EXPECT_EQ(offered, juce::StringArray({"Quilla 4 mini", "Quilla 3 mini"}));
+    EXPECT_EQ(preselected, "Quilla 4 mini");
+
+    EXPECT_EQ(state->getCurrentOutputDevice(), "Quilla 3 mini");
+    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 3 mini");
+    EXPECT_EQ(state->getPID(), 108);
+    EXPECT_EQ(shownModel(e), 0);
+}
+
+TEST_F(QuillaFourEditorTest, CancelledConnectKeepsThePortButStillShowsTheRememberedModel)
+{
+    auto& e = editor();
+    choose(e.getModelBox(), 1); // the user switched to the 3-octave model by hand
+    ASSERT_EQ(state->getPID(), 108);
+    dialogs.answerDialog(0);
+
+    click(e.getConnectButton());
+
+    EXPECT_TRUE(state->getCurrentOutputDevice().isEmpty());
+    EXPECT_EQ(state->getPID(), 109);
+    EXPECT_EQ(shownModel(e), 1);
+}
+
+TEST_F(QuillaFourEditorTest, SendDataDeliversTheEditedBlockToTheController)
+{
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    choose(e.getMsgTypeBox(), 2);
+    click(panel().getSustainButton());
+    choose(e.getTriggerBox(), 2);
+
+    click(e.getSendButton());
+
+    auto controller = midi.controller("Quilla 4 mini");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(controller->getFirstFault().has_value());
+    ASSERT_TRUE(controller->getLastBlock().has_value());
+    const auto block = *controller->getLastBlock();
+    EXPECT_EQ(block[5], 0xE0);
+    EXPECT_EQ(block[17], 1);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), Defa::_send.begin()));
+    EXPECT_EQ(controller->getLastProductId(), 109);
+    EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 0);
+
+    const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Send Mapping");
+    EXPECT_EQ(boxes[0].text, "Done!");
+    EXPECT_EQ(boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+}
+
+TEST_F(NoControllerEditorTest, SendDataWithoutAControllerSaysNoDeviceSelected)
+{
+    auto& e = editor();
+    click(e.getSendButton());
+    const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Send Mapping");
+    EXPECT_EQ(boxes[0].text, "No device selected");
+    EXPECT_EQ(state->getPID(), 108);
+}
+
+TEST_F(EditorTest, SendDataToAPortThatVanishedReportsIt)
+{
+    auto& e = editor();
+    midi.hub().removePorts({"Quilla 3 mini"}, {"Quilla 3 mini"});
+    click(e.getSendButton());
+    const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Quilla 3 mini: device does not exist");
+}
+
+TEST_F(EditorTest, ModelBoxSwitchesPictureAndProductIdentifier)
+{
+    auto& e = editor();
+    choose(e.getModelBox(), 2);
+    EXPECT_EQ(state->getPID(), 109);
+    EXPECT_EQ(shownModel(e), 1);
+    choose(e.getModelBox(), 1);
+    EXPECT_EQ(state->getPID(), 108);
+    EXPECT_EQ(shownModel(e), 0);
+}
+
+TEST_F(EditorTest, SavedFileHoldsTheEditsAndLoadsBack)
+{
+    TempDir temp;
+    auto file = temp.dir.getChildFile("mine.plim");
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    choose(e.getMsgTypeBox(), 2);
+    choose(e.getChannelBox(), 7);
+
+    dialogs.answerFile(file);
+    click(e.getSaveButton());
+    const auto choosers = dialogs.shown(ScriptedDialogs::Kind::fileToSave);
+    ASSERT_EQ(choosers.size(), 1u);
+    EXPECT_EQ(choosers[0].title, "Save Mapping");
+    EXPECT_EQ(choosers[0].pattern, "*.plim");
+    EXPECT_TRUE(choosers[0].warnAboutOverwriting);
+    auto xml = juce::XmlDocument::parse(file);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getStringAttribute("mode"), "User Defined");
+
+    // A reset, then a load brings the channel back and the selection stays.
+    e.keyPressed(juce::KeyPress('R'));
+    ASSERT_EQ(e.getChannelBox().getText(), "1");
+    dialogs.answerFile(file);
+    click(e.getLoadButton());
+    EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::fileToOpen)[0].title, "Load Mapping");
+    EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u);
+    EXPECT_EQ(byteAt(6), 6);
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getChannelBox().getText(), "7");
+}
+
+TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
+{
+    TempDir temp;
+    auto file = temp.dir.getChildFile("protools.plim");
+    // Written by hand, not by the program: one line, controls in another order,
+    // attributes missing or extra.
+    file.replaceWithText(
+        R"(<?xml version="1.0"?><map mode="Pro Tools" name="x" extra="1"><controls>)"
+        R"(<control id="5" kind="button" type="cc" chan="2" value="12"/>)"
+        R"(<control id="1" kind="button" type="cc" chan="9" value="3"/>)"
+        R"(<control id="7" kind="piano" octave="6"/><control id="6"/><control id="4"/>)"
+        R"(<control id="3" chan="1"/><control id="2" value="4"/>)"
+        R"(</controls></map>)");
+    auto& e = editor();
+    choose(e.getModelBox(), 2);
+    click(panel().getSustainButton());
+
+    dialogs.answerFile(file);
+    click(e.getLoadButton());
+
+    EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u) << dialogs.describe();
+    EXPECT_EQ(state->getCurrentCtMode().getType(), CtMode::ProTools);
+    EXPECT_EQ(byteAt(29), 6);
+    EXPECT_EQ(byteAt(15), 1);
+    EXPECT_EQ(byteAt(16), 12);
+    EXPECT_EQ(byteAt(1), 8);
+    EXPECT_EQ(e.getModelBox().getText(), "Quilla 4 mini");
+    EXPECT_EQ(e.getValueBox().getNumItems(), 50);
+    EXPECT_EQ(e.getValueBox().getText(), "12) " + juce::String(Defa::protoolsControlNames[12]));
+    EXPECT_EQ(e.getChannelBox().getText(), "2");
+}
+
+TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
+{
+    TempDir temp;
+    auto file = temp.dir.getChildFile("broken.plim");
+    file.replaceWithText("this is not a mapping <<<");
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    choose(e.getChannelBox(), 3);
+    const auto before = Defa::_send;
+
+    dialogs.answerFile(file);
+    click(e.getLoadButton());
+
+    const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Load Mapping");
+    EXPECT_EQ(boxes[0].text, "Could not load mapping data");
+    EXPECT_EQ(boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_TRUE(before == Defa::_send);
+    EXPECT_EQ(state->getCurrentCtMode().getType(), CtMode::UserDefined);
+    EXPECT_EQ(e.getChannelBox().getText(), "3");
+}
+
+TEST_F(EditorTest, CancelledChoosersDoNothing)
+{
+    auto& e = editor();
+    const auto before = Defa::_send;
+    dialogs.answerFileCancelled().answerFileCancelled();
+    click(e.getLoadButton());
+    click(e.getSaveButton());
+    EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u);
+    EXPECT_TRUE(before == Defa::_send);
+    EXPECT_EQ(dialogs.answersLeft(), 0);
+}
+
+TEST_F(EditorTest, SaveFailureIsReported)
+{
+    TempDir temp;
+    auto plainFile = temp.dir.getChildFile("plain.txt");
+    plainFile.replaceWithText("x");
+    dialogs.answerFile(plainFile.getChildFile("cannot-be-here.plim"));
+    click(editor().getSaveButton());
+
+    const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Save Mapping");
+    EXPECT_EQ(boxes[0].text, "Failed to write mapping file");
+}
+
+TEST_F(EditorTest, FirstFunctionKeyOpensTheAboutBoxWithoutBlocking)
+{
+    auto& e = editor();
+    EXPECT_FALSE(e.keyPressed(juce::KeyPress(juce::KeyPress::F1Key)));
+    const auto about = dialogs.shown(ScriptedDialogs::Kind::dialogAsync);
+    ASSERT_EQ(about.size(), 1u);
+    EXPECT_EQ(about[0].title, "About Quilla mini Plim");
+    EXPECT_EQ(about[0].options.centreAround, nullptr);
+    EXPECT_FALSE(about[0].options.nativeTitleBar);
+    ASSERT_EQ(dialogs.asyncDialogContents().size(), 1u);
+    EXPECT_NE(dynamic_cast<AboutComponent*>(dialogs.asyncDialogContents()[0].get()), nullptr);
+}

@@ -1,0 +1,171 @@
+// A choice in an attribute box lands in the parameter block and in the control's
+// node of the current map; message-type changes refill the value box; R resets;
+// re-binding after a mode change keeps the selection and edits the new map.
+#include "EditorFixture.h"
+
+namespace
+{
+using WidgetOf = MappableButton& (MixerSection::*)();
+using BoxOf = MapComboBox& (ContentComponent::*)();
+
+struct WriteCase
+{
+    const char* name;
+    WidgetOf widget;
+    BoxOf box;
+    int itemId;
+    int blockOffset;
+    int expectedByte;
+    int cid;
+    const char* property; // nullptr: only the block changes
+    juce::var expectedProperty;
+};
+
+const WriteCase writeCases[] = {
+    {"pitch bend for joystick up", &MixerSection::getJoystickUp, &ContentComponent::getMsgTypeBox,
+     2, 5, 0xE0, 3, "type", "pitch"},
+    {"control change for joystick left", &MixerSection::getJoystickLeft,
+     &ContentComponent::getMsgTypeBox, 1, 0, 0xB0, 1, "type", "cc"},
+    {"channel 16 for the first button", &MixerSection::getJoystickCentre,
+     &ContentComponent::getChannelBox, 16, 11, 15, 4, "chan", 16},
+    {"controller 7 for the second button", &MixerSection::getSustainButton,
+     &ContentComponent::getValueBox, 8, 16, 7, 5, "value", 7},
+    {"controller 10 for joystick up", &MixerSection::getJoystickUp, &ContentComponent::getValueBox,
+     11, 8, 10, 3, "value", 10},
+    {"controller 10 for joystick down", &MixerSection::getJoystickDown,
+     &ContentComponent::getValueBox, 11, 7, 10, 2, "value", 10},
+    {"Toggle for the second button",
+     &MixerSection::getSustainButton,
+     &ContentComponent::getTriggerBox,
+     2,
+     17,
+     1,
+     5,
+     nullptr,
+     {}},
+    {"On for the arpeggio",
+     &MixerSection::getArpeggioButton,
+     &ContentComponent::getTriggerBox,
+     1,
+     20,
+     1,
+     6,
+     nullptr,
+     {}},
+    {"resolution 1/1", &MixerSection::getArpeggioButton, &ContentComponent::getMsgTypeBox, 9, 18, 8,
+     6, "resolution", 8},
+    {"velocity curve 3", &MixerSection::getKeysArea, &ContentComponent::getMsgTypeBox, 3, 31, 2, 7,
+     "curve", 2},
+    {"octave +1", &MixerSection::getKeysArea, &ContentComponent::getValueBox, 6, 29, 5, 7, "octave",
+     5},
+    {"transposition -4", &MixerSection::getKeysArea, &ContentComponent::getTriggerBox, 1, 30, 0, 7,
+     "transposition", 0},
+    {"channel 3 for the keys", &MixerSection::getKeysArea, &ContentComponent::getChannelBox, 3, 28,
+     2, 7, "chan", 3},
+};
+} // namespace
+
+TEST_F(EditorTest, EachChoiceIsWrittenToTheBlockAndTheMap)
+{
+    auto& e = editor();
+    for (auto& c : writeCases)
+    {
+        SCOPED_TRACE(c.name);
+        Defa::resetBlock();
+        auto before = Defa::_send;
+        click((panel().*c.widget)());
+        choose((e.*c.box)(), c.itemId);
+
+        EXPECT_EQ(byteAt(c.blockOffset), c.expectedByte);
+        // Nothing else in the block moved.
+        before[static_cast<size_t>(c.blockOffset)] =
+            Defa::_send[static_cast<size_t>(c.blockOffset)];
+        EXPECT_TRUE(before == Defa::_send);
+        if (c.property != nullptr)
+        {
+            EXPECT_EQ(state->getCurrentMap().getControlById(c.cid).getProperty(c.property),
+                      c.expectedProperty);
+        }
+    }
+}
+
+TEST_F(EditorTest, PitchBendInUserDefinedRefillsAndDisablesTheValueBox)
+{
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    ASSERT_TRUE(e.getValueBox().isEnabled());
+    choose(e.getMsgTypeBox(), 2);
+
+    EXPECT_EQ(byteAt(5), 0xE0);
+    EXPECT_FALSE(e.getValueBox().isEnabled());
+    EXPECT_EQ(e.getValueBox().getItemText(1), "1) --");
+    EXPECT_EQ(e.getMsgTypeBox().getText(), "2) Pitch Bend");
+
+    // Joystick down shares the status byte: it now shows pitch bend too.
+    click(panel().getJoystickDown());
+    EXPECT_EQ(e.getMsgTypeBox().getText(), "2) Pitch Bend");
+    EXPECT_FALSE(e.getValueBox().isEnabled());
+}
+
+TEST_F(EditorTest, PitchBendInCubaseLeavesTheBlockAlone)
+{
+    auto& e = editor();
+    choose(e.getCtModeBox(), 2); // 2) Cubase (MCP)
+    ASSERT_EQ(state->getCurrentCtMode().getType(), CtMode::Cubase);
+    click(panel().getJoystickUp());
+    choose(e.getMsgTypeBox(), 2);
+
+    EXPECT_EQ(byteAt(5), 0xB0);
+    EXPECT_TRUE(e.getValueBox().isEnabled());
+    EXPECT_EQ(e.getValueBox().getItemText(1), "1) Modulation(GM)");
+}
+
+TEST_F(EditorTest, ChangesWithNothingSelectedWriteNothing)
+{
+    auto& e = editor();
+    const auto before = Defa::_send;
+    // The model box is the only box with items before a selection; the attribute
+    // boxes get some here by hand.
+    e.getChannelBox().addItem("9", 9);
+    choose(e.getChannelBox(), 9);
+    EXPECT_TRUE(before == Defa::_send);
+}
+
+TEST_F(EditorTest, ResetKeyRestoresTheDefaultsAndKeepsTheSelection)
+{
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    choose(e.getMsgTypeBox(), 2);
+    choose(e.getChannelBox(), 4);
+    ASSERT_EQ(byteAt(5), 0xE0);
+
+    EXPECT_FALSE(e.keyPressed(juce::KeyPress('r')));
+
+    EXPECT_TRUE(Defa::_send == Defa::_send0);
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getMsgTypeBox().getText(), "1) CC");
+    EXPECT_EQ(e.getChannelBox().getText(), "1");
+    EXPECT_TRUE(e.getValueBox().isEnabled());
+    EXPECT_EQ(state->getCurrentMap().getControlById(3).getProperty(Tags::type), juce::var("cc"));
+}
+
+TEST_F(EditorTest, ModeChangeRebindsToTheNewMapAndKeepsTheSelection)
+{
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    choose(e.getCtModeBox(), 2); // Cubase
+
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getValueBox().getNumItems(), 128);
+    choose(e.getValueBox(), 11);
+
+    auto cubase = state->getCurrentMap();
+    ASSERT_EQ(cubase.getCtMode().getType(), CtMode::Cubase);
+    EXPECT_EQ(cubase.getControlById(3).getProperty(Tags::value), juce::var(10));
+
+    choose(e.getCtModeBox(), 7); // back to User Defined
+    auto userDefined = state->getCurrentMap();
+    EXPECT_EQ(userDefined.getControlById(3).getProperty(Tags::value), juce::var(1));
+    // The block is one for all modes: the value chosen in Cubase is what it holds.
+    EXPECT_EQ(e.getValueBox().getText(), "10) Pan(GM)");
+}
