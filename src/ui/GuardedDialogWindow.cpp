@@ -10,7 +10,9 @@ GuardedDialogWindow::GuardedDialogWindow(juce::Component& content, const DialogO
       mayClose(options.mayClose), escapeCloses(options.escapeCloses)
 {
     setContentNonOwned(&content, true);
-    centreAroundComponent(options.centreAround, getWidth(), getHeight());
+    // Centring asks the screen for its size, which a window kept off the screen has none of.
+    if (addToDesktop)
+        centreAroundComponent(options.centreAround, getWidth(), getHeight());
     setResizable(options.resizable, options.cornerResizer);
     setUsingNativeTitleBar(options.nativeTitleBar);
 }

@@ -285,10 +285,12 @@ TEST_F(WizardSteps, Step1WithInputsPresentAsksAtOnce)
 {
     auto& w = makeWizard();
     TitleRecorder recorder(w);
+    w.SetTitle("Quilla 3 mini");
     dialogs.answerDialog(0);
     w.doStep1();
-    // Cancelled: the title is the base title, nothing counted.
-    EXPECT_EQ(recorder.titles, juce::StringArray("Firmware Upgrade"));
+    // Cancelled: the title is the base title again, nothing counted.
+    EXPECT_EQ(recorder.titles,
+              juce::StringArray({"Firmware Upgrade: Quilla 3 mini", "Firmware Upgrade"}));
     EXPECT_EQ(w.getCurrentStep(), -1);
 }
 

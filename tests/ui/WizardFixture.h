@@ -116,9 +116,10 @@ private:
 class ScopedTrafficLog
 {
 public:
+    // A name never used before: the log writer of a name stays with the process.
     ScopedTrafficLog()
         : file(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getNonexistentChildFile("plim-wizard-traffic", ".log", false))
+                   .getChildFile("plim-wizard-traffic-" + juce::Uuid().toString() + ".log"))
     {
         setenv("PLIM_MIDI_LOG", file.getFullPathName().toRawUTF8(), 1);
     }
