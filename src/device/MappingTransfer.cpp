@@ -1,5 +1,6 @@
 #include "device/MappingTransfer.h"
 
+#include "firmware/SendMidiBuffer.h"
 #include "midi/MidiPorts.h"
 
 #include <chrono>
@@ -105,9 +106,3 @@ void send(MidiPorts::Output& output, const std::vector<Step>& sequence)
     }
 }
 } // namespace MappingTransfer
-
-void sendMidiBuffer(MidiPorts::Output& output, const juce::MidiBuffer& buffer)
-{
-    for (const auto metadata : buffer)
-        output.sendMessageNow(metadata.getMessage());
-}

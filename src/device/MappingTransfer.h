@@ -42,6 +42,3 @@ void send(MidiPorts::Output& output, const std::vector<Step>& sequence);
     of the format, and a plain sleep overshoots by a tenth or more. */
 void pause(int ms);
 } // namespace MappingTransfer
-
-/** Sends every event of a buffer at once, each as its own message. */
-void sendMidiBuffer(MidiPorts::Output& output, const juce::MidiBuffer& buffer);

@@ -131,8 +131,8 @@ void UploadEngine::runSlice(const Condition& until)
     }
 }
 
-bool UploadEngine::waitForReply(const std::atomic<bool>& flag, int& sliceCount,
-                                int& slicesInPhase, const std::atomic<bool>* alsoEndOn)
+bool UploadEngine::waitForReply(const std::atomic<bool>& flag, int& sliceCount, int& slicesInPhase,
+                                const std::atomic<bool>* alsoEndOn)
 {
     for (;;)
     {

@@ -20,6 +20,11 @@ struct Upload
     std::size_t size;
 };
 
+void PrintTo(const Upload& u, std::ostream* os)
+{
+    *os << u.port << ", " << u.size << " bytes";
+}
+
 class FullUpload : public UploadFixture, public ::testing::WithParamInterface<Upload>
 {
 protected:
@@ -203,6 +208,11 @@ struct FaultCase
     // Slices waited in each phase, where the rules fix them (-1: not checked).
     int connectSlices, eraseAndWriteSlices, resetSlices;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << '"' << c.faults << '"';
+}
 
 class UploadFault : public UploadFixture, public ::testing::WithParamInterface<FaultCase>
 {

@@ -2,6 +2,7 @@
 // the test helper's hub, and how port names become emulated devices.
 #include "midi/MidiPorts.h"
 #include "emulator/EmulatedDevices.h"
+#include "emulator/EmulatedUpgradeProduct.h"
 #include "midi/JuceMidiBackend.h"
 #include "midi/TrafficLog.h"
 #include "support/MidiCollector.h"
@@ -156,7 +157,7 @@ TEST(EmulatedDevicesNames, SplitAtCommasKeepingNamesAsWritten)
         EXPECT_EQ(EmulatedDevices::parseNames(c.text), c.names) << '"' << c.text << '"';
 }
 
-TEST(EmulatedDevicesNames, QuillaMiniNamesGetAControllerOthersASilentDevice)
+TEST(EmulatedDevicesNames, QuillaMinisGetAControllerCataloguedProductsAnUpgradeModeOthersSilence)
 {
     struct Case
     {
@@ -180,7 +181,10 @@ TEST(EmulatedDevicesNames, QuillaMiniNamesGetAControllerOthersASilentDevice)
         auto hub = EmulatedDevices::makeHub({c.name});
         auto controller = hub->findDevice<EmulatedController>(c.name);
         EXPECT_EQ(controller != nullptr, c.controllerPid != 0);
-        EXPECT_EQ(hub->findDevice<SilentDevice>(c.name) != nullptr, c.controllerPid == 0);
+        // Every catalogued product also answers firmware upgrades; only other names are silent.
+        const bool catalogued = !korvo::Product::fromDeviceName(c.name).isUnknown();
+        EXPECT_EQ(hub->findDevice<EmulatedUpgradeProduct>(c.name) != nullptr, catalogued);
+        EXPECT_EQ(hub->findDevice<SilentDevice>(c.name) != nullptr, !catalogued);
         if (controller != nullptr)
         {
             EXPECT_EQ(static_cast<int>(controller->getProduct()), c.controllerPid);
