@@ -1,0 +1,97 @@
+// Fetching, converting and filtering the firmware catalogue; download addresses.
+#include "catalogue/FirmwareCatalogue.h"
+
+#include "catalogue/FirmwareServer.h"
+#include "catalogue/Network.h"
+#include "catalogue/Product.h"
+
+#include <vector>
+
+namespace korvo
+{
+namespace FirmwareCatalogue
+{
+
+juce::String fileFor(int pid)
+{
+    return (pid == Product::TarnProX || pid == Product::TarnProXS) ? "firmware-special.xml"
+                                                                   : "firmware.xml";
+}
+
+juce::ValueTree toValueTree(const juce::XmlElement& element)
+{
+    juce::ValueTree tree(element.getTagName());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        tree.setProperty(element.getAttributeName(i), element.getAttributeValue(i), nullptr);
+    for (const auto* child : element.getChildIterator())
+        if (!child->isTextElement())
+            tree.appendChild(toValueTree(*child), nullptr);
+    return tree;
+}
+
+int keepEntriesFor(juce::ValueTree& catalogue, int pid)
+{
+    // Rebuilt rather than removed one by one: a large catalogue of foreign entries
+    // would otherwise cost a search per removal.
+    std::vector<juce::ValueTree> kept;
+    for (const auto& entry : catalogue)
+        if (static_cast<int>(entry.getProperty("pid")) == pid)
+            kept.push_back(entry);
+    catalogue.removeAllChildren(nullptr);
+    for (const auto& entry : kept)
+        catalogue.appendChild(entry, nullptr);
+    return static_cast<int>(kept.size());
+}
+
+juce::Result readResponse(const void* body, std::size_t size, int pid, juce::ValueTree& catalogue)
+{
+    const auto document = CatalogueXml::parse(body, size);
+    if (document == nullptr)
+        return juce::Result::fail(Texts::errorConnecting);
+
+    auto converted = toValueTree(*document);
+    if (!catalogue.isValid())
+        return juce::Result::fail(Texts::unreadableResponse);
+
+    catalogue = converted;
+    if (keepEntriesFor(catalogue, pid) == 0)
+        return juce::Result::fail(Texts::noMatch);
+    return juce::Result::ok();
+}
+
+juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& options)
+{
+    if (pid < 0 || pid == Product::Unknown)
+        return juce::Result::fail(Texts::unknownProduct);
+
+    const auto url = FirmwareServer::addressOf(fileFor(pid));
+    if (url.isEmpty() || !Network::probe(url, options.probeTimeoutMs, options.maxRedirects))
+        return juce::Result::fail(Texts::serverUnavailable);
+
+    // The read is a second request of its own, as the probe discarded its answer.
+    auto response = Network::get(url, options.readTimeoutMs, options.maxRedirects);
+    if (response.stream == nullptr || response.statusCode < 200 || response.statusCode > 299)
+        return juce::Result::fail(Texts::errorConnecting);
+
+    const auto body =
+        Network::readBody(*response.stream, static_cast<juce::int64>(options.maxBytes));
+    if (!body)
+        return juce::Result::fail(Texts::errorConnecting);
+    return readResponse(body->getData(), body->getSize(), pid, catalogue);
+}
+
+juce::URL downloadUrl(const juce::ValueTree& catalogue, int index)
+{
+    if (index < 0 || index >= catalogue.getNumChildren())
+        return {};
+    return FirmwareServer::addressOf(catalogue.getChild(index).getProperty("fw").toString());
+}
+
+} // namespace FirmwareCatalogue
+
+juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& catalogue)
+{
+    return FirmwareCatalogue::fetch(pid, catalogue);
+}
+
+} // namespace korvo

@@ -1,0 +1,65 @@
+// The firmware catalogue: which firmware versions the server offers for one product
+// and where their images lie. Fetching it, turning the server's document into a
+// juce::ValueTree of entries ("pid", "name", "version", "fw"), and the address of
+// the entry the user picks.
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include "catalogue/CatalogueXml.h"
+
+#include <cstddef>
+
+namespace korvo::FirmwareCatalogue
+{
+
+namespace Texts
+{
+inline constexpr const char* unknownProduct = "Cannot fetch firmware details for Unknown product";
+inline constexpr const char* serverUnavailable = "The firmware server is currently unavailable.";
+inline constexpr const char* errorConnecting = "Error connecting to server";
+inline constexpr const char* unreadableResponse = "Could not read server response";
+inline constexpr const char* noMatch =
+    "No firmware matches in the server, please try again manually!";
+} // namespace Texts
+
+/** The catalogue file on the server for a product: "firmware-special.xml" for the
+    TarnPro X and TarnPro XS (94, 130), "firmware.xml" for every other one. */
+juce::String fileFor(int pid);
+
+/** The document element as a tree: its tag the tree's type, each attribute a
+    property holding its text, each child element a child tree, in document order.
+    Text content is not carried. */
+juce::ValueTree toValueTree(const juce::XmlElement& element);
+
+/** Keeps, in order, the entries whose "pid" reads as this product (a missing or
+    non-numeric "pid" reads as 0); returns how many remain. */
+int keepEntriesFor(juce::ValueTree& catalogue, int pid);
+
+/** Everything after the transfer, from the body of the server's answer: parses it
+    ("Error connecting to server" when it is no acceptable document), converts it,
+    refuses an invalid caller tree ("Could not read server response", catalogue left
+    as it was), makes catalogue the server's tree and keeps the product's entries
+    ("No firmware matches in the server, please try again manually!" when none
+    remain; catalogue then holds the server's root without entries). */
+juce::Result readResponse(const void* body, std::size_t size, int pid, juce::ValueTree& catalogue);
+
+struct FetchOptions
+{
+    int probeTimeoutMs = 3500;
+    /** Connection and stall time-out of the catalogue read. */
+    int readTimeoutMs = 10000;
+    std::size_t maxBytes = CatalogueXml::maxBytes;
+    int maxRedirects = 5;
+};
+
+/** Fetches the catalogue for a product: probe, then read, then readResponse.
+    Product::fetchAvailableFirmwares is this with the default options. */
+juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& options = {});
+
+/** The download address of entry `index`: the base URL followed by its "fw" text.
+    An empty URL when the index is outside the catalogue or the base URL is refused. */
+juce::URL downloadUrl(const juce::ValueTree& catalogue, int index);
+
+} // namespace korvo::FirmwareCatalogue
