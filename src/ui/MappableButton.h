@@ -57,6 +57,15 @@ private:
     juce::Value* valueFor(const juce::Identifier& property);
     void store(const juce::Identifier& property, const juce::var& value);
 
+    /** The widgets' look: the program's rounded buttons, and a letter on a
+        narrow joystick button ("R") drawn whole instead of as an ellipsis. */
+    class Look : public PlimLookAndFeel
+    {
+    public:
+        void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted,
+                            bool down) override;
+    };
+
     int cid = -1;
     CtKind kind{-1};
     juce::Value typeValue{juce::var(2)};
@@ -68,7 +77,7 @@ private:
     juce::Value tranValue;
     juce::Value trigValue;
     juce::Value arpeValue;
-    PlimLookAndFeel lookAndFeel;
+    Look lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MappableButton)
 };

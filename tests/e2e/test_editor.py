@@ -1,0 +1,186 @@
+"""The editor used as a person uses it, in a real X session with an emulated
+Quilla 4 mini: the model it finds at start, selecting joystick up and choosing
+pitch bend with real clicks, sending, the transfer the controller received (read
+from the traffic log with the harness's own decoder), and Escape ending the
+program with the edit kept in the settings file."""
+
+import os
+import shutil
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zlib
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plimharness  # noqa: E402
+
+TITLE = "Quilla mini Plim V1.03"
+BACKGROUND = (0xEE, 0xEE, 0xEE)
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+DOCS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs")
+
+# Where things are in the editor window (window-relative pixels).
+KEYS = (247, 111, 675, 174)          # keyboard picture: x, y, width, height
+BLACK_KEY_ROW = 50                   # a row through the black keys, inside the picture
+JOYSTICK_UP = (138, 123)
+MSG_TYPE_BOX = (220, 370)            # message-type box, 22 high, bottom at 381
+MODEL_BOX = (878, 27)                # model box, bottom at 38
+MODEL_BOX_AREA = (803, 16, 150, 22)
+SEND_DATA = (616, 412)
+POPUP_ITEM_HEIGHT = 20
+
+ARGS = None
+
+
+def row_pixels(png, x, y, width):
+    """The (r, g, b) pixels of one row segment of an image."""
+    out = plimharness.subprocess.run(
+        ["convert", png, "-background", "#c8c8c8", "-flatten", "-crop", f"{width}x1+{x}+{y}",
+         "+repage", "-depth", "8", "rgb:-"],
+        check=True, capture_output=True, timeout=60).stdout
+    return [tuple(out[i:i + 3]) for i in range(0, len(out), 3)]
+
+
+def region_bytes(png, area):
+    x, y, w, h = area
+    return plimharness.subprocess.run(
+        ["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
+        check=True, capture_output=True, timeout=60).stdout
+
+
+def dark_runs(pixels):
+    """How many separate runs of dark pixels a row has: the black keys it crosses."""
+    runs, inside = 0, False
+    for r, g, b in pixels:
+        dark = (r + g + b) / 3 < 90
+        if dark and not inside:
+            runs += 1
+        inside = dark
+    return runs
+
+
+def black_keys_of_asset(name):
+    return dark_runs(row_pixels(os.path.join(ASSETS, name), 0, BLACK_KEY_ROW, KEYS[2]))
+
+
+def read_settings(path):
+    """The "modes" XML out of the editor's settings file: JUCE's compressed
+    properties format, a 4-byte magic number and then zlib data holding
+    (count, then key and value as zero-terminated strings)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    body = zlib.decompress(data[4:])
+    count = int.from_bytes(body[:4], "little")
+    fields = body[4:].split(b"\0")
+    properties = {fields[2 * i].decode(): fields[2 * i + 1].decode() for i in range(count)}
+    return ElementTree.fromstring(properties["modes"])
+
+
+class EditorEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
+        self.harness.__enter__()
+        self.addCleanup(self.harness.close)
+        self.log = self.harness.path("midi.log")
+        self.settings = self.harness.path("settings")
+        self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 4 mini",
+                    "PLIM_SETTINGS_DIR": self.settings}
+
+    def screenshot(self, name):
+        return self.editor.screenshot(name)
+
+    def choose_in_popup(self, box, index):
+        """Opens a drop-down list with a click and clicks its item `index` (from 0)
+        in the list that opens below it."""
+        self.editor.click(*box)
+        # A list ignores clicks in the first moments after it opened.
+        plimharness.time.sleep(0.6)
+        top = box[1] + 11 + 1  # the list opens just below the 22-pixel box
+        self.editor.click(box[0], top + POPUP_ITEM_HEIGHT * index + POPUP_ITEM_HEIGHT // 2)
+        # Under Xvfb the place where the list was is drawn again only once the
+        # pointer moves over the window: move it to an empty spot.
+        self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync", "700", "20")
+
+    def wait_drawn(self, name, check, what):
+        def ready():
+            shot = self.screenshot(name)
+            return shot if check(shot) else None
+        return plimharness.wait_until(ready, 20, what, interval=0.3)
+
+    def test_edit_send_and_keep(self):
+        self.editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
+        self.editor.wait_window(TITLE)
+        plimharness.wait_until(lambda: (self.editor.geometry().width,
+                                        self.editor.geometry().height) == (979, 434),
+                               20, "the editor's size")
+
+        # The emulated Quilla 4 mini was found at start: the 4-octave picture.
+        four, three = black_keys_of_asset("kbd4.png"), black_keys_of_asset("kbd3.png")
+        self.assertNotEqual(four, three)
+
+        def keys_of(shot):
+            return dark_runs(row_pixels(shot, KEYS[0], KEYS[1] + BLACK_KEY_ROW, KEYS[2]))
+
+        start = self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND
+                                and keys_of(s) in (three, four), "the editor to be drawn")
+        self.assertEqual(keys_of(start), four)
+        model_at_start = region_bytes(start, MODEL_BOX_AREA)
+
+        # The model box says "Quilla 4 mini": it looks exactly as it does after
+        # the user picks that model, and not as after picking the other one.
+        self.choose_in_popup(MODEL_BOX, 0)
+        three_shot = self.wait_drawn("model3.png", lambda s: keys_of(s) == three,
+                                     "the 3-octave picture")
+        self.assertNotEqual(region_bytes(three_shot, MODEL_BOX_AREA), model_at_start)
+        self.choose_in_popup(MODEL_BOX, 1)
+        four_shot = self.wait_drawn("model4.png", lambda s: keys_of(s) == four,
+                                    "the 4-octave picture again")
+        self.assertEqual(region_bytes(four_shot, MODEL_BOX_AREA), model_at_start)
+
+        # Joystick up, then "2) Pitch Bend" in the message-type box.
+        self.editor.click(*JOYSTICK_UP)
+        self.choose_in_popup(MSG_TYPE_BOX, 1)
+        edited = self.wait_drawn(
+            "edited.png",
+            lambda s: region_bytes(s, (165, 359, 110, 22)) != region_bytes(start, (165, 359, 110, 22))
+            and plimharness.pixel(s, 240, 395) == BACKGROUND,
+            "the message-type box to show the choice and its list to close")
+        if os.environ.get("PLIM_UPDATE_SCREENSHOT") == "1":
+            shutil.copyfile(edited, os.path.join(DOCS, "screenshot.png"))
+
+        self.editor.click(*SEND_DATA)
+        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping"), 20,
+                                      'the "Send Mapping" box')
+        # Dismiss the box with a click on its button (the pointer's window gets the keys).
+        box = self.harness.window_geometry(done[0])
+        self.harness.xdotool("mousemove", "--window", done[0], "--sync", str(box.width // 2),
+                             str(box.height - 38))
+        self.harness.xdotool("key", "Return")
+        plimharness.wait_until(lambda: not self.harness.find_windows("Send Mapping"), 20,
+                               'the "Send Mapping" box to close')
+
+        transfers = plimharness.decode_mapping_transfers(self.harness.traffic(self.log),
+                                                         port="Quilla 4 mini")
+        self.assertEqual(len(transfers), 1)
+        transfer = transfers[0]
+        self.assertEqual(transfer.pid, 109)
+        self.assertEqual(transfer.block[5], 0xE0)   # joystick up and down: pitch bend
+        self.assertEqual(transfer.block[0], 0xE0)   # left and right kept theirs
+        self.assertEqual(transfer.block[10], 0xB0)  # the buttons kept control change
+
+        self.editor.focus(3, 3)
+        self.editor.key("Escape")
+        self.assertEqual(self.editor.wait_exit(30), 0, self.editor.output())
+
+        modes = read_settings(os.path.join(self.settings, "Tovu.conf"))
+        self.assertEqual(modes.get("pid"), "109")
+        user = [m for m in modes.iter("map") if m.get("mode") == "User Defined"]
+        self.assertEqual(len(user), 1)
+        up = [c for c in user[0].iter("control") if c.get("id") == "3"]
+        self.assertEqual(up[0].get("type"), "pitch")
+
+
+if __name__ == "__main__":
+    ARGS = plimharness.parse_args(description=__doc__)
+    unittest.main(argv=[sys.argv[0], "-v"])
