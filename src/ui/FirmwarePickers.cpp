@@ -1,6 +1,7 @@
 // The port and version pickers of the firmware upgrade wizard.
 #include "ui/FirmwarePickers.h"
 
+#include "catalogue/FirmwareCatalogue.h"
 #include "firmware/UpgradeModeSignals.h"
 #include "midi/MidiPorts.h"
 
@@ -142,6 +143,14 @@ void FirmwareSelectComponent::buttonClicked(juce::Button* button)
         window->closeButtonPressed();
     else if (button == &okButton && DeviceHelpers::validDeviceName(versionBox.getText(), false))
         window->exitModalState(1);
+}
+
+juce::URL FirmwareSelectComponent::getDownloadUrl() const
+{
+    const int id = versionBox.getSelectedId();
+    if (id < 1)
+        return {};
+    return FirmwareCatalogue::downloadUrl(catalogue, id - 1);
 }
 
 juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const

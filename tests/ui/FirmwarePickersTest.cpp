@@ -1,6 +1,7 @@
 // The port and version pickers: which ports are offered, what OK and Cancel do inside a
 // dialog window, and what the version picker lists.
 #include "ui/FirmwarePickers.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedVirtualMidi.h"
 
 #include <gtest/gtest.h>
@@ -191,11 +192,22 @@ TEST(UpgradeVersionPicker, ListsEntriesAndKeepsItsOwnCopy)
     EXPECT_EQ(picker.getSelectedEntry()["fw"].toString(), "y.bin");
 }
 
+TEST(UpgradeVersionPicker, DownloadsFromTheServerTheChosenEntryNames)
+{
+    const ScopedEnvironment server("PLIM_FIRMWARE_SERVER", "http://127.0.0.1:8123/base");
+    FirmwareSelectComponent picker(
+        catalogueOf({{"X", "1.0", "x/one.bin"}, {"Y", "1.1", "y/two.bin"}}));
+    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/x/one.bin");
+    picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/y/two.bin");
+}
+
 TEST(UpgradeVersionPicker, EmptyCatalogueChoosesNothing)
 {
     FirmwareSelectComponent picker(juce::ValueTree("firmwares"));
     EXPECT_EQ(picker.getVersionBox().getNumItems(), 0);
     EXPECT_FALSE(picker.getSelectedEntry().isValid());
+    EXPECT_TRUE(picker.getDownloadUrl().isEmpty());
 }
 
 TEST(UpgradeVersionPicker, OkEndsWithOneAndCancelClosesAtOnce)
