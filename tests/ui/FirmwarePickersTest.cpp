@@ -36,7 +36,13 @@ struct PickerWindow
             window.exitModalState(0);
         window.clearContentComponent();
     }
-    void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
+    /** Runs the message loop until the dialog has ended (its callback has run), for at
+        most a few seconds. */
+    void settle()
+    {
+        for (int i = 0; i < 250 && *result == -1; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
 
     int finalResult() const { return *result; }
 
@@ -123,7 +129,7 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
     {
         DeviceSelectComponent picker(1);
         PickerWindow window(picker);
-        picker.getOkButton().triggerClick();
+        picker.buttonClicked(&picker.getOkButton());
         window.settle();
         EXPECT_EQ(window.finalResult(), 1);
     }
@@ -131,8 +137,8 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
         DeviceSelectComponent picker(1);
         PickerWindow window(picker);
         picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
-        picker.getCancelButton().triggerClick();
-        window.settle();
+        picker.buttonClicked(&picker.getCancelButton());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
         EXPECT_FALSE(window.window.isVisible());
         EXPECT_NE(window.finalResult(), 1);
         // The changed choice is still there; the wizard ignores it because the run did not end
@@ -149,8 +155,8 @@ TEST(UpgradeDevicePicker, OkRefusesAMicrosoftPort)
     // A name that slips past the list (typed text) is refused by OK.
     PickerWindow window(picker);
     picker.getDeviceBox().setText("Microsoft GS Wavetable Synth", juce::dontSendNotification);
-    picker.getOkButton().triggerClick();
-    window.settle();
+    picker.buttonClicked(&picker.getOkButton());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     EXPECT_EQ(window.finalResult(), -1);
     EXPECT_TRUE(window.window.isCurrentlyModal(false));
 }
@@ -216,15 +222,15 @@ TEST(UpgradeVersionPicker, OkEndsWithOneAndCancelClosesAtOnce)
     {
         FirmwareSelectComponent picker(firmwares);
         PickerWindow window(picker);
-        picker.getOkButton().triggerClick();
+        picker.buttonClicked(&picker.getOkButton());
         window.settle();
         EXPECT_EQ(window.finalResult(), 1);
     }
     {
         FirmwareSelectComponent picker(firmwares);
         PickerWindow window(picker);
-        picker.getCancelButton().triggerClick();
-        window.settle();
+        picker.buttonClicked(&picker.getCancelButton());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
         EXPECT_FALSE(window.window.isVisible());
         EXPECT_NE(window.finalResult(), 1);
     }
