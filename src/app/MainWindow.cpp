@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/StartUp.h"
+#include "ui/FirmwareUpgrade.h"
 
 const juce::String MainApp::getApplicationName()
 {
@@ -60,6 +61,9 @@ void MainApp::anotherInstanceStarted(const juce::String&)
 
 void MainApp::systemRequestedQuit()
 {
+    // Quitting in the middle of a firmware upload would leave the product half-written.
+    if (korvo::FirmwareUpgrade::refuseToCloseWhileUploading())
+        return;
     quit();
 }
 

@@ -8,6 +8,7 @@
 #include "model/NameTables.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
+#include "ui/FirmwareUpgrade.h"
 #include "ui/UserDialogs.h"
 
 namespace
@@ -356,8 +357,9 @@ void ContentComponent::saveFile()
 
 void ContentComponent::doFirmwareUpgrade()
 {
-    // The firmware upgrade wizard is not part of the program yet; until it is,
-    // the "Firmware Upgrade" button does nothing.
+    auto* state = Zentor::getInstance();
+    const int pid = state != nullptr ? state->getPID() : static_cast<int>(korvo::Quilla3Mini);
+    korvo::FirmwareUpgrade::runWizardDialogModal(pid, this, true, true);
 }
 
 void ContentComponent::showAboutDlg()

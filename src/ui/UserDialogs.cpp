@@ -1,5 +1,7 @@
 #include "ui/UserDialogs.h"
 
+#include "ui/GuardedDialogWindow.h"
+
 #include <utility>
 
 namespace
@@ -47,6 +49,13 @@ public:
 
     int runModalDialog(juce::Component& content, const DialogOptions& options) override
     {
+        if (options.mayClose != nullptr)
+        {
+            // Deletes itself when it closes, like the launcher's own windows.
+            auto* window = new GuardedDialogWindow(content, options);
+            window->enterModalState(true, nullptr, true);
+            return window->runModalLoop();
+        }
         juce::DialogWindow::LaunchOptions launch;
         apply(options, launch);
         launch.content.setNonOwned(&content);

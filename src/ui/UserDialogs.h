@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,6 +21,9 @@ struct DialogOptions
     bool nativeTitleBar = true;
     bool resizable = false;
     bool cornerResizer = false;
+    /** Asked when the user tries to close the dialog (close button, Escape); the dialog
+        stays open when it returns false. Empty: the dialog always closes. */
+    std::function<bool()> mayClose;
 };
 
 class UserDialogs

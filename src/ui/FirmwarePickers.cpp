@@ -1,0 +1,164 @@
+// The port and version pickers of the firmware upgrade wizard.
+#include "ui/FirmwarePickers.h"
+
+#include "catalogue/FirmwareCatalogue.h"
+#include "firmware/UpgradeModeSignals.h"
+#include "midi/MidiPorts.h"
+
+namespace korvo
+{
+
+namespace DeviceHelpers
+{
+juce::StringArray getDeviceNames(bool outputs)
+{
+    auto& backend = MidiPorts::get();
+    const auto listed = outputs ? backend.getOutputNames() : backend.getInputNames();
+
+    juce::StringArray names;
+    for (const auto& name : listed)
+        if (!names.contains(name) && name.trim().isNotEmpty() && validDeviceName(name, false))
+            names.add(name);
+    return names;
+}
+
+bool validDeviceName(const juce::String& name, bool upgradeOnly)
+{
+    if (upgradeOnly)
+        return name.contains(upgradePortText);
+    return !name.containsIgnoreCase("Microsoft");
+}
+} // namespace DeviceHelpers
+
+namespace
+{
+void layOut(juce::Component& picker, juce::ComboBox& box, juce::Button& ok, juce::Button& cancel)
+{
+    const int w = picker.getWidth();
+    const int h = picker.getHeight();
+    box.setBounds(8, h / 2 - 24, w - 16, 24);
+    auto strip = picker.getLocalBounds().removeFromBottom(30).translated(-10, -10);
+    cancel.setBounds(strip.removeFromRight(100));
+    ok.setBounds(strip.removeFromRight(100));
+}
+
+template <class Picker>
+void addChildren(Picker& picker, juce::ComboBox& box, juce::Button& ok, juce::Button& cancel)
+{
+    picker.setName("DeviceSelectComponent");
+    picker.addAndMakeVisible(ok);
+    picker.addAndMakeVisible(cancel);
+    picker.addAndMakeVisible(box);
+    ok.addListener(&picker);
+    cancel.addListener(&picker);
+    box.addListener(&picker);
+}
+} // namespace
+
+//==============================================================================
+DeviceSelectComponent::DeviceSelectComponent(int pauseLengthMs) : pauseMs(pauseLengthMs)
+{
+    addChildren(*this, deviceBox, okButton, cancelButton);
+    deviceBox.addItemList(DeviceHelpers::getDeviceNames(true), 1);
+    deviceBox.setSelectedItemIndex(0, juce::dontSendNotification);
+    lastSelectedDevice = deviceBox.getText();
+    setSize(defaultWidth, defaultHeight);
+}
+
+DeviceSelectComponent::~DeviceSelectComponent()
+{
+    okButton.removeListener(this);
+    cancelButton.removeListener(this);
+    deviceBox.removeListener(this);
+}
+
+void DeviceSelectComponent::resized()
+{
+    layOut(*this, deviceBox, okButton, cancelButton);
+}
+
+void DeviceSelectComponent::buttonClicked(juce::Button* button)
+{
+    auto* window = findParentComponentOfClass<juce::DialogWindow>();
+    if (button == &cancelButton)
+    {
+        if (window == nullptr)
+            return;
+        for (int i = 0; i < 6; ++i)
+            juce::Thread::sleep(pauseMs);
+        window->closeButtonPressed();
+    }
+    else if (button == &okButton)
+    {
+        if (DeviceHelpers::validDeviceName(deviceBox.getText(), false) && window != nullptr)
+            window->exitModalState(1);
+    }
+}
+
+void DeviceSelectComponent::comboBoxChanged(juce::ComboBox* box)
+{
+    if (box == &deviceBox)
+        lastSelectedDevice = deviceBox.getText();
+}
+
+Product DeviceSelectComponent::getSelectedProduct() const
+{
+    return Product::fromDeviceName(lastSelectedDevice);
+}
+
+//==============================================================================
+FirmwareSelectComponent::FirmwareSelectComponent(const juce::ValueTree& firmwares)
+    : catalogue(firmwares.createCopy())
+{
+    addChildren(*this, versionBox, okButton, cancelButton);
+    for (int i = 0; i < catalogue.getNumChildren(); ++i)
+    {
+        const auto entry = catalogue.getChild(i);
+        versionBox.addItem(entry.getProperty("name").toString() + " V" +
+                               entry.getProperty("version").toString(),
+                           i + 1);
+    }
+    versionBox.setSelectedId(1, juce::sendNotificationAsync);
+    setSize(defaultWidth, defaultHeight);
+}
+
+FirmwareSelectComponent::~FirmwareSelectComponent()
+{
+    okButton.removeListener(this);
+    cancelButton.removeListener(this);
+    versionBox.removeListener(this);
+}
+
+void FirmwareSelectComponent::resized()
+{
+    layOut(*this, versionBox, okButton, cancelButton);
+}
+
+void FirmwareSelectComponent::buttonClicked(juce::Button* button)
+{
+    auto* window = findParentComponentOfClass<juce::DialogWindow>();
+    if (window == nullptr)
+        return;
+    if (button == &cancelButton)
+        window->closeButtonPressed();
+    else if (button == &okButton && DeviceHelpers::validDeviceName(versionBox.getText(), false))
+        window->exitModalState(1);
+}
+
+juce::URL FirmwareSelectComponent::getDownloadUrl() const
+{
+    const int id = versionBox.getSelectedId();
+    if (id < 1)
+        return {};
+    return FirmwareCatalogue::downloadUrl(catalogue, id - 1);
+}
+
+juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
+{
+    const int id = versionBox.getSelectedId();
+    if (id < 1)
+        return {};
+    return catalogue.getChild(id - 1);
+}
+
+} // namespace korvo

@@ -1,0 +1,99 @@
+// The two small questions the firmware upgrade wizard asks in modal dialogs: which MIDI
+// port belongs to the product (DeviceSelectComponent) and which firmware version to
+// install (FirmwareSelectComponent), with the port-name rules both rely on.
+#pragma once
+
+#include "catalogue/Product.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace korvo
+{
+
+namespace DeviceHelpers
+{
+/** The MIDI output (or input) port names to offer, in system order: duplicates, blank names
+    and names holding "Microsoft" in any letter case left out. */
+juce::StringArray getDeviceNames(bool outputs);
+
+/** With `upgradeOnly`: whether the name is a port of a product in upgrade mode (it holds
+    "Korvo firmware upgrade" in exactly that letter case). Without: whether the name holds
+    no "Microsoft" in any letter case. */
+bool validDeviceName(const juce::String& name, bool upgradeOnly);
+} // namespace DeviceHelpers
+
+/** Lets the user pick one MIDI output port. OK ends the enclosing dialog with 1; Cancel
+    waits 300 ms and closes it as its close button would. */
+class DeviceSelectComponent : public juce::Component,
+                              public juce::Button::Listener,
+                              public juce::ComboBox::Listener
+{
+public:
+    static constexpr int defaultWidth = 300;
+    static constexpr int defaultHeight = 200;
+
+    /** `pauseMs` is the length of each of the six pauses before Cancel closes the dialog. */
+    explicit DeviceSelectComponent(int pauseMs = 50);
+    ~DeviceSelectComponent() override;
+
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox* box) override;
+
+    const juce::String& getLastSelectedDevice() const { return lastSelectedDevice; }
+    /** The product the chosen port name stands for; 2000 when none. */
+    Product getSelectedProduct() const;
+
+    juce::ComboBox& getDeviceBox() { return deviceBox; }
+    juce::Button& getOkButton() { return okButton; }
+    juce::Button& getCancelButton() { return cancelButton; }
+
+private:
+    const int pauseMs;
+    juce::String lastSelectedDevice;
+    juce::ComboBox deviceBox;
+    juce::TextButton cancelButton{"Cancel"};
+    juce::TextButton okButton{"OK"};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DeviceSelectComponent)
+};
+
+/** Lets the user pick one entry of a firmware catalogue ("name V version"). OK ends the
+    enclosing dialog with 1; Cancel closes it at once. */
+class FirmwareSelectComponent : public juce::Component,
+                                public juce::Button::Listener,
+                                public juce::ComboBox::Listener
+{
+public:
+    static constexpr int defaultWidth = 300;
+    static constexpr int defaultHeight = 200;
+
+    /** Keeps a deep copy of `catalogue`, so later changes to it do not reach the picker. */
+    explicit FirmwareSelectComponent(const juce::ValueTree& catalogue);
+    ~FirmwareSelectComponent() override;
+
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox*) override {}
+
+    /** Where the chosen entry's image is downloaded from; empty when nothing is chosen. */
+    juce::URL getDownloadUrl() const;
+    /** The chosen catalogue entry; invalid when nothing is chosen. */
+    juce::ValueTree getSelectedEntry() const;
+
+    juce::ComboBox& getVersionBox() { return versionBox; }
+    juce::Button& getOkButton() { return okButton; }
+    juce::Button& getCancelButton() { return cancelButton; }
+
+private:
+    juce::ComboBox versionBox;
+    juce::TextButton cancelButton{"Cancel"};
+    juce::TextButton okButton{"OK"};
+    juce::ValueTree catalogue;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareSelectComponent)
+};
+
+} // namespace korvo

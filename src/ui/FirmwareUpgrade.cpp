@@ -1,0 +1,80 @@
+// The hub warning, the wizard's dialog and the guard against closing during an upload.
+#include "ui/FirmwareUpgrade.h"
+
+#include "firmware/UploadPacing.h"
+#include "ui/FirmwareUpgradeComponent.h"
+#include "ui/UpgradeHelpers.h"
+#include "ui/UserDialogs.h"
+
+#include <atomic>
+#include <memory>
+
+namespace korvo::FirmwareUpgrade
+{
+namespace
+{
+std::atomic<int> uploadsRunning{0};
+}
+
+int runWizardDialogModal(int pid, juce::Component* centreAround, bool showHubWarning,
+                         bool useServer)
+{
+    bTest = false;
+    // On macOS this is N for 10.N (and counts on past 10.15); on other systems it is the
+    // value from which the upload paces its messages, so uploads there are paced too.
+    _mac_major = macMajorForThisSystem();
+
+    if (showHubWarning && !displayWarningAboutHUBs())
+        return 0;
+
+    auto wizard = std::make_unique<FirmwareUpgradeComponent>(pid, useServer);
+
+    DialogOptions options;
+    options.title = "Firmware Upgrade";
+    options.centreAround = centreAround;
+    options.escapeCloses = true;
+    options.nativeTitleBar = true;
+    options.resizable = false;
+    options.mayClose = [] { return !refuseToCloseWhileUploading(); };
+    const int result = UserDialogs::get().runModalDialog(*wizard, options);
+    // Destroying the wizard sends the closing reset.
+    wizard = nullptr;
+    return result;
+}
+
+bool displayWarningAboutHUBs()
+{
+    return UserDialogs::get().askOkCancel(
+        juce::MessageBoxIconType::InfoIcon, "Firmware Upgrader about to start",
+        "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR "
+        "DEVICE!!\n\n- Connect ONLY the device you want to update\n- Make sure the power "
+        "supply is connected (if any)\n- Connect device directly to computer (no hub)\n- Do not "
+        "touch device during firmware update");
+}
+
+bool isUploadRunning()
+{
+    return uploadsRunning.load() > 0;
+}
+
+bool refuseToCloseWhileUploading()
+{
+    if (!isUploadRunning())
+        return false;
+    // Asynchronous, so the upload's own waits go on while the box is up.
+    UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, uploadRunningTitle,
+                                        uploadRunningText);
+    return true;
+}
+
+ScopedUploadRunning::ScopedUploadRunning()
+{
+    ++uploadsRunning;
+}
+
+ScopedUploadRunning::~ScopedUploadRunning()
+{
+    --uploadsRunning;
+}
+
+} // namespace korvo::FirmwareUpgrade

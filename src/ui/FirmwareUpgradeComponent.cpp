@@ -1,0 +1,282 @@
+// The wizard component: building, layout, progress and button rules, title, keys and the
+// closing reset. The five steps are in FirmwareUpgradeSteps.cpp.
+#include "ui/FirmwareUpgradeComponent.h"
+
+#include "firmware/UpgradeModeSignals.h"
+#include "midi/MidiPorts.h"
+#include "ui/MakerInfo.h"
+#include "ui/UpgradeHelpers.h"
+#include "ui/UserDialogs.h"
+
+#include <cstdlib>
+
+namespace korvo
+{
+
+WizardTiming& WizardTiming::forNewWizards()
+{
+    static WizardTiming timing;
+    return timing;
+}
+
+FirmwareUpgradeComponent::MidiInputHandler::MidiInputHandler(FirmwareUpgradeComponent& wizard)
+    : UploadEngine(wizard, wizard.currentPid, wizard.timing.sliceMs)
+{
+}
+
+FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool serverMode)
+    : useServer(serverMode), useServerAtOpening(serverMode), currentPid(pid), initialPid(pid),
+      product(pid), timing(WizardTiming::forNewWizards())
+{
+    if (useServer)
+        firmwares = juce::ValueTree("firmwares");
+
+    heading.setText("Upgrade Progress", juce::dontSendNotification);
+    heading.setJustificationType(juce::Justification::centred);
+    addAndMakeVisible(heading);
+    progressBar.setPercentageDisplay(true);
+    progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colours::skyblue);
+    addAndMakeVisible(progressBar);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        auto& header = stepHeaders[(size_t)i];
+        header.setText("Step " + juce::String(i + 1), juce::dontSendNotification);
+        header.setJustificationType(juce::Justification::centred);
+        addAndMakeVisible(header);
+
+        auto& caption = stepCaptions[(size_t)i];
+        caption.setText("Step " + juce::String(i + 1) + ":", juce::dontSendNotification);
+        caption.setJustificationType(juce::Justification::topLeft);
+        addAndMakeVisible(caption);
+
+        auto& description = stepDescriptions[(size_t)i];
+        description.setText(UpgradeHelpers::descriptionForStep(i, useServer),
+                            juce::dontSendNotification);
+        description.setJustificationType(juce::Justification::topLeft);
+        description.setMinimumHorizontalScale(1.0f);
+        addAndMakeVisible(description);
+    }
+
+    noteCaption.setText("Note:", juce::dontSendNotification);
+    noteCaption.setJustificationType(juce::Justification::topLeft);
+    addAndMakeVisible(noteCaption);
+    note.setText("If your connected Korvo product model name does not appear on the pull-down "
+                 "menu, select \"USB Audio Device\" as the MIDI In/Out device",
+                 juce::dontSendNotification);
+    note.setJustificationType(juce::Justification::topLeft);
+    addAndMakeVisible(note);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        auto& button = stepButtons[(size_t)i];
+        button.setButtonText(UpgradeHelpers::buttonNameForStep(i, useServer));
+        button.addListener(this);
+        addAndMakeVisible(button);
+    }
+    updateNameButton.addListener(this);
+    addAndMakeVisible(updateNameButton);
+
+    for (auto* label : {&noteCaption, &note, &heading})
+        label->setColour(juce::Label::textColourId, juce::Colours::black);
+    for (int i = 0; i < numSteps; ++i)
+        for (auto* label :
+             {&stepHeaders[(size_t)i], &stepCaptions[(size_t)i], &stepDescriptions[(size_t)i]})
+            label->setColour(juce::Label::textColourId, juce::Colours::black);
+
+    titleText = getWindowName();
+    updateButtonEnablement();
+    setSize(defaultWidth, defaultHeight);
+}
+
+FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
+{
+    // A product the user switched into upgrade mode and left there would stay without
+    // its normal firmware running; the reset sends every such product back.
+    sendClosingReset(MidiPorts::get());
+    midiInputHandler = nullptr;
+
+    for (auto& button : stepButtons)
+        button.removeListener(this);
+    updateNameButton.removeListener(this);
+}
+
+//==============================================================================
+void FirmwareUpgradeComponent::resized()
+{
+    const int w = getWidth();
+    const int x0 = w / 2 - 480 / 2;
+
+    heading.setBounds(0, 10, w, 20);
+    progressBar.setBounds(40, 36, w - 80, 24);
+
+    for (int i = 0; i < numSteps; ++i)
+    {
+        const int x = x0 + 96 * i;
+        stepHeaders[(size_t)i].setBounds(x, progressBar.getBottom() + 6, 90, 20);
+        stepButtons[(size_t)i].setBounds(x, stepHeaders[(size_t)i].getBottom() + 6, 90, 20);
+    }
+
+    // Rows: Step 1, the note, then Steps 2 to 5.
+    const std::array<std::pair<juce::Label*, juce::Label*>, 6> rows{{
+        {&stepCaptions[0], &stepDescriptions[0]},
+        {&noteCaption, &note},
+        {&stepCaptions[1], &stepDescriptions[1]},
+        {&stepCaptions[2], &stepDescriptions[2]},
+        {&stepCaptions[3], &stepDescriptions[3]},
+        {&stepCaptions[4], &stepDescriptions[4]},
+    }};
+    int y = stepButtons[0].getBottom() + 18;
+    for (const auto& [caption, text] : rows)
+    {
+        caption->setBounds(x0, y, 70, 20);
+        text->setBounds(x0 + 76, y, w - (x0 + 70) - 20, 50);
+        y = text->getBottom() + 6;
+    }
+    updateNameButton.setBounds((w - 120) / 2, y - 20, 120, 20);
+    updateNameButton.setTooltip("Click here to update the displaying name of your device.");
+}
+
+//==============================================================================
+void FirmwareUpgradeComponent::updateProgress(int step)
+{
+    if (step < 0)
+    {
+        currentStep = -1;
+        progress = 0.0;
+        updateButtonEnablement();
+        return;
+    }
+    const juce::ScopedLock guard(progressLock);
+    progress = (step + 1) / static_cast<double>(numSteps);
+    currentStep = step;
+    updateButtonEnablement();
+}
+
+void FirmwareUpgradeComponent::setPartialProgress(int done, int total)
+{
+    progress = 0.8 + 0.2 * static_cast<double>(done) / static_cast<double>(total);
+}
+
+void FirmwareUpgradeComponent::setHeading(const juce::String& text)
+{
+    heading.setText(text, juce::dontSendNotification);
+}
+
+void FirmwareUpgradeComponent::protectUI(bool protect)
+{
+    for (auto& button : stepButtons)
+        button.setEnabled(!protect);
+}
+
+void FirmwareUpgradeComponent::updateButtonEnablement()
+{
+    const int enabledCount = currentStep < 0 ? 1 : juce::jmin(currentStep, 4) + 2;
+    for (int i = 0; i < numSteps; ++i)
+        stepButtons[(size_t)i].setEnabled(i < enabledCount);
+}
+
+void FirmwareUpgradeComponent::setStepEnabled(int step, bool enabled)
+{
+    stepButtons[(size_t)step].setEnabled(enabled);
+}
+
+//==============================================================================
+void FirmwareUpgradeComponent::SetTitle(juce::String text)
+{
+    auto title = getWindowName();
+    if (text.isNotEmpty())
+        title << ": " << text;
+    setWindowTitle(title);
+}
+
+void FirmwareUpgradeComponent::setWindowTitle(const juce::String& text)
+{
+    titleText = text;
+    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+        dialog->setName(text);
+    else if (auto* window = findParentComponentOfClass<juce::DocumentWindow>())
+        window->setName(text);
+}
+
+void FirmwareUpgradeComponent::showAboutDlg() const
+{
+    UserDialogs::get().showMessage(juce::MessageBoxIconType::NoIcon,
+                                   "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72",
+                                   MakerInfo::noticeLine());
+}
+
+bool FirmwareUpgradeComponent::isValidFmwName(const juce::String& name, unsigned int pid) const
+{
+    return korvo::isValidFmwName(name, pid);
+}
+
+bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
+{
+    // By key code alone: a letter comes as its capital, but some systems report the
+    // small one, so both count.
+    const int code = key.getKeyCode();
+    if (code == 'M' || code == 'm')
+    {
+        useServer = !useServer;
+        setWindowTitle(juce::String("Firmware Upgrade") + (bTest ? "." : "") +
+                       (useServer ? "" : " [M]"));
+    }
+    else if (code == 'T' || code == 't')
+    {
+        bTest = !bTest;
+        setWindowTitle(juce::String("Firmware Upgrade") + (bTest ? "." : ""));
+    }
+    else if (code == juce::KeyPress::F1Key)
+    {
+        showAboutDlg();
+    }
+    // Escape is the dialog's: it closes the window (unless an upload runs).
+    return false;
+}
+
+//==============================================================================
+void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)
+{
+    if (button == &updateNameButton)
+    {
+        updateDeviceName();
+        return;
+    }
+    if (button == &stepButtons[0])
+        doStep1();
+    else if (button == &stepButtons[1])
+        doStep2();
+    else if (button == &stepButtons[2])
+        doStep3();
+    else if (button == &stepButtons[3])
+        doStep4();
+    else if (button == &stepButtons[4])
+        doStep5();
+}
+
+void FirmwareUpgradeComponent::updateDeviceName()
+{
+    if (UpgradeHelpers::hasAudioMidiSetup())
+    {
+        const auto command = UpgradeHelpers::audioMidiSetupCommand(_mac_major);
+        [[maybe_unused]] const int ignored = std::system(command.toRawUTF8());
+    }
+    // Elsewhere there is no such utility: the box says how names are refreshed there.
+    UserDialogs::get().showMessage(juce::MessageBoxIconType::NoIcon, {},
+                                   UpgradeHelpers::deviceNameHelpForThisSystem());
+}
+
+void FirmwareUpgradeComponent::pause(int count) const
+{
+    for (int i = 0; i < count; ++i)
+        juce::Thread::sleep(timing.pauseMs);
+}
+
+void FirmwareUpgradeComponent::ensureUploadEngine()
+{
+    if (midiInputHandler == nullptr)
+        midiInputHandler = std::make_unique<MidiInputHandler>(*this);
+}
+
+} // namespace korvo

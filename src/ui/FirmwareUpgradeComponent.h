@@ -1,0 +1,145 @@
+// The firmware upgrade wizard: five step buttons that lead the user from picking the
+// product's port to uploading new firmware, with descriptions, a progress bar, a heading
+// and the product's name in the window title. The steps themselves are in
+// FirmwareUpgradeSteps.cpp; opening the wizard in its dialog is FirmwareUpgrade.h.
+#pragma once
+
+#include "catalogue/Product.h"
+#include "firmware/UploadEngine.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+
+namespace korvo
+{
+
+/** How long the wizard pauses. The program uses the defaults; tests shorten them. */
+struct WizardTiming
+{
+    /** One pause of the steps (they sleep in pauses of this length: 20 for a second). */
+    int pauseMs = 50;
+    /** One slice of the upload engine's waits for the product's replies. */
+    int sliceMs = UploadEngine::defaultSliceMilliseconds;
+
+    /** What wizards built from now on use. */
+    static WizardTiming& forNewWizards();
+};
+
+class FirmwareUpgradeComponent : public juce::Component,
+                                 public juce::Button::Listener,
+                                 public UploadOwner
+{
+public:
+    static constexpr int defaultWidth = 514;
+    static constexpr int defaultHeight = 491;
+
+    /** The upload engine, speaking to the product for this wizard. */
+    class MidiInputHandler : public UploadEngine
+    {
+    public:
+        explicit MidiInputHandler(FirmwareUpgradeComponent& wizard);
+    };
+
+    FirmwareUpgradeComponent(int pid, bool useServer);
+    /** Sends the reset to every port of a product left in upgrade mode, then goes. */
+    ~FirmwareUpgradeComponent() override;
+
+    void paint(juce::Graphics&) override {}
+    bool keyPressed(const juce::KeyPress& key) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+
+    // The steps, run by the step buttons.
+    void doStep1();
+    void doStep2();
+    void doStep3();
+    void doStep4();
+    void doStep5();
+
+    /** Records the last step reached (-1: none) and the progress; refreshes the buttons. */
+    void updateProgress(int step);
+    /** Moves the progress within its last fifth while the image is uploaded. */
+    void setPartialProgress(int done, int total) override;
+    void setHeading(const juce::String& text) override;
+    /** Disables every step button while set; enables them all when cleared. */
+    void protectUI(bool protect);
+    void updateButtonEnablement();
+    /** The window title: the base title, then ": " and `text` unless it is empty. */
+    void SetTitle(juce::String text);
+    void showAboutDlg() const;
+    bool isValidFmwName(const juce::String& name, unsigned int pid) const;
+
+    // What the wizard shows and holds, for its dialog and for tests.
+    juce::String getTitleText() const { return titleText; }
+    juce::String getHeadingText() const { return heading.getText(); }
+    double getProgress() const { return progress; }
+    int getCurrentStep() const { return currentStep; }
+    int getCurrentPid() const { return currentPid; }
+    Product getProduct() const { return product; }
+    bool isUsingServer() const { return useServer; }
+    const juce::String& getDeviceName() const { return deviceName; }
+    const juce::String& getUpgradePortName() const { return upgradePortName; }
+    const juce::File& getFirmwareFile() const { return firmwareFile; }
+    const juce::ValueTree& getFirmwareCatalogue() const { return firmwares; }
+    MidiInputHandler* getUploadEngine() const { return midiInputHandler.get(); }
+    juce::TextButton& getStepButton(int step) { return stepButtons[(size_t)step]; }
+    juce::TextButton& getUpdateNameButton() { return updateNameButton; }
+    juce::Label& getStepHeader(int step) { return stepHeaders[(size_t)step]; }
+    juce::Label& getStepCaption(int step) { return stepCaptions[(size_t)step]; }
+    juce::Label& getStepDescription(int step) { return stepDescriptions[(size_t)step]; }
+    juce::Label& getNoteCaption() { return noteCaption; }
+    juce::Label& getNote() { return note; }
+    juce::Label& getHeading() { return heading; }
+    juce::ProgressBar& getProgressBar() { return progressBar; }
+    const WizardTiming& getTiming() const { return timing; }
+
+private:
+    static constexpr int numSteps = 5;
+
+    /** Sleeps `count` pauses on the message thread. */
+    void pause(int count) const;
+    void setWindowTitle(const juce::String& text);
+    void ensureUploadEngine();
+    void setStepEnabled(int step, bool enabled);
+    void updateDeviceName();
+    /** Step 4 in server mode: fetches the catalogue and, when it lists anything, lets the
+        user pick a version and downloads it. False when the catalogue came back empty, so
+        that the step goes on with the file chooser. */
+    bool loadFromServer();
+
+    bool useServer;
+    const bool useServerAtOpening;
+    juce::TooltipWindow tooltipWindow{this, 0};
+    int currentPid;
+
+    std::array<juce::Label, numSteps> stepHeaders;
+    std::array<juce::Label, numSteps> stepCaptions;
+    std::array<juce::Label, numSteps> stepDescriptions;
+    std::array<juce::TextButton, numSteps> stepButtons;
+    juce::TextButton updateNameButton{"Update Device Name"};
+    juce::Label noteCaption;
+    juce::Label note;
+    juce::Label heading;
+
+    juce::CriticalSection progressLock;
+    int currentStep = -1;
+    double progress = 0.0;
+    juce::ProgressBar progressBar{progress};
+
+    juce::String deviceName;
+    juce::String upgradePortName;
+    juce::File firmwareFile;
+    const int initialPid;
+    juce::ValueTree firmwares;
+    std::unique_ptr<MidiInputHandler> midiInputHandler;
+    Product product;
+
+    const WizardTiming timing;
+    juce::String titleText;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareUpgradeComponent)
+};
+
+} // namespace korvo

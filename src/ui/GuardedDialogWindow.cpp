@@ -1,0 +1,38 @@
+#include "ui/GuardedDialogWindow.h"
+
+GuardedDialogWindow::GuardedDialogWindow(juce::Component& content, const DialogOptions& options,
+                                         bool addToDesktop)
+    : juce::DialogWindow(
+          options.title, juce::Colours::lightgrey, options.escapeCloses, addToDesktop,
+          options.centreAround != nullptr
+              ? juce::Component::getApproximateScaleFactorForComponent(options.centreAround)
+              : 1.0f),
+      mayClose(options.mayClose), escapeCloses(options.escapeCloses)
+{
+    setContentNonOwned(&content, true);
+    // Centring asks the screen for its size, which a window kept off the screen has none of.
+    if (addToDesktop)
+        centreAroundComponent(options.centreAround, getWidth(), getHeight());
+    setResizable(options.resizable, options.cornerResizer);
+    setUsingNativeTitleBar(options.nativeTitleBar);
+}
+
+bool GuardedDialogWindow::allowedToClose() const
+{
+    return mayClose == nullptr || mayClose();
+}
+
+void GuardedDialogWindow::closeButtonPressed()
+{
+    if (allowedToClose())
+        setVisible(false);
+}
+
+bool GuardedDialogWindow::escapeKeyPressed()
+{
+    if (!escapeCloses)
+        return false;
+    // The key is used up either way, so nothing behind the dialog acts on it.
+    closeButtonPressed();
+    return true;
+}

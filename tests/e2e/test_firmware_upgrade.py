@@ -1,0 +1,258 @@
+"""The firmware upgrade used as a person uses it, in a real X session: from the
+editor's "Firmware Upgrade" button through the hub warning and the wizard's five
+steps (Connect, Erase, Activate, Select Version, Upgrade) with real clicks,
+against an emulated Quilla 3 mini and a local firmware server, to the success
+box. Escape during the upload is refused and the upload goes on. The image the
+product received is decoded from the traffic log by a decoder written here from
+the wire format alone, and must equal the served image byte for byte."""
+
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plimharness  # noqa: E402
+
+EDITOR_TITLE = "Quilla mini Plim V1.03"
+FIRMWARE_UPGRADE_BUTTON = (112, 412)   # the editor's button at 65, 401, 94 x 23
+UPGRADE_PORT = "Korvo firmware upgrade"
+SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                             "firmware_server.py")
+# Not a whole number of blocks, so the last block is a partial one.
+IMAGE = bytes((i * 73 + (i >> 9) * 5 + 11) & 0xFF for i in range(4 * 512 + 300))
+
+ARGS = None
+
+
+# -- the upload as the wire carries it ----------------------------------------------------------
+
+MARKER = bytes([0x8F, 0x7F, 0x7F])
+PREAMBLE_AND_HEADER = bytes([0x55] * 10 + [0x1D, 0x03, 0x00, 0x49])
+
+
+def frames_sent(records, port):
+    """The frames sent to `port`: each is the bytes carried by the nibble messages
+    (9F high low) that follow one marker (8F 7F 7F)."""
+    frames = []
+    for record in records:
+        if record.direction != "out" or record.port != port:
+            continue
+        if record.data == MARKER:
+            frames.append(bytearray())
+        elif (len(record.data) == 3 and record.data[0] == 0x9F and record.data[1] < 16
+              and record.data[2] < 16 and frames):
+            frames[-1].append(record.data[1] << 4 | record.data[2])
+        else:
+            raise AssertionError(f"unexpected message to {port}: {record.hex()}")
+    return [bytes(f) for f in frames]
+
+
+def decode_upload(frames):
+    """(commands in order, image blocks in order) from an upload's frames. A write is a
+    17-byte header (command 01, block number, 00) followed by a frame of 512 data bytes
+    and the sum of header and data."""
+    commands, blocks = [], []
+    i = 0
+    while i < len(frames):
+        frame = frames[i]
+        if len(frame) != 17 or not frame.startswith(PREAMBLE_AND_HEADER):
+            raise AssertionError(f"frame {i} is no command frame: {frame.hex()}")
+        command = frame[14]
+        commands.append(command)
+        if command == 0x01:
+            data = frames[i + 1]
+            if len(data) != 513:
+                raise AssertionError(f"write data frame of {len(data)} bytes")
+            if frame[16] != 0 or (sum(frame) + sum(data[:512])) % 256 != data[512]:
+                raise AssertionError(f"bad checksum in block {frame[15]}")
+            if frame[15] != len(blocks) % 256:
+                raise AssertionError(f"block {len(blocks)} numbered {frame[15]}")
+            blocks.append(data[:512])
+            i += 2
+        else:
+            if sum(frame[:16]) % 256 != frame[16]:
+                raise AssertionError(f"bad checksum in command {command:02X}")
+            i += 1
+    return commands, blocks
+
+
+def replies(records, port):
+    return [r.data for r in records if r.direction == "in" and r.port == port]
+
+
+# -- the test -----------------------------------------------------------------------------------
+
+class FirmwareUpgrade(unittest.TestCase):
+    def setUp(self):
+        self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
+        self.harness.__enter__()
+        self.addCleanup(self.harness.close)
+        self.log = self.harness.path("midi.log")
+
+        site = self.harness.path("site")
+        os.makedirs(os.path.join(site, "firmware"))
+        with open(os.path.join(site, "firmware.xml"), "w") as f:
+            f.write('<firmwares>\n'
+                    '  <firmware pid="109" name="Quilla 4 mini" version="2.0" fw="firmware/q4.bin"/>\n'
+                    '  <firmware pid="108" name="Quilla 3 mini" version="2.0" fw="firmware/q3.bin"/>\n'
+                    '</firmwares>\n')
+        with open(os.path.join(site, "firmware", "q3.bin"), "wb") as f:
+            f.write(IMAGE)
+        self.server = subprocess.Popen(
+            [sys.executable, SERVER_SCRIPT, "--root", site, "--lifetime", "300"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.addCleanup(self.stop_server)
+        port = int(self.server.stdout.readline().strip())
+
+        self.env = {
+            "PLIM_MIDI_LOG": self.log,
+            "PLIM_VIRTUAL_DEVICES": "Quilla 3 mini",
+            "PLIM_FIRMWARE_SERVER": f"http://127.0.0.1:{port}/",
+            # Each block is answered late, so the upload lasts long enough to try to close it.
+            "PLIM_VIRTUAL_FAULTS": "delay=400:write",
+        }
+
+    def stop_server(self):
+        self.server.terminate()
+        self.server.wait(timeout=10)
+        self.server.stdout.close()
+
+    # -- windows by title ------------------------------------------------------------------
+    def visible(self, title):
+        """The shown windows titled exactly `title` (hidden ones may linger unmapped)."""
+        return [w for w in self.harness.find_windows(title) if w in self.windows_now()]
+
+    def window(self, title, timeout=30):
+        ids = plimharness.wait_until(lambda: self.visible(title), timeout,
+                                     f"the window {title!r}")
+        return ids[-1]
+
+    def gone(self, window, timeout=30):
+        plimharness.wait_until(lambda: window not in self.windows_now(), timeout,
+                               f"window {window} to close")
+
+    def windows_now(self):
+        out = self.harness.xdotool("search", "--onlyvisible", "--name", ".", check=False)
+        return out.split()
+
+    def geometry(self, window):
+        return self.harness.window_geometry(window)
+
+    def click(self, window, x, y):
+        self.harness.xdotool("mousemove", "--window", window, "--sync", str(x), str(y))
+        self.harness.xdotool("click", "1")
+
+    def raise_window(self, window):
+        """Without a window manager nothing keeps the newest dialog above the others (once a
+        list has closed, say): raise it as a window manager would, and let it draw."""
+        self.harness.xdotool("windowraise", window)
+        self.harness.xdotool("mousemove", "--window", window, "--sync", "5", "5")
+        time.sleep(0.3)
+
+    def title_of(self, window):
+        return self.harness.xdotool("getwindowname", window).strip()
+
+    # -- the dialogs -----------------------------------------------------------------------
+    def click_box_button(self, title, buttons=1):
+        """Clicks the first button of a message box: one button sits in the middle of its
+        bottom row; of OK and Cancel, OK sits left of the middle."""
+        box = self.window(title)
+        g = self.geometry(box)
+        x = g.width // 2 if buttons == 1 else g.width // 2 - 53
+        self.raise_window(box)
+        self.click(box, x, g.height - 44)
+        self.gone(box)
+
+    def pick(self, title, item, items):
+        """In a picker: opens its list, clicks item `item` of `items`, then OK."""
+        picker = self.window(title)
+        g = self.geometry(picker)
+        before = set(self.windows_now())
+        self.click(picker, g.width // 2, g.height // 2 - 12)   # the box
+        menu = plimharness.wait_until(
+            lambda: [w for w in self.visible("menu") if w not in before], 10,
+            "the list to open")[0]
+        mg = self.geometry(menu)
+        time.sleep(0.6)  # a list ignores clicks in the first moments after it opened
+        self.click(menu, mg.width // 2, mg.height * (2 * item + 1) // (2 * items))
+        self.gone(menu)
+        self.raise_window(picker)
+        self.click(picker, g.width - 160, g.height - 25)        # OK
+        self.gone(picker)
+
+    def step(self, wizard, index):
+        g = self.geometry(wizard)
+        x0 = g.width // 2 - 240
+        self.click(wizard, x0 + 96 * index + 45, 102)
+
+    def test_upgrade_from_the_editor(self):
+        editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
+        editor.wait_window(EDITOR_TITLE)
+        time.sleep(1)  # let the editor draw before it is clicked
+        editor.click(*FIRMWARE_UPGRADE_BUTTON)
+
+        self.click_box_button("Firmware Upgrader about to start", buttons=2)
+        wizard = self.window("Firmware Upgrade")
+        self.harness.screenshot("wizard.png")
+
+        self.step(wizard, 0)                                   # Connect
+        self.pick("Choose Your Korvo Device", 0, 1)
+        plimharness.wait_until(lambda: self.title_of(wizard) == "Firmware Upgrade: Quilla 3 mini",
+                               10, "the product's name in the title")
+
+        self.step(wizard, 1)                                   # Erase
+        request = bytes.fromhex("F0 1D 03 00 6C 00 7F 7F F7")
+        plimharness.wait_until(
+            lambda: any(r.port == "Quilla 3 mini" and r.data == request
+                        for r in self.harness.traffic(self.log)), 10, "the upgrade-mode request")
+
+        self.step(wizard, 2)                                   # Activate
+        self.pick("Choose Your Korvo Device", 1, 2)            # the product's upgrade port
+        self.step(wizard, 3)                                   # Select Version
+        self.pick("Firmware Version", 0, 1)
+
+        self.step(wizard, 4)                                   # Upgrade
+        plimharness.wait_until(
+            lambda: any(r.port == UPGRADE_PORT and r.direction == "in"
+                        for r in self.harness.traffic(self.log)), 20, "the upload to start")
+        self.harness.xdotool("key", "Escape")
+        # Refused with a short message; the wizard stays and the upload goes on.
+        refusal = self.window("Firmware Upgrade")
+        self.assertNotEqual(refusal, wizard)
+        self.assertIn(wizard, self.windows_now())
+        self.harness.screenshot("refused.png")
+
+        self.window("Firmware Upgrade Success", timeout=60)
+        self.harness.screenshot("success.png")
+        self.click_box_button("Firmware Upgrade Success")
+        self.assertIn(wizard, self.windows_now())
+        self.click_box_button("Firmware Upgrade")              # the refusal, still up
+        self.assertIn(wizard, self.windows_now())
+
+        records = self.harness.traffic(self.log)
+        commands, blocks = decode_upload(frames_sent(records, UPGRADE_PORT))
+        self.assertEqual(commands, [0x7F, 0x00] + [0x01] * len(blocks) + [0x02])
+        received = b"".join(blocks)
+        self.assertEqual(len(blocks), (len(IMAGE) + 511) // 512)
+        self.assertEqual(received[:len(IMAGE)], IMAGE)
+        # The product answered each phase and every block; the reset was confirmed, not a
+        # request to switch it off and on.
+        answers = replies(records, UPGRADE_PORT)
+        self.assertEqual(answers, [bytes([0x9F, 0x7F, 0x00]), bytes([0x9F, 0x00, 0x00])]
+                         + [bytes([0x9F, 0x01, 0x00])] * len(blocks) + [bytes([0x9F, 0x02, 0x00])])
+
+        # Now the wizard closes, and the editor ends with Escape.
+        self.click(wizard, 5, 5)
+        self.harness.xdotool("key", "Escape")
+        self.gone(wizard)
+        editor.focus(3, 3)
+        editor.key("Escape")
+        self.assertEqual(editor.wait_exit(30), 0, editor.output())
+
+
+if __name__ == "__main__":
+    ARGS = plimharness.parse_args(description=__doc__)
+    unittest.main(argv=[sys.argv[0], "-v"])

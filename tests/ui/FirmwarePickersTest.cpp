@@ -1,0 +1,237 @@
+// The port and version pickers: which ports are offered, what OK and Cancel do inside a
+// dialog window, and what the version picker lists.
+#include "ui/FirmwarePickers.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScopedVirtualMidi.h"
+
+#include <gtest/gtest.h>
+
+using namespace korvo;
+
+namespace
+{
+/** A dialog window as the program's dialogs make them (its close button hides it), kept
+    off the screen. */
+struct HidingDialogWindow : juce::DialogWindow
+{
+    HidingDialogWindow() : juce::DialogWindow("Picker", juce::Colours::grey, true, false) {}
+    void closeButtonPressed() override { setVisible(false); }
+};
+
+/** Holds a picker in a dialog window running modally and records the result it was
+    ended with. */
+struct PickerWindow
+{
+    explicit PickerWindow(juce::Component& picker)
+    {
+        window.setContentNonOwned(&picker, true);
+        window.setVisible(true);
+        // The result lives apart: the callback may come after this holder has gone.
+        window.enterModalState(
+            false, juce::ModalCallbackFunction::create([r = result](int value) { *r = value; }));
+    }
+    ~PickerWindow()
+    {
+        if (window.isCurrentlyModal())
+            window.exitModalState(0);
+        window.clearContentComponent();
+    }
+    /** Runs the message loop until the dialog has ended (its callback has run), for at
+        most a few seconds. */
+    void settle()
+    {
+        for (int i = 0; i < 250 && *result == -1; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    }
+
+    int finalResult() const { return *result; }
+
+    std::shared_ptr<int> result = std::make_shared<int>(-1);
+    HidingDialogWindow window;
+};
+
+juce::StringArray boxItems(juce::ComboBox& box)
+{
+    juce::StringArray items;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        items.add(box.getItemText(i) + "#" + juce::String(box.getItemId(i)));
+    return items;
+}
+} // namespace
+
+TEST(DeviceHelpers, OfferedNamesDropDuplicatesBlanksAndMicrosoft)
+{
+    ScopedVirtualMidi midi(
+        {"A", "A", "   ", "Microsoft GS Wavetable Synth", "B", "USB MICROSOFT thing", ""});
+    const juce::StringArray expected{"A", "B"};
+    EXPECT_EQ(DeviceHelpers::getDeviceNames(true), expected);
+    EXPECT_EQ(DeviceHelpers::getDeviceNames(false), expected);
+}
+
+TEST(DeviceHelpers, ValidNames)
+{
+    struct Case
+    {
+        const char* name;
+        bool upgradeOnly;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"USB Korvo firmware upgrade 2", true, true},
+        {"USB korvo FIRMWARE upgrade 2", true, false},
+        {"Quilla 3 mini", true, false},
+        {"Quilla 3 mini", false, true},
+        {"", false, true},
+        {"microsoft synth", false, false},
+        {"Korvo firmware upgrade", false, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeviceHelpers::validDeviceName(c.name, c.upgradeOnly), c.valid)
+            << c.name << " upgradeOnly=" << c.upgradeOnly;
+}
+
+TEST(UpgradeDevicePicker, ListsOutputsPreselectsTheFirstAndFollowsTheBox)
+{
+    ScopedVirtualMidi midi({"Quilla 3 mini", "Quilla 3 mini", "Other synth"});
+    DeviceSelectComponent picker;
+    EXPECT_EQ(picker.getName(), "DeviceSelectComponent");
+    EXPECT_EQ(picker.getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
+    EXPECT_EQ(boxItems(picker.getDeviceBox()),
+              juce::StringArray({"Quilla 3 mini#1", "Other synth#2"}));
+    EXPECT_EQ(picker.getLastSelectedDevice(), "Quilla 3 mini");
+    EXPECT_EQ(static_cast<int>(picker.getSelectedProduct()), 108);
+
+    picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_EQ(picker.getLastSelectedDevice(), "Other synth");
+    EXPECT_TRUE(picker.getSelectedProduct().isUnknown());
+
+    EXPECT_EQ(picker.getOkButton().getBounds(), juce::Rectangle<int>(90, 160, 100, 30));
+    EXPECT_EQ(picker.getCancelButton().getBounds(), juce::Rectangle<int>(190, 160, 100, 30));
+    EXPECT_EQ(picker.getDeviceBox().getBounds(), juce::Rectangle<int>(8, 76, 284, 24));
+    // Children in the order OK, Cancel, box.
+    EXPECT_EQ(picker.getChildComponent(0), &picker.getOkButton());
+    EXPECT_EQ(picker.getChildComponent(1), &picker.getCancelButton());
+    EXPECT_EQ(picker.getChildComponent(2), &picker.getDeviceBox());
+}
+
+TEST(UpgradeDevicePicker, WithoutPortsTheChoiceIsEmpty)
+{
+    ScopedVirtualMidi midi(juce::StringArray{});
+    DeviceSelectComponent picker;
+    EXPECT_EQ(picker.getDeviceBox().getNumItems(), 0);
+    EXPECT_TRUE(picker.getLastSelectedDevice().isEmpty());
+    EXPECT_TRUE(picker.getSelectedProduct().isUnknown());
+}
+
+TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
+{
+    ScopedVirtualMidi midi({"Quilla 3 mini", "Other synth"});
+    {
+        DeviceSelectComponent picker(1);
+        PickerWindow window(picker);
+        picker.buttonClicked(&picker.getOkButton());
+        window.settle();
+        EXPECT_EQ(window.finalResult(), 1);
+    }
+    {
+        DeviceSelectComponent picker(1);
+        PickerWindow window(picker);
+        picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
+        picker.buttonClicked(&picker.getCancelButton());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        EXPECT_FALSE(window.window.isVisible());
+        EXPECT_NE(window.finalResult(), 1);
+        // The changed choice is still there; the wizard ignores it because the run did not end
+        // with 1.
+        EXPECT_EQ(picker.getLastSelectedDevice(), "Other synth");
+    }
+}
+
+TEST(UpgradeDevicePicker, OkRefusesAMicrosoftPort)
+{
+    ScopedVirtualMidi midi({"Quilla 3 mini"});
+    DeviceSelectComponent picker(1);
+
+    // A name that slips past the list (typed text) is refused by OK.
+    PickerWindow window(picker);
+    picker.getDeviceBox().setText("Microsoft GS Wavetable Synth", juce::dontSendNotification);
+    picker.buttonClicked(&picker.getOkButton());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(window.finalResult(), -1);
+    EXPECT_TRUE(window.window.isCurrentlyModal(false));
+}
+
+namespace
+{
+juce::ValueTree catalogueOf(std::initializer_list<std::array<const char*, 3>> entries)
+{
+    juce::ValueTree firmwares("firmwares");
+    for (const auto& [name, version, fw] : entries)
+    {
+        juce::ValueTree entry("firmware");
+        entry.setProperty("pid", 108, nullptr);
+        if (name != nullptr)
+            entry.setProperty("name", name, nullptr);
+        if (version != nullptr)
+            entry.setProperty("version", version, nullptr);
+        entry.setProperty("fw", fw, nullptr);
+        firmwares.appendChild(entry, nullptr);
+    }
+    return firmwares;
+}
+} // namespace
+
+TEST(UpgradeVersionPicker, ListsEntriesAndKeepsItsOwnCopy)
+{
+    auto firmwares =
+        catalogueOf({{"X", "1.0", "x.bin"}, {"Y", "1.1", "y.bin"}, {nullptr, nullptr, "z.bin"}});
+    FirmwareSelectComponent picker(firmwares);
+    EXPECT_EQ(picker.getName(), "DeviceSelectComponent");
+    EXPECT_EQ(boxItems(picker.getVersionBox()),
+              juce::StringArray({"X V1.0#1", "Y V1.1#2", " V#3"}));
+    EXPECT_EQ(picker.getVersionBox().getSelectedId(), 1);
+
+    // Later changes to the wizard's tree do not reach the picker.
+    firmwares.getChild(1).setProperty("fw", "changed.bin", nullptr);
+    firmwares.removeAllChildren(nullptr);
+    picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_EQ(picker.getSelectedEntry()["fw"].toString(), "y.bin");
+}
+
+TEST(UpgradeVersionPicker, DownloadsFromTheServerTheChosenEntryNames)
+{
+    const ScopedEnvironment server("PLIM_FIRMWARE_SERVER", "http://127.0.0.1:8123/base");
+    FirmwareSelectComponent picker(
+        catalogueOf({{"X", "1.0", "x/one.bin"}, {"Y", "1.1", "y/two.bin"}}));
+    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/x/one.bin");
+    picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
+    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/y/two.bin");
+}
+
+TEST(UpgradeVersionPicker, EmptyCatalogueChoosesNothing)
+{
+    FirmwareSelectComponent picker(juce::ValueTree("firmwares"));
+    EXPECT_EQ(picker.getVersionBox().getNumItems(), 0);
+    EXPECT_FALSE(picker.getSelectedEntry().isValid());
+    EXPECT_TRUE(picker.getDownloadUrl().isEmpty());
+}
+
+TEST(UpgradeVersionPicker, OkEndsWithOneAndCancelClosesAtOnce)
+{
+    const auto firmwares = catalogueOf({{"X", "1.0", "x.bin"}});
+    {
+        FirmwareSelectComponent picker(firmwares);
+        PickerWindow window(picker);
+        picker.buttonClicked(&picker.getOkButton());
+        window.settle();
+        EXPECT_EQ(window.finalResult(), 1);
+    }
+    {
+        FirmwareSelectComponent picker(firmwares);
+        PickerWindow window(picker);
+        picker.buttonClicked(&picker.getCancelButton());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        EXPECT_FALSE(window.window.isVisible());
+        EXPECT_NE(window.finalResult(), 1);
+    }
+}

@@ -1,0 +1,236 @@
+// Step 4 in server mode against a local firmware server: the catalogue, the version picker,
+// the download and where the downloaded image goes, and how M and an unreachable server
+// send the step to the file chooser instead.
+#include "WizardFixture.h"
+
+#include "catalogue/FirmwareServer.h"
+#include "support/LocalFirmwareServer.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TestDirectory.h"
+
+using namespace wizardtest;
+using Faults = LocalFirmwareServer::Faults;
+using Enabled = std::vector<bool>;
+
+namespace
+{
+const char* const catalogue = R"(<firmwares>
+  <firmware pid="109" name="Quilla 4 mini" version="1.10" fw="firmware/q4m.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.10" fw="firmware/q3m-110.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.20" fw="firmware/q3m-120.bin"/>
+</firmwares>)";
+
+juce::MemoryBlock blockOf(const std::vector<std::uint8_t>& bytes)
+{
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
+/** Picks the version item with this text and confirms. */
+ScriptedDialogs::DialogAnswer pickVersion(const juce::String& item,
+                                          std::function<void()> whileOpen = {})
+{
+    return [item, whileOpen](juce::Component& content)
+    {
+        auto* picker = dynamic_cast<korvo::FirmwareSelectComponent*>(&content);
+        if (picker == nullptr)
+        {
+            ADD_FAILURE() << "expected the version picker, got " << content.getName();
+            return 0;
+        }
+        if (whileOpen)
+            whileOpen();
+        auto& box = picker->getVersionBox();
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText(i) == item)
+            {
+                box.setSelectedItemIndex(i, juce::sendNotificationSync);
+                return 1;
+            }
+        ADD_FAILURE() << "the version picker does not offer " << item;
+        return 0;
+    };
+}
+
+class ServerMode : public WizardTest
+{
+protected:
+    ServerMode()
+    {
+        site.write("firmware.xml", catalogue);
+        site.write("firmware/q3m-110.bin", blockOf(older));
+        site.write("firmware/q3m-120.bin", blockOf(newer));
+    }
+
+    /** Steps 1 to 3 done on the emulated Quilla 3 mini. */
+    void upToStep3(bool useServer = true)
+    {
+        makeWizard(108, useServer);
+        dialogs.answerDialog(pickDevice("Quilla 3 mini"));
+        wizard->doStep1();
+        wizard->doStep2();
+        dialogs.answerDialog(pickDevice("Korvo firmware upgrade"));
+        wizard->doStep3();
+        ASSERT_EQ(wizard->getCurrentStep(), 2) << dialogs.describe();
+    }
+
+    TestDirectory site;
+    ImageFolder images;
+    const std::vector<std::uint8_t> older = patternImage(2 * 512);
+    const std::vector<std::uint8_t> newer = patternImage(4 * 512 + 100);
+};
+} // namespace
+
+TEST_F(ServerMode, PicksAVersionDownloadsItAndUpgrades)
+{
+    LocalFirmwareServer server(site.get());
+    ASSERT_TRUE(server.isRunning());
+    upToStep3();
+
+    Enabled duringPicker;
+    int dialogsBeforeSecondClick = 0;
+    int dialogsAfterSecondClick = 0;
+    dialogs.answerDialog(pickVersion("Quilla 3 mini V1.20",
+                                     [&]
+                                     {
+                                         duringPicker = enabledSteps();
+                                         // A second click on step 4 while it runs does nothing.
+                                         dialogsBeforeSecondClick = (int)dialogs.shown().size();
+                                         wizard->doStep4();
+                                         dialogsAfterSecondClick = (int)dialogs.shown().size();
+                                     }));
+    wizard->doStep4();
+
+    EXPECT_EQ(duringPicker, Enabled({false, false, true, true, false}));
+    EXPECT_EQ(dialogsAfterSecondClick, dialogsBeforeSecondClick);
+    const auto picker = dialogs.shown(Kind::modalDialog).back();
+    EXPECT_EQ(picker.title, "Firmware Version");
+    EXPECT_EQ(picker.options.centreAround, wizard.get());
+    EXPECT_FALSE(picker.options.resizable);
+    EXPECT_TRUE(picker.options.nativeTitleBar);
+    EXPECT_TRUE(picker.options.escapeCloses);
+    // Only this product's entries reached the wizard's catalogue.
+    EXPECT_EQ(wizard->getFirmwareCatalogue().getNumChildren(), 2);
+
+    EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
+    EXPECT_EQ(server.requestCount("firmware/q3m-120.bin"), 1);
+    EXPECT_EQ(wizard->getUploadEngine()->getImageSize(), newer.size());
+    EXPECT_EQ(wizard->getCurrentStep(), 3);
+    EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, true}));
+    // The image is in the engine; its downloaded file is gone from the temporary folder.
+    EXPECT_NE(wizard->getFirmwareFile(), juce::File());
+    EXPECT_FALSE(wizard->getFirmwareFile().exists());
+
+    // Clicking step 4 again once it has ended works again.
+    dialogs.answerDialog(0);
+    wizard->doStep4();
+    EXPECT_EQ(dialogs.shown(Kind::modalDialog).size(), 4u);
+
+    wizard->doStep5();
+    // The product holds whole blocks; the tail of the last one is filler.
+    const auto written = midi.device<EmulatedUpgradeProduct>("Quilla 3 mini")->getImage();
+    ASSERT_GE(written.size(), newer.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.begin() + (long)newer.size()),
+              newer);
+    EXPECT_EQ(boxesShown(),
+              juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+}
+
+TEST_F(ServerMode, FailedDownloadKeepsTheImageLoadedBefore)
+{
+    LocalFirmwareServer server(site.get(), Faults().status("firmware/q3m-110.bin", 404));
+    ASSERT_TRUE(server.isRunning());
+    upToStep3();
+
+    dialogs.answerDialog(pickVersion("Quilla 3 mini V1.20"));
+    wizard->doStep4();
+    ASSERT_EQ(wizard->getCurrentStep(), 3);
+
+    dialogs.answerDialog(pickVersion("Quilla 3 mini V1.10"));
+    wizard->doStep4();
+    EXPECT_EQ(boxesShown(),
+              juce::StringArray("Firmware Download|Could not download firmware file"));
+    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(wizard->getCurrentStep(), 2);
+    EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
+    EXPECT_EQ(wizard->getUploadEngine()->getImageSize(), newer.size());
+}
+
+TEST_F(ServerMode, CancelledPickerLeavesTheStepUndone)
+{
+    LocalFirmwareServer server(site.get());
+    upToStep3();
+    dialogs.answerDialog(0);
+    wizard->doStep4();
+    EXPECT_EQ(dialogs.shown(Kind::modalDialog).size(), 3u);
+    EXPECT_TRUE(dialogs.shown(Kind::fileToOpen).empty());
+    EXPECT_TRUE(dialogs.shown(Kind::message).empty());
+    EXPECT_EQ(wizard->getCurrentStep(), 2);
+    EXPECT_EQ(server.requestCount("firmware/q3m-110.bin"), 0);
+}
+
+TEST_F(ServerMode, NoCatalogueEntriesGoStraightToTheFileChooser)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<std::unique_ptr<LocalFirmwareServer>()> start;
+        const char* environment;
+    };
+    const Row rows[] = {
+        {"server unreachable", [] { return nullptr; }, "http://127.0.0.1:9/"},
+        {"catalogue missing",
+         [this] {
+             return std::make_unique<LocalFirmwareServer>(site.get(),
+                                                          Faults().status("firmware.xml", 404));
+         },
+         nullptr},
+        {"catalogue not XML",
+         [this] {
+             return std::make_unique<LocalFirmwareServer>(site.get(),
+                                                          Faults().notXml("firmware.xml"));
+         },
+         nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        auto server = row.start();
+        std::optional<ScopedEnvironment> address;
+        if (row.environment != nullptr)
+            address.emplace(korvo::FirmwareServer::overrideVariable, row.environment);
+        const auto before = dialogs.shown().size();
+        upToStep3();
+        dialogs.answerFile(images.write("quilla_3_mini.bin", older));
+        wizard->doStep4();
+        std::vector<ScriptedDialogs::Shown> during(dialogs.shown().begin() + (long)before + 2,
+                                                   dialogs.shown().end());
+        ASSERT_EQ(during.size(), 1u) << dialogs.describe();
+        EXPECT_EQ(during[0].kind, Kind::fileToOpen);
+        EXPECT_EQ(wizard->getCurrentStep(), 3);
+        EXPECT_EQ(wizard->getFirmwareCatalogue().getNumChildren(), 0);
+    }
+}
+
+TEST_F(ServerMode, ModeKeyBeforeStep1IsUndoneAndAfterItCounts)
+{
+    LocalFirmwareServer server(site.get());
+    // Opened in file mode; M before step 1 would ask the server, but step 1 restores the mode.
+    makeWizard(108, false);
+    wizard->keyPressed(juce::KeyPress('M'));
+    ASSERT_TRUE(wizard->isUsingServer());
+    dialogs.answerDialog(pickDevice("Quilla 3 mini"));
+    wizard->doStep1();
+    EXPECT_FALSE(wizard->isUsingServer());
+    dialogs.answerFileCancelled();
+    wizard->doStep4();
+    EXPECT_EQ(dialogs.shown().back().kind, Kind::fileToOpen);
+    EXPECT_EQ(server.requestCount("firmware.xml"), 0);
+
+    // M after step 1 holds until the next step 1: now step 4 asks the server.
+    wizard->keyPressed(juce::KeyPress('M'));
+    dialogs.answerDialog(0);
+    wizard->doStep4();
+    EXPECT_EQ(dialogs.shown().back().title, "Firmware Version");
+    // The buttons keep the names they were given at opening.
+    EXPECT_EQ(wizard->getStepButton(3).getButtonText(), "Load File");
+}

@@ -1,0 +1,587 @@
+// The five steps of the wizard against emulated products behind virtual ports, with the
+// user's answers scripted: the whole way to an upgraded product, the state after each
+// step, every failure and what the user sees of it, and test mode.
+#include "WizardFixture.h"
+
+#include "emulator/EmulatedDevices.h"
+#include "ui/FirmwareUpgrade.h"
+#include "ui/GuardedDialogWindow.h"
+
+using namespace wizardtest;
+using korvo::FirmwareUpgradeComponent;
+
+namespace
+{
+using Enabled = std::vector<bool>;
+const Enabled onlyConnect{true, false, false, false, false};
+
+const juce::String upgradePort = "Korvo firmware upgrade";
+const juce::String validImageName = "quilla_3_mini_v1.2.bin";
+
+/** Records every title the wizard gives its window. */
+struct TitleRecorder : juce::ComponentListener
+{
+    explicit TitleRecorder(juce::Component& wizard)
+        : window("Firmware Upgrade", juce::Colours::lightgrey, true, false)
+    {
+        window.setContentNonOwned(&wizard, true);
+        window.addComponentListener(this);
+    }
+    ~TitleRecorder() override
+    {
+        window.removeComponentListener(this);
+        window.clearContentComponent();
+    }
+    void componentNameChanged(juce::Component& c) override { titles.add(c.getName()); }
+
+    juce::DialogWindow window;
+    juce::StringArray titles;
+};
+
+class WizardSteps : public WizardTest
+{
+protected:
+    explicit WizardSteps(juce::StringArray ports = {"Quilla 3 mini"}) : WizardTest(std::move(ports))
+    {
+    }
+
+    std::shared_ptr<EmulatedUpgradeProduct> product(const juce::String& port = "Quilla 3 mini")
+    {
+        return midi.device<EmulatedUpgradeProduct>(port);
+    }
+
+    void step1(const juce::String& port = "Quilla 3 mini")
+    {
+        dialogs.answerDialog(pickDevice(port));
+        wizard->doStep1();
+    }
+
+    void step3(const juce::String& port = upgradePort)
+    {
+        dialogs.answerDialog(pickDevice(port));
+        wizard->doStep3();
+    }
+
+    void step4WithFile(const juce::String& name, const std::vector<std::uint8_t>& bytes)
+    {
+        dialogs.answerFile(images.write(name, bytes));
+        wizard->doStep4();
+    }
+
+    /** Steps 1 to 4 done in file mode with `image`, ready to upgrade. */
+    void readyToUpgrade(const std::vector<std::uint8_t>& bytes)
+    {
+        makeWizard(108, false);
+        step1();
+        wizard->doStep2();
+        step3();
+        step4WithFile(validImageName, bytes);
+        ASSERT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
+    }
+
+    ImageFolder images;
+};
+} // namespace
+
+//==============================================================================
+TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
+{
+    const auto image = patternImage(3 * 512);
+    auto& w = makeWizard(108, false);
+    TitleRecorder recorder(w);
+    const auto emulated = product();
+    ASSERT_NE(emulated, nullptr);
+
+    step1();
+    EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade: Quilla 3 mini");
+    EXPECT_EQ(w.getDeviceName(), "Quilla 3 mini");
+    EXPECT_EQ(w.getCurrentPid(), 108);
+    EXPECT_EQ(w.getCurrentStep(), 0);
+    EXPECT_DOUBLE_EQ(w.getProgress(), 0.2);
+    EXPECT_EQ(enabledSteps(), Enabled({true, true, false, false, false}));
+
+    w.doStep2();
+    EXPECT_TRUE(emulated->isInUpgradeMode());
+    EXPECT_EQ(w.getCurrentStep(), 1);
+    EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
+    const auto requests = traffic.sentByPort()["Quilla 3 mini"];
+    EXPECT_EQ(requests,
+              std::vector<Bytes>(
+                  {{0x8F, 0x7F, 0x7F}, {0xF0, 0x1D, 0x03, 0x00, 0x6C, 0x00, 0x7F, 0x7F, 0xF7}}));
+
+    // While the port picker of step 3 is up, only Activate can be clicked.
+    Enabled duringPicker;
+    dialogs.answerDialog(
+        [&](juce::Component& content)
+        {
+            duringPicker = enabledSteps();
+            return pickDevice(upgradePort)(content);
+        });
+    w.doStep3();
+    EXPECT_EQ(duringPicker, Enabled({false, false, true, false, false}));
+    EXPECT_EQ(w.getUpgradePortName(), upgradePort);
+    ASSERT_NE(w.getUploadEngine(), nullptr);
+    EXPECT_TRUE(w.getUploadEngine()->isOpen());
+    EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);
+    EXPECT_EQ(w.getCurrentStep(), 2);
+    EXPECT_EQ(enabledSteps(), Enabled({false, true, true, true, false}));
+
+    step4WithFile(validImageName, image);
+    const auto chooser = dialogs.shown(Kind::fileToOpen);
+    ASSERT_EQ(chooser.size(), 1u);
+    EXPECT_EQ(chooser[0].title, "Choose The Firmware File");
+    EXPECT_EQ(chooser[0].pattern, "*.bin");
+    EXPECT_EQ(w.getFirmwareFile().getFileName(), validImageName);
+    EXPECT_EQ(w.getUploadEngine()->getImageSize(), image.size());
+    EXPECT_EQ(w.getCurrentStep(), 3);
+    EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, true}));
+
+    w.doStep5();
+    EXPECT_EQ(emulated->getImage(), image);
+    EXPECT_TRUE(emulated->getFaults().isEmpty()) << emulated->getFaults().joinIntoString("; ");
+    EXPECT_EQ(boxesShown(),
+              juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+    EXPECT_EQ(dialogs.shown(Kind::message)[0].icon, juce::MessageBoxIconType::InfoIcon);
+
+    // Back at the start, the image still loaded.
+    EXPECT_EQ(w.getCurrentStep(), -1);
+    EXPECT_EQ(w.getProgress(), 0.0);
+    EXPECT_EQ(enabledSteps(), onlyConnect);
+    EXPECT_TRUE(w.getDeviceName().isEmpty());
+    EXPECT_TRUE(w.getUpgradePortName().isEmpty());
+    EXPECT_EQ(w.getHeadingText(), "Firmware Upgrade");
+    EXPECT_EQ(w.getUploadEngine()->getImageSize(), image.size());
+    EXPECT_FALSE(w.getUploadEngine()->isOpen());
+    EXPECT_FALSE(korvo::FirmwareUpgrade::isUploadRunning());
+    EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.describe();
+}
+
+TEST_F(WizardSteps, PickersAreAskedAsModalDialogsAroundTheWizard)
+{
+    makeWizard();
+    step1();
+    wizard->doStep2();
+    step3();
+    const auto pickers = dialogs.shown(Kind::modalDialog);
+    ASSERT_EQ(pickers.size(), 2u);
+    for (const auto& picker : pickers)
+    {
+        EXPECT_EQ(picker.title, "Choose Your Korvo Device");
+        EXPECT_EQ(picker.text, "DeviceSelectComponent");
+        EXPECT_EQ(picker.options.centreAround, wizard.get());
+        EXPECT_FALSE(picker.options.resizable);
+        EXPECT_TRUE(picker.options.nativeTitleBar);
+        EXPECT_TRUE(picker.options.escapeCloses);
+    }
+}
+
+TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
+{
+    UpgradeFaults slow;
+    ASSERT_TRUE(UpgradeFaults::parse("delay=20", slow).wasOk());
+    readyToUpgrade(patternImage(2 * 512));
+    product()->setFaults(slow);
+
+    // What a close request meets while the upload runs: the dialog's own guard (the one
+    // runWizardDialogModal gives its window) and the main window's question.
+    GuardedDialogWindow window(
+        *wizard,
+        []
+        {
+            DialogOptions options;
+            options.mayClose = []
+            { return !korvo::FirmwareUpgrade::refuseToCloseWhileUploading(); };
+            return options;
+        }(),
+        false);
+    window.setVisible(true);
+
+    struct During : juce::Timer
+    {
+        std::function<void()> check;
+        void timerCallback() override { check(); }
+    } during;
+    int checks = 0;
+    Enabled enabledDuringUpload;
+    during.check = [&]
+    {
+        if (!korvo::FirmwareUpgrade::isUploadRunning() || checks > 0)
+            return;
+        ++checks;
+        enabledDuringUpload = enabledSteps();
+        window.closeButtonPressed();
+        static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+        EXPECT_TRUE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading());
+    };
+    during.startTimer(1);
+    wizard->doStep5();
+    during.stopTimer();
+
+    ASSERT_EQ(checks, 1);
+    EXPECT_EQ(enabledDuringUpload, Enabled(5, false));
+    EXPECT_TRUE(window.isVisible());
+    // Three refusals, each told, and then the upload ended well.
+    const auto refusals = dialogs.shown(Kind::messageAsync);
+    ASSERT_EQ(refusals.size(), 3u) << dialogs.describe();
+    for (const auto& refusal : refusals)
+    {
+        EXPECT_EQ(refusal.title, korvo::FirmwareUpgrade::uploadRunningTitle);
+        EXPECT_EQ(refusal.text, korvo::FirmwareUpgrade::uploadRunningText);
+    }
+    EXPECT_EQ(product()->getImage(), patternImage(2 * 512));
+    EXPECT_TRUE(boxesShown().contains("Firmware Upgrade Success|Your firmware has been upgraded!"))
+        << dialogs.describe();
+
+    // Once it has ended, the window closes and nothing more is refused.
+    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading());
+    static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(window.isVisible());
+    window.clearContentComponent();
+}
+
+TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
+{
+    UpgradeFaults faults;
+    ASSERT_TRUE(UpgradeFaults::parse("powercycle=reset", faults).wasOk());
+    readyToUpgrade(patternImage(512));
+    product()->setFaults(faults);
+
+    wizard->doStep5();
+    EXPECT_EQ(product()->getImage(), patternImage(512));
+    ASSERT_EQ(dialogs.shown(Kind::message).size(), 1u) << dialogs.describe();
+    const auto box = dialogs.shown(Kind::message)[0];
+    EXPECT_EQ(box.icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ(box.title, "Firmware Upgrade Success");
+    EXPECT_EQ(box.text, korvo::UploadTexts::powerCycle);
+    EXPECT_EQ(wizard->getCurrentStep(), -1);
+    EXPECT_EQ(enabledSteps(), onlyConnect);
+}
+
+//==============================================================================
+// The failures, one row each: what the user sees and where the wizard stands after.
+
+TEST_F(WizardSteps, Step1WaitsForInputsCountingInTheTitle)
+{
+    midi.hub().removePorts({"Quilla 3 mini"}, {});
+    auto& w = makeWizard();
+    TitleRecorder recorder(w);
+    juce::String titleAtPicker;
+    dialogs.answerDialog(
+        [&](juce::Component&)
+        {
+            titleAtPicker = recorder.window.getName();
+            return 0;
+        });
+    w.doStep1();
+    EXPECT_EQ(titleAtPicker, "Firmware Upgrade: (5)");
+    EXPECT_EQ(recorder.titles, juce::StringArray({"Firmware Upgrade: (1)", "Firmware Upgrade: (2)",
+                                                  "Firmware Upgrade: (3)", "Firmware Upgrade: (4)",
+                                                  "Firmware Upgrade: (5)", "Firmware Upgrade"}));
+    EXPECT_EQ(w.getCurrentStep(), -1);
+    EXPECT_EQ(enabledSteps(), onlyConnect);
+}
+
+TEST_F(WizardSteps, Step1WithInputsPresentAsksAtOnce)
+{
+    auto& w = makeWizard();
+    TitleRecorder recorder(w);
+    w.SetTitle("Quilla 3 mini");
+    dialogs.answerDialog(0);
+    w.doStep1();
+    // Cancelled: the title is the base title again, nothing counted.
+    EXPECT_EQ(recorder.titles,
+              juce::StringArray({"Firmware Upgrade: Quilla 3 mini", "Firmware Upgrade"}));
+    EXPECT_EQ(w.getCurrentStep(), -1);
+}
+
+namespace
+{
+class Step1Refusals : public WizardSteps
+{
+protected:
+    Step1Refusals() : WizardSteps({"Quilla 3 mini", "USB KORVO firmware Upgrade 1", "Other synth"})
+    {
+    }
+};
+} // namespace
+
+TEST_F(Step1Refusals, UpgradeModePortOrUnknownPortIsRefused)
+{
+    struct Row
+    {
+        const char* port;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"USB KORVO firmware Upgrade 1",
+         "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
+         "turn on the device and try again."},
+        {"Other synth", "This device is not able to be upgraded by this software."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.port);
+        auto& w = makeWizard();
+        // A product picked before does not survive a refused pick.
+        step1();
+        ASSERT_EQ(w.getCurrentStep(), 0);
+        step1(row.port);
+        EXPECT_EQ(boxesShown().strings.getLast(), juce::String("Firmware Upgrade|") + row.text);
+        EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::InfoIcon);
+        EXPECT_EQ(w.getCurrentStep(), -1);
+        EXPECT_EQ(w.getCurrentPid(), 2000);
+        EXPECT_EQ(enabledSteps(), onlyConnect);
+    }
+}
+
+TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
+{
+    auto& w = makeWizard(109);
+    TitleRecorder recorder(w);
+    w.keyPressed(juce::KeyPress('T'));
+    ASSERT_TRUE(korvo::bTest);
+    step1("Other synth");
+    EXPECT_EQ(boxesShown().size(), 0) << dialogs.describe();
+    EXPECT_EQ(w.getCurrentPid(), 109);
+    EXPECT_EQ(static_cast<int>(w.getProduct()), 109);
+    EXPECT_EQ(w.getDeviceName(), "Other synth");
+    EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade.: Quilla 4 mini");
+    EXPECT_EQ(w.getCurrentStep(), 0);
+
+    // A known port still names its own product in test mode.
+    step1("Quilla 3 mini");
+    EXPECT_EQ(w.getCurrentPid(), 108);
+    EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade.: Quilla 3 mini");
+}
+
+TEST_F(WizardSteps, Step2WithoutItsExactPortDoesNothing)
+{
+    auto& w = makeWizard();
+    step1();
+    midi.hub().removePorts({}, {"Quilla 3 mini"});
+    midi.hub().addPorts(std::make_shared<SilentDevice>(), {}, {"QUILLA 3 MINI"});
+    w.doStep2();
+    EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
+    EXPECT_FALSE(product()->isInUpgradeMode());
+    EXPECT_EQ(traffic.sentByPort().count("QUILLA 3 MINI"), 0u);
+    EXPECT_EQ(w.getCurrentStep(), 0);
+    EXPECT_EQ(enabledSteps(), Enabled({true, true, false, false, false}));
+}
+
+namespace
+{
+class RequestForms : public WizardSteps
+{
+protected:
+    RequestForms() : WizardSteps({"Quil-la 3", "Ostrels V", "Quilla 3 mini"}) {}
+};
+} // namespace
+
+TEST_F(RequestForms, Step2SendsTheRequestOfThePickedProduct)
+{
+    struct Row
+    {
+        const char* port;
+        int pid;
+        std::vector<Bytes> messages;
+    };
+    const Bytes marker{0x8F, 0x7F, 0x7F};
+    const Row rows[] = {
+        {"Quil-la 3",
+         101,
+         {marker,
+          {0xF0, 0x1D, 0x03, 0x00, 0x65, 0x00, 0x7F, 0x7F, 0xF7},
+          marker,
+          {0xF0, 0x1D, 0x03, 0x00, 0x65, 0x55, 0x7F, 0xF7}}},
+        {"Ostrels V", 26, {marker, {0xF0, 0x1D, 0x03, 0x00, 0x55, 0x55, 0x7F, 0xF7}}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.port);
+        ASSERT_EQ(static_cast<int>(korvo::Product::fromDeviceName(row.port)), row.pid);
+        const int upgradeId = korvo::pid2Upgpid(row.pid);
+        auto expected = row.messages;
+        for (auto& m : expected)
+            if (m.size() > 4)
+            {
+                m[3] = upgradeId >> 7;
+                m[4] = upgradeId & 0x7F;
+            }
+        makeWizard();
+        step1(row.port);
+        wizard->doStep2();
+        EXPECT_EQ(traffic.sentByPort()[row.port], expected);
+        EXPECT_EQ(wizard->getCurrentStep(), 1);
+    }
+}
+
+TEST_F(WizardSteps, Step3RefusalsLeaveTheWizardAfterStep2)
+{
+    // The port picked in step 3 must be the product's upgrade port, and it must open.
+    midi.hub().addPorts(std::make_shared<SilentDevice>(), {},
+                        {"Output only Korvo firmware upgrade"});
+    struct Row
+    {
+        const char* port;
+        juce::MessageBoxIconType icon;
+        const char* box;
+    };
+    const Row rows[] = {
+        {"Quilla 3 mini", juce::MessageBoxIconType::WarningIcon,
+         "Step 3|Please select the unit \"Korvo firmware upgrade\""},
+        {"Output only Korvo firmware upgrade", juce::MessageBoxIconType::InfoIcon,
+         "Midi Device|Could not open the selected MIDI input device: Output only Korvo firmware "
+         "upgrade"},
+    };
+    auto& w = makeWizard();
+    step1();
+    w.doStep2();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.port);
+        step3(row.port);
+        EXPECT_EQ(boxesShown().strings.getLast(), row.box);
+        EXPECT_EQ(dialogs.shown().back().icon, row.icon);
+        EXPECT_EQ(w.getCurrentStep(), 1);
+        EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
+        EXPECT_FALSE(w.getUploadEngine()->isOpen());
+    }
+
+    // Cancelled: nothing shown, the same state.
+    const auto shownBefore = dialogs.shown().size();
+    dialogs.answerDialog(0);
+    w.doStep3();
+    EXPECT_EQ(dialogs.shown().size(), shownBefore + 1);
+    EXPECT_EQ(w.getCurrentStep(), 1);
+    EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
+}
+
+TEST_F(WizardSteps, Step3InTestModeStartsOnAnyPort)
+{
+    auto& w = makeWizard();
+    step1();
+    w.doStep2();
+    korvo::bTest = true;
+    step3("Quilla 3 mini");
+    EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
+    EXPECT_TRUE(w.getUploadEngine()->isOpen());
+    EXPECT_EQ(w.getCurrentStep(), 2);
+}
+
+TEST_F(WizardSteps, Step4FileModeCancelAndRefusal)
+{
+    auto& w = makeWizard(108, false);
+    step1();
+    w.doStep2();
+    step3();
+
+    dialogs.answerFileCancelled();
+    w.doStep4();
+    EXPECT_TRUE(dialogs.shown(Kind::message).empty());
+    EXPECT_EQ(w.getCurrentStep(), 2);
+    EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
+
+    // A file named for another family is refused; the chooser starts there next time.
+    step4WithFile("tarn_pro_xs_v2.bin", patternImage(512));
+    EXPECT_EQ(boxesShown(), juce::StringArray("Load File|Not the matching firmware!"));
+    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(w.getCurrentStep(), 2);
+    EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
+    EXPECT_EQ(w.getUploadEngine()->getImageSize(), 0u);
+
+    step4WithFile("  Quilla_3_MINI_v9.BIN", patternImage(1024));
+    const auto choosers = dialogs.shown(Kind::fileToOpen);
+    ASSERT_EQ(choosers.size(), 3u);
+    EXPECT_EQ(choosers[2].start.getFileName(), "tarn_pro_xs_v2.bin");
+    EXPECT_EQ(w.getCurrentStep(), 3);
+    EXPECT_EQ(w.getUploadEngine()->getImageSize(), 1024u);
+}
+
+namespace
+{
+class OtherProducts : public WizardSteps
+{
+protected:
+    OtherProducts() : WizardSteps({"Quilla 3 mini", "Tarn Pro XS", "Quil-la 3"}) {}
+};
+} // namespace
+
+TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
+{
+    ASSERT_EQ(static_cast<int>(korvo::Product::fromDeviceName("Tarn Pro XS")), 130);
+    auto& w = makeWizard();
+    step1();
+    w.doStep2();
+    step3();
+    ASSERT_EQ(w.getUploadEngine()->get_pid(), 108);
+
+    // Picking another product later does not change the engine made before, nor the rule.
+    step1("Tarn Pro XS");
+    EXPECT_EQ(w.getCurrentPid(), 130);
+    EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);
+    step4WithFile("tarn_pro_xs_v2.bin", patternImage(512));
+    EXPECT_EQ(boxesShown(), juce::StringArray("Load File|Not the matching firmware!"));
+
+    // A product without a file rule takes any file.
+    makeWizard();
+    step1("Quil-la 3");
+    step4WithFile("anything at all.bin", patternImage(512));
+    EXPECT_EQ(wizard->getUploadEngine()->get_pid(), 101);
+    EXPECT_EQ(wizard->getCurrentStep(), 3);
+}
+
+namespace
+{
+struct UploadFailure
+{
+    const char* faults;
+    const char* message;
+};
+
+class Step5Failure : public WizardSteps, public ::testing::WithParamInterface<UploadFailure>
+{
+};
+} // namespace
+
+TEST_P(Step5Failure, IsShownAndTheWizardStartsOver)
+{
+    readyToUpgrade(patternImage(3 * 512));
+    UpgradeFaults faults;
+    ASSERT_TRUE(UpgradeFaults::parse(GetParam().faults, faults).wasOk());
+    product()->setFaults(faults);
+
+    wizard->doStep5();
+    EXPECT_EQ(boxesShown().strings.getLast(),
+              juce::String("Firmware Upgrade Error|") + GetParam().message);
+    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(wizard->getCurrentStep(), -1);
+    EXPECT_EQ(wizard->getProgress(), 0.0);
+    EXPECT_EQ(enabledSteps(), onlyConnect);
+    EXPECT_EQ(wizard->getHeadingText(), "Firmware Upgrade");
+    EXPECT_TRUE(wizard->getDeviceName().isEmpty());
+    EXPECT_TRUE(wizard->getUpgradePortName().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, Step5Failure,
+    ::testing::Values(UploadFailure{"silent=connect", "Could not connect to hardware"},
+                      UploadFailure{"silent=erase", "Could not erase existing firmware"},
+                      UploadFailure{"silent=write:1", "Could not write new firmware"},
+                      UploadFailure{"vanish=1", "Could not write new firmware"}));
+
+TEST_F(WizardSteps, Step5WithoutPortsOrImage)
+{
+    // Upgrade straight away: the engine is made on the spot and has nothing open.
+    auto& w = makeWizard();
+    w.doStep5();
+    EXPECT_EQ(boxesShown(),
+              juce::StringArray("Firmware Upgrade Error|No MIDI input device is open"));
+    EXPECT_EQ(w.getCurrentStep(), -1);
+
+    // Ports open but no image loaded.
+    step1();
+    w.doStep2();
+    step3();
+    w.doStep5();
+    EXPECT_EQ(boxesShown().strings.getLast(), "Firmware Upgrade Error|Firmware Error!");
+}
