@@ -10,6 +10,7 @@
 #include "cli/Console.h"
 #include "cli/UploadProgress.h"
 #include "firmware/UpgradeModeSignals.h"
+#include "firmware/UpgraderTexts.h"
 #include "firmware/UploadEngine.h"
 #include "midi/MidiPorts.h"
 
@@ -19,22 +20,7 @@ namespace plimcli
 {
 namespace
 {
-namespace Texts
-{
-const char* const alreadyInUpgradeMode =
-    "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn "
-    "on the device and try again.";
-const char* const notUpgradable = "This device is not able to be upgraded by this software.";
-const char* const wrongImage = "Not the matching firmware!";
-const char* const couldNotOpen = "Could not open the selected MIDI input device: ";
-const char* const upgraded = "Your firmware has been upgraded!";
-const char* const warningTitle = "Firmware Upgrader about to start";
-const char* const warning =
-    "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR "
-    "DEVICE!!\n\n- Connect ONLY the device you want to update\n- Make sure the power supply is "
-    "connected (if any)\n- Connect device directly to computer (no hub)\n- Do not touch device "
-    "during firmware update";
-} // namespace Texts
+namespace Texts = korvo::UpgraderTexts;
 
 /** How long the product may take to show its upgrade-mode ports after the request. */
 constexpr int upgradePortWaitMs = 10000;
@@ -141,7 +127,7 @@ juce::Result imageFromServer(const korvo::Product& product, const juce::String& 
 
 bool confirmed(const korvo::Product& product, const juce::String& port, const Image& image)
 {
-    console::out(juce::String(Texts::warningTitle) + "\n" + Texts::warning + "\n\n" +
+    console::out(juce::String(Texts::hubWarningTitle) + "\n" + Texts::hubWarning + "\n\n" +
                  "Upgrade the firmware of the " + product.getName() + " on \"" + port + "\" with " +
                  image.label + "? Type 'yes' to continue: ");
     juce::String answer;
@@ -224,7 +210,7 @@ int runUpgrade(const ParsedCommand& command)
 
     engine.start(upgradePort);
     if (!engine.isOpen())
-        return reportFailure(command, Texts::couldNotOpen + upgradePort);
+        return reportFailure(command, Texts::couldNotOpenInput + upgradePort);
 
     const auto result = engine.sendProgram();
     engine.stop();

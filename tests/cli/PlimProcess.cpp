@@ -49,8 +49,9 @@ Workspace::Workspace()
 {
     // A run that ends before reading its stdin must not take the test down with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    // The process id keeps test programs that run side by side out of each other's folders.
     folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("plim-cli-test", {}, false);
+                 .getNonexistentChildFile("plim-cli-test-" + juce::String(getpid()), {}, false);
     folder.createDirectory();
     settingsFolder().createDirectory();
 }

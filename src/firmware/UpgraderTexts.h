@@ -1,0 +1,21 @@
+// The firmware upgrader's own words to the user, in one place for every front end
+// that runs an upgrade (the wizard's boxes, the command-line tool's messages).
+#pragma once
+
+namespace korvo::UpgraderTexts
+{
+inline const char* const hubWarningTitle = "Firmware Upgrader about to start";
+inline const char* const hubWarning =
+    "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR "
+    "DEVICE!!\n\n- Connect ONLY the device you want to update\n- Make sure the power supply is "
+    "connected (if any)\n- Connect device directly to computer (no hub)\n- Do not touch device "
+    "during firmware update";
+
+inline const char* const alreadyInUpgradeMode =
+    "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn "
+    "on the device and try again.";
+inline const char* const notUpgradable = "This device is not able to be upgraded by this software.";
+inline const char* const couldNotOpenInput = "Could not open the selected MIDI input device: ";
+inline const char* const wrongImage = "Not the matching firmware!";
+inline const char* const upgraded = "Your firmware has been upgraded!";
+} // namespace korvo::UpgraderTexts
