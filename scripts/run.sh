@@ -12,14 +12,15 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 shot="${PLIM_SCREENSHOT:-$here/build/screenshot.png}"
-echo "No display found: starting the editor under Xvfb on :99."
-echo "A screenshot of the screen is written to $shot every 2 seconds;"
-echo "drive it with e.g. DISPLAY=:99 xdotool, and stop it with Ctrl+C."
-Xvfb :99 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and tells it through a pipe.
+exec 8< <(Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=:99
-sleep 1
+read -r -t 10 number <&8 || { echo "Xvfb did not start." >&2; exit 1; }
+export DISPLAY=":$number"
+echo "No display found: the editor runs under Xvfb on $DISPLAY."
+echo "A screenshot of the screen is written to $shot every 2 seconds;"
+echo "drive it with e.g. DISPLAY=$DISPLAY xdotool, and stop it with Ctrl+C."
 "$app" "$@" &
 app_pid=$!
 while kill -0 "$app_pid" 2>/dev/null; do

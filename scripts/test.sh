@@ -39,7 +39,7 @@ if [ "${PLIM_QUICK:-0}" != 1 ]; then
         work="$here/build-fuzz/corpus-$name"
         mkdir -p "$work"
         echo "-- $name"
-        "$fuzzer" -max_total_time="${PLIM_FUZZ_SECONDS:-30}" -rss_limit_mb=4096 \
+        "$fuzzer" -max_total_time="${PLIM_FUZZ_SECONDS:-30}" -timeout=10 -rss_limit_mb=4096 \
             "$work" $( [ -d "$corpus" ] && echo "$corpus" ) >"$work.log" 2>&1 \
             || { tail -n 40 "$work.log"; status=1; }
     done

@@ -45,7 +45,7 @@ int keepEntriesFor(juce::ValueTree& catalogue, int pid)
 
 juce::Result readResponse(const void* body, std::size_t size, int pid, juce::ValueTree& catalogue)
 {
-    const auto document = CatalogueXml::parse(body, size);
+    const auto document = StrictXml::parse(body, size);
     if (document == nullptr)
         return juce::Result::fail(Texts::errorConnecting);
 

@@ -7,7 +7,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "catalogue/CatalogueXml.h"
+#include "catalogue/StrictXml.h"
 
 #include <cstddef>
 
@@ -50,7 +50,7 @@ struct FetchOptions
     int probeTimeoutMs = 3500;
     /** Connection and stall time-out of the catalogue read. */
     int readTimeoutMs = 10000;
-    std::size_t maxBytes = CatalogueXml::maxBytes;
+    std::size_t maxBytes = StrictXml::maxBytes;
     int maxRedirects = 5;
 };
 

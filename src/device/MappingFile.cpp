@@ -1,5 +1,9 @@
 #include "device/MappingFile.h"
 
+#include "catalogue/StrictXml.h"
+
+#include <cstring>
+
 namespace MappingFile
 {
 namespace
@@ -69,21 +73,13 @@ bool isMapping(const juce::XmlElement& root)
     }
     return true;
 }
-} // namespace
 
-juce::Result parse(const juce::String& text, juce::ValueTree& map)
+juce::Result parseBytes(const void* data, size_t size, juce::ValueTree& map)
 {
-    // A document type can name external files (and /dev/zero); a mapping never has one.
-    if (text.containsIgnoreCase("<!DOCTYPE") || text.containsIgnoreCase("<!ENTITY"))
-        return juce::Result::fail(loadFailed);
-
-    // A document ends with its root element; anything after it is damage.
-    if (!text.trimEnd().endsWithChar('>'))
-        return juce::Result::fail(loadFailed);
-
-    juce::XmlDocument document(text);
-    auto root = document.getDocumentElement();
-    if (root == nullptr || document.getLastParseError().isNotEmpty() || !isMapping(*root))
+    // Only well-formed documents without document types, external entities or
+    // other surprises reach JUCE's parser.
+    auto root = StrictXml::parse(data, size);
+    if (root == nullptr || !isMapping(*root))
         return juce::Result::fail(loadFailed);
 
     auto tree = juce::ValueTree::fromXml(*root);
@@ -91,6 +87,13 @@ juce::Result parse(const juce::String& text, juce::ValueTree& map)
         return juce::Result::fail(loadFailed);
     map = tree;
     return juce::Result::ok();
+}
+} // namespace
+
+juce::Result parse(const juce::String& text, juce::ValueTree& map)
+{
+    const auto* utf8 = text.toRawUTF8();
+    return parseBytes(utf8, std::strlen(utf8), map);
 }
 
 juce::Result read(const juce::File& file, juce::ValueTree& map)
@@ -107,11 +110,7 @@ juce::Result read(const juce::File& file, juce::ValueTree& map)
     juce::MemoryBlock data;
     if (in.readIntoMemoryBlock(data, maxFileSize + 1) > static_cast<size_t>(maxFileSize))
         return juce::Result::fail(loadFailed);
-    if (data.isEmpty() || std::memchr(data.getData(), 0, data.getSize()) != nullptr)
-        return juce::Result::fail(loadFailed);
-
-    const auto text = juce::String::createStringFromData(data.getData(), (int)data.getSize());
-    return parse(text, map);
+    return parseBytes(data.getData(), data.getSize(), map);
 }
 
 juce::Result write(const juce::ValueTree& map, const juce::File& file)

@@ -20,7 +20,11 @@ class Zentor::Impl
 public:
     Impl() { createDefaultMaps(); }
 
-    ~Impl() { saveSettings(); }
+    ~Impl()
+    {
+        if (storesSettingsAtShutdown)
+            saveSettings();
+    }
 
     void createDefaultMaps()
     {
@@ -136,6 +140,7 @@ public:
     }
 
     Settings settings;
+    bool storesSettingsAtShutdown = true;
     juce::String outputName;
     int pid = initialPid;
     juce::ValueTree modes{Tags::modes};
@@ -222,6 +227,11 @@ CtMap Zentor::getCurrentMap() const
 }
 
 void Zentor::restoreSettings() {}
+
+void Zentor::setStoresSettingsAtShutdown(bool shouldStore)
+{
+    impl->storesSettingsAtShutdown = shouldStore;
+}
 
 juce::Result Zentor::sendCurrentMapping()
 {

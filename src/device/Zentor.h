@@ -41,6 +41,9 @@ public:
 
     /** The settings file is not read back: every run starts from the defaults. */
     void restoreSettings();
+    /** Whether deleting the singleton writes the settings file (on by default;
+        the command-line tool turns it off and leaves the editor's file alone). */
+    void setStoresSettingsAtShutdown(bool shouldStore);
 
     /** Sends the parameter block to the current output port. */
     juce::Result sendCurrentMapping();

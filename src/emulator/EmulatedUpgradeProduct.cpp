@@ -80,6 +80,11 @@ juce::Result UpgradeFaults::parse(const juce::String& text, UpgradeFaults& resul
         bool ok = false;
         if (!item.contains("="))
             ok = false;
+        else if (key == "silent" && first == "request")
+        {
+            faults.silentIn = Phase::request;
+            ok = !hasSecond;
+        }
         else if (key == "silent")
         {
             ok = phaseFromName(first, faults.silentIn);
@@ -225,7 +230,12 @@ void EmulatedUpgradeProduct::receive(const juce::String& portName, const juce::M
 {
     if (portName == normalPortName)
     {
-        if (isUpgradeRequest(message))
+        bool ignoresRequest = false;
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            ignoresRequest = faults.silentIn == Phase::request;
+        }
+        if (isUpgradeRequest(message) && !ignoresRequest)
             enterUpgradeMode();
         return;
     }

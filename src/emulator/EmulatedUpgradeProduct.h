@@ -6,6 +6,7 @@
 //
 // Faults from the environment: PLIM_VIRTUAL_FAULTS holds comma-separated items
 //   silent=<phase>           no reply in that phase (connect, erase, write or reset)
+//   silent=request           the upgrade-mode request is ignored: no upgrade ports appear
 //   silent=write:<block>     no reply to that block only (blocks count from 0)
 //   delay=<ms>               every reply is sent <ms> milliseconds late
 //   delay=<ms>:<phase>       only the replies of that phase are late
@@ -31,6 +32,7 @@ struct UpgradeFaults
     {
         none,
         any,
+        request, // the upgrade-mode request on the normal port (silent only)
         connect,
         erase,
         write,

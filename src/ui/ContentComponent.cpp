@@ -398,6 +398,19 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         return;
     }
     if (box == &msgTypeBox || box == &channelBox || box == &valueBox || box == &triggerBox)
+    {
         if (auto* widget = findSelectedControl())
+        {
             writeBack(*box, *widget);
+            // The drop-down list took the keyboard focus away; once it has closed,
+            // give it back to the selected control so that R still reaches the editor.
+            juce::Component::SafePointer<MappableButton> selected(widget);
+            juce::MessageManager::callAsync(
+                [selected]
+                {
+                    if (selected != nullptr && selected->getToggleState() && selected->isShowing())
+                        selected->grabKeyboardFocus();
+                });
+        }
+    }
 }

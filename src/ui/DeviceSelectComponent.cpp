@@ -1,37 +1,6 @@
 #include "ui/DeviceSelectComponent.h"
 
-#include "catalogue/Product.h"
-#include "midi/MidiPorts.h"
-
 juce::String _g_lastSelectedDevice;
-
-namespace DeviceSelectHelper
-{
-juce::StringArray getDeviceNames()
-{
-    juce::StringArray names;
-    for (auto& name : MidiPorts::get().getOutputNames())
-        if (name.trim().isNotEmpty() && !names.contains(name) && validDeviceName(name))
-            names.add(name);
-    return names;
-}
-
-bool validDeviceName(const juce::String& name)
-{
-    auto has = [&name](const char* word) { return name.containsIgnoreCase(word); };
-    // The controllers show up as "Quilla 3 mini" / "Quilla 4 mini" (and as
-    // "... ZIVO ..." on some systems), or through the maker's generic MIDI port.
-    return (has("quilla") && (has("zivo") || has("mini"))) || (has("korvo") && has("midi"));
-}
-} // namespace DeviceSelectHelper
-
-juce::String GetFirstDevnamByPidRange::operator()(const std::function<bool(int)>& predicate) const
-{
-    for (auto& name : DeviceSelectHelper::getDeviceNames())
-        if (predicate(static_cast<int>(korvo::Product::fromDeviceName(name))))
-            return name;
-    return {};
-}
 
 DeviceSelectComponent::DeviceSelectComponent()
 {

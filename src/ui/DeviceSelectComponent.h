@@ -4,43 +4,17 @@
 // asking: the first offered port of an editable model, and the model index.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "device/ControllerPorts.h"
 
-#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /** The port the user picked last (or the editor found); empty at start. */
 extern juce::String _g_lastSelectedDevice;
 
-namespace DeviceSelectHelper
-{
-/** The MIDI output names that pass validDeviceName, in system order, without
-    duplicates or blank names. */
-juce::StringArray getDeviceNames();
-/** Whether a port name marks a controller the editor can send to. */
-bool validDeviceName(const juce::String& name);
-} // namespace DeviceSelectHelper
-
-/** 108 <= pid <= 109: the models the editor edits. */
-struct IsPidInRange
-{
-    bool operator()(int pid) const { return pid >= 108 && pid <= 109; }
-};
-inline constexpr IsPidInRange isPidInRange{};
-
-/** The first offered port whose product identifier satisfies the predicate;
-    empty when none does. */
-struct GetFirstDevnamByPidRange
-{
-    juce::String operator()(const std::function<bool(int)>& predicate) const;
-};
-inline constexpr GetFirstDevnamByPidRange getFirstDevnamByPidRange{};
-
-/** The model index of a product identifier: 0 for 108, 1 for 109, 0 otherwise. */
-struct PidConv2Isel
-{
-    int operator()(int pid) const { return pid == 109 ? 1 : 0; }
-};
-inline constexpr PidConv2Isel pid_conv2_isel{};
+// The port-name test, the offered names and the callable objects with which the
+// editor finds the controller (DeviceSelectHelper, isPidInRange,
+// getFirstDevnamByPidRange, pid_conv2_isel) live in the core library, shared
+// with the command-line tool.
 
 class DeviceSelectComponent : public juce::Component,
                               public juce::Button::Listener,

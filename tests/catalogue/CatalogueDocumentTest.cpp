@@ -1,7 +1,7 @@
 // The server's catalogue document, from its bytes to the product's entries: the
 // conversion to a tree, the filter by "pid", the refusals, and what the caller's tree
 // holds after each outcome. No network here.
-#include "catalogue/CatalogueXml.h"
+#include "catalogue/StrictXml.h"
 #include "catalogue/FirmwareCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -198,9 +198,9 @@ TEST(CatalogueDocument, RefusedDocumentsLeaveTheCatalogueUnchanged)
         "<a><f pid=\"108\" name=\"\xed\xa0\x80\"/></a>",
         std::string(withNul, sizeof(withNul) - 1),
         // beyond the limits
-        nestedTo(korvo::CatalogueXml::maxDepth + 1),
-        withAttributes(korvo::CatalogueXml::maxAttributes + 1),
-        paddedTo(korvo::CatalogueXml::maxBytes + 1),
+        nestedTo(StrictXml::maxDepth + 1),
+        withAttributes(StrictXml::maxAttributes + 1),
+        paddedTo(StrictXml::maxBytes + 1),
     };
 
     for (const auto& body : refused)
@@ -217,9 +217,9 @@ TEST(CatalogueDocument, RefusedDocumentsLeaveTheCatalogueUnchanged)
 TEST(CatalogueDocument, LimitsThemselvesAreAccepted)
 {
     const std::string accepted[] = {
-        nestedTo(korvo::CatalogueXml::maxDepth),
-        withAttributes(korvo::CatalogueXml::maxAttributes),
-        paddedTo(korvo::CatalogueXml::maxBytes),
+        nestedTo(StrictXml::maxDepth),
+        withAttributes(StrictXml::maxAttributes),
+        paddedTo(StrictXml::maxBytes),
     };
     for (const auto& body : accepted)
     {

@@ -208,6 +208,8 @@ TEST_F(MappingFiles, FilesThatAreNotMappingsChangeNothing)
         {"doctype", "<?xml version=\"1.0\"?><!DOCTYPE map SYSTEM \"/dev/zero\">" +
                         good.fromFirstOccurrenceOf("?>", false, false)},
         {"binary", juce::String::fromUTF8("\x89PNG\r\n\x1a\n\x01\x02")},
+        // JUCE's own parser never returns from this one
+        {"instruction inside", good.replace("</controls>", "</controls><?pi x?>text")},
     };
     for (const auto& [what, text] : bad)
     {

@@ -96,3 +96,22 @@ TEST(DeviceState, SettingsFileHoldsEveryMapsEditsAndIsNotReadBack)
     setenv("PLIM_SETTINGS_DIR", previous.toRawUTF8(), 1);
     folder.getFile().deleteRecursively();
 }
+
+TEST(DeviceState, ShutdownCanLeaveTheSettingsFileAlone)
+{
+    juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    const auto previous = juce::SystemStats::getEnvironmentVariable("PLIM_SETTINGS_DIR", {});
+    setenv("PLIM_SETTINGS_DIR", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    const auto file = Settings().getCommonFile();
+    for (const bool store : {false, true})
+    {
+        {
+            FreshDeviceState state;
+            state->setStoresSettingsAtShutdown(store);
+        }
+        EXPECT_EQ(file.existsAsFile(), store);
+    }
+    setenv("PLIM_SETTINGS_DIR", previous.toRawUTF8(), 1);
+    folder.getFile().deleteRecursively();
+}

@@ -108,12 +108,28 @@ class EditorEndToEnd(unittest.TestCase):
             return shot if check(shot) else None
         return plimharness.wait_until(ready, 20, what, interval=0.3)
 
-    def test_edit_send_and_keep(self):
+    def start_editor(self):
         self.editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
         self.editor.wait_window(TITLE)
         plimharness.wait_until(lambda: (self.editor.geometry().width,
                                         self.editor.geometry().height) == (979, 434),
                                20, "the editor's size")
+
+    def quit_and_read_joystick_up(self):
+        """Escape ends the editor; returns joystick up's node of the User
+        Defined map as the settings file holds it, and the modes."""
+        self.editor.focus(3, 3)
+        self.editor.key("Escape")
+        self.assertEqual(self.editor.wait_exit(30), 0, self.editor.output())
+        modes = read_settings(os.path.join(self.settings, "Tovu.conf"))
+        user = [m for m in modes.iter("map") if m.get("mode") == "User Defined"]
+        self.assertEqual(len(user), 1)
+        up = [c for c in user[0].iter("control") if c.get("id") == "3"]
+        self.assertEqual(len(up), 1)
+        return up[0], modes
+
+    def test_edit_send_and_keep(self):
+        self.start_editor()
 
         # The emulated Quilla 4 mini was found at start: the 4-octave picture.
         four, three = black_keys_of_asset("kbd4.png"), black_keys_of_asset("kbd3.png")
@@ -169,16 +185,32 @@ class EditorEndToEnd(unittest.TestCase):
         self.assertEqual(transfer.block[0], 0xE0)   # left and right kept theirs
         self.assertEqual(transfer.block[10], 0xB0)  # the buttons kept control change
 
-        self.editor.focus(3, 3)
-        self.editor.key("Escape")
-        self.assertEqual(self.editor.wait_exit(30), 0, self.editor.output())
-
-        modes = read_settings(os.path.join(self.settings, "Tovu.conf"))
+        up, modes = self.quit_and_read_joystick_up()
         self.assertEqual(modes.get("pid"), "109")
-        user = [m for m in modes.iter("map") if m.get("mode") == "User Defined"]
-        self.assertEqual(len(user), 1)
-        up = [c for c in user[0].iter("control") if c.get("id") == "3"]
-        self.assertEqual(up[0].get("type"), "pitch")
+        self.assertEqual(up.get("type"), "pitch")
+
+    def test_reset_key_after_an_edit(self):
+        self.start_editor()
+        msg_type_area = (165, 359, 110, 22)
+        self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
+                        "the editor to be drawn")
+        self.editor.click(*JOYSTICK_UP)
+        self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync", "700", "20")
+        selected = self.wait_drawn("selected.png", lambda s: region_bytes(s, msg_type_area) !=
+                                   region_bytes(self.harness.path("start.png"), msg_type_area),
+                                   "the boxes to fill")
+        self.choose_in_popup(MSG_TYPE_BOX, 1)
+        self.wait_drawn("edited.png", lambda s: region_bytes(s, msg_type_area) !=
+                        region_bytes(selected, msg_type_area), "the choice to show")
+
+        # R, typed right after using the box, resets the map: the box shows
+        # control change again, as right after the selection.
+        self.editor.key("r")
+        self.wait_drawn("reset.png", lambda s: region_bytes(s, msg_type_area) ==
+                        region_bytes(selected, msg_type_area), "the reset to show")
+
+        up, _ = self.quit_and_read_joystick_up()
+        self.assertEqual(up.get("type"), "cc")
 
 
 if __name__ == "__main__":

@@ -131,6 +131,9 @@ TEST(UpgradeFaultText, ReadsEveryItem)
     EXPECT_EQ(f.garbageBeforeReply, 2);
     EXPECT_EQ(f.vanishAtBlock, 7);
 
+    ASSERT_TRUE(UpgradeFaults::parse("silent=request", f).wasOk());
+    EXPECT_EQ(f.silentIn, Phase::request);
+
     ASSERT_TRUE(UpgradeFaults::parse("silent=connect,delay=40", f).wasOk());
     EXPECT_EQ(f.silentIn, Phase::connect);
     EXPECT_EQ(f.silentBlock, -1);
@@ -139,7 +142,7 @@ TEST(UpgradeFaultText, ReadsEveryItem)
 
     for (const char* bad :
          {"silent", "silent=flash", "silent=erase:2", "delay=soon", "delay=10:later", "garbage=-1",
-          "vanish=x", "loud=write", "powercycle=reset:1"})
+          "vanish=x", "loud=write", "powercycle=reset:1", "silent=request:1"})
     {
         UpgradeFaults untouched;
         untouched.garbageBeforeReply = 9;

@@ -16,8 +16,10 @@ public:
         : juce::DialogWindow("Select your device", juce::Colours::lightgrey, true, false)
     {
         setContentNonOwned(&content, true);
-        enterModalState(false, juce::ModalCallbackFunction::create([this](int r) { result = r; }),
-                        false);
+        // The result is delivered later, possibly after this window is gone.
+        enterModalState(
+            false, juce::ModalCallbackFunction::create([r = result](int value) { *r = value; }),
+            false);
     }
     void closeButtonPressed() override { exitModalState(0); }
 
@@ -25,11 +27,11 @@ public:
     int finalResult()
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-        return result;
+        return *result;
     }
 
 private:
-    int result = -1;
+    std::shared_ptr<int> result = std::make_shared<int>(-1);
 };
 
 struct LastSelected

@@ -4,6 +4,7 @@
 #include "model/CtMap.h"
 #include "model/ParameterBlock.h"
 #include "support/FreshDeviceState.h"
+#include "ui/CtModeComboBox.h"
 #include "ui/MixerSection.h"
 
 #include <gtest/gtest.h>
@@ -131,4 +132,29 @@ TEST(MixerSection, RebindingFollowsTheCurrentMapAndKeepsToggleStates)
     EXPECT_EQ(state->getCurrentMap().getControlById(5).getProperty(Tags::chan), juce::var(9));
     state->setCtMode(CtMode::UserDefined);
     EXPECT_EQ(state->getCurrentMap().getControlById(5).getProperty(Tags::chan), juce::var(1));
+}
+
+TEST(CtModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)
+{
+    FreshDeviceState state;
+    const std::pair<CtMode::ID, juce::String> cases[] = {
+        {CtMode::UserDefined, "7) User Defined (MCP)"},
+        {CtMode::ProTools, "6) Pro Tools (HUI)"},
+        {CtMode::Nuendo, "1) Nuendo (MCP)"},
+    };
+    for (auto& [mode, shown] : cases)
+    {
+        state->setCtMode(mode);
+        CtModeComboBox box;
+        EXPECT_EQ(box.getNumItems(), 7);
+        EXPECT_EQ(box.getItemText(0), "1) Nuendo (MCP)");
+        EXPECT_EQ(box.getText(), shown) << static_cast<int>(mode);
+    }
+
+    CtModeComboBox box;
+    for (int id = 1; id <= 7; ++id)
+    {
+        box.setSelectedId(id, juce::dontSendNotification);
+        EXPECT_EQ(box.getSelectedMode().getType(), id - 1);
+    }
 }

@@ -1,6 +1,7 @@
-// Reading the firmware server's catalogue document from the bytes of its answer.
-// The text passes a strict check before JUCE's parser sees it: that parser would
-// follow a DOCTYPE's entities, recurses once per nesting level, and reads past the
+// A strict reader for the XML documents the program takes from outside (mapping
+// files, the firmware server's catalogue). The text passes a strict check before
+// JUCE's parser sees it: that parser would follow a DOCTYPE's entities, recurses
+// once per nesting level, loops on some processing instructions and reads past the
 // end of its input on some broken character references.
 #pragma once
 
@@ -9,7 +10,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace korvo::CatalogueXml
+namespace StrictXml
 {
 
 /** The largest catalogue document the program reads. */
@@ -30,4 +31,4 @@ bool isAcceptable(const void* data, std::size_t size);
 /** The document element of an acceptable document; null for anything else. */
 std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size);
 
-} // namespace korvo::CatalogueXml
+} // namespace StrictXml

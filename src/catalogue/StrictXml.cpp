@@ -7,7 +7,7 @@
 // name="value" or name='value', and nothing that declares or refers to entities of
 // its own. Everything it lets through is therefore bounded in depth and safe to hand
 // to juce::XmlDocument, which sees only the text: no file, no DTD, no input source.
-#include "catalogue/CatalogueXml.h"
+#include "catalogue/StrictXml.h"
 
 #include <array>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvo::CatalogueXml
+namespace StrictXml
 {
 namespace
 {
@@ -350,4 +350,4 @@ std::unique_ptr<juce::XmlElement> parse(const void* data, std::size_t size)
     return document.getDocumentElement();
 }
 
-} // namespace korvo::CatalogueXml
+} // namespace StrictXml

@@ -1,0 +1,124 @@
+// The one place that says which commands, arguments and options `plim` has and
+// what they mean; parsing and every --help page are made from it.
+#include "cli/Commands.h"
+
+#include "app/AppInfo.h"
+#include "model/ControlVocabulary.h"
+
+namespace plimcli
+{
+namespace
+{
+juce::StringArray modeSlugs()
+{
+    juce::StringArray slugs;
+    for (int mode = 0; mode < CtMode::numModes; ++mode)
+        slugs.add(CtMode::slugForType(mode));
+    return slugs;
+}
+
+ProgramSpec makeProgram()
+{
+    ProgramSpec program;
+    program.name = "plim";
+    program.version = AppInfo::versionNumber;
+    program.summary = juce::String("plim - the command-line tool of ") + AppInfo::name +
+                      ": MIDI ports, mapping files, sending mappings to a Quilla 3 mini or "
+                      "Quilla 4 mini, and firmware upgrades for the maker's products.";
+    program.details =
+        "Exit codes: 0 success, 1 a failure the tool reports, 2 a mistake on the command line.\n"
+        "\n"
+        "Environment:\n"
+        "  PLIM_MIDI=virtual        use emulated devices instead of the system's MIDI ports\n"
+        "  PLIM_VIRTUAL_DEVICES     their port names, comma-separated (default \"Quilla 3 mini\")\n"
+        "  PLIM_MIDI_LOG=FILE       append every MIDI message sent or received to FILE\n"
+        "  PLIM_FIRMWARE_SERVER     base URL of the firmware server\n";
+
+    program.commands.push_back({
+        "ports",
+        "list the MIDI input and output ports and the product each one names",
+        {},
+        {},
+        {},
+        "Each port is shown with the product recognised from its name, or \"Unknown\".\n"
+        "Output ports that mark a controller are flagged: those are the ports 'plim send'\n"
+        "chooses from when no --port is given.",
+        runPorts,
+    });
+
+    program.commands.push_back({
+        "show",
+        "print a mapping file as a table and the parameter block it produces",
+        {{"FILE.plim", "the mapping file"}},
+        {{"--format", "FORMAT", "text (default) or json", {"text", "json"}}},
+        {},
+        "The table lists the seven controls as the file holds them: message type, channel,\n"
+        "value with its name (controller, pitch-bend or Pro Tools name) and the extra\n"
+        "settings of the arpeggio button and the keys. The last line, 'block:', is the\n"
+        "36-byte parameter block in upper-case hex that the controller receives when the\n"
+        "file is loaded into a freshly started editor and sent.",
+        runShow,
+    });
+
+    program.commands.push_back({
+        "send",
+        "send a mapping file, or the default mapping, to the controller",
+        {{"FILE.plim", "the mapping file to load and send", false}},
+        {{"--defaults", {}, "send the default parameter block instead of a file"},
+         {"--port", "NAME",
+          "the MIDI output port (default: the first port that marks a controller)"},
+         {"--model", "3|4", "the model to address when the port does not name it", {"3", "4"}}},
+        {{"FILE.plim", "--defaults"}},
+        "The file is loaded as the editor's \"Load File\" does and sent as \"Send Data\"\n"
+        "does. The start message names the port's product when the port is a Quilla 3 mini\n"
+        "or Quilla 4 mini, else the model of --model, else the Quilla 3 mini (108).",
+        runSend,
+    });
+
+    program.commands.push_back({
+        "upgrade",
+        "upgrade the firmware of a product of the maker's line",
+        {},
+        {{"--port", "NAME", "the product's MIDI port", {}, true},
+         {"--file", "IMAGE.bin", "the firmware image to install"},
+         {"--server", {}, "download the image from the firmware server"},
+         {"--firmware-version",
+          "VERSION",
+          "with --server: the version to install (default: the first the server lists)",
+          {},
+          false,
+          "--server"},
+         {"--yes", {}, "do not ask for confirmation"}},
+        {{"--file", "--server"}},
+        "The upgrade runs the firmware upgrader's five steps without a window: identify the\n"
+        "product from the port name, obtain and check the image, switch the product into\n"
+        "firmware upgrade mode, open the port it then shows, upload, and reset. Before it\n"
+        "starts, the tool shows the upgrader's warning and asks for 'yes' on stdin unless\n"
+        "--yes is given. It refuses to start when more than one product is connected or the\n"
+        "product is not recognised. An image from disk must be named for the product's\n"
+        "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).",
+        runUpgrade,
+    });
+
+    program.commands.push_back({
+        "new",
+        "write a mapping file with the defaults of a control mode",
+        {{"FILE.plim", "the file to write"}},
+        {{"--mode", "SLUG", "the control mode (default: User Defined)", modeSlugs()},
+         {"--force", {}, "replace the file if it exists"}},
+        {},
+        "Mode names may be written in any letter case, with '-' for a blank\n"
+        "(e.g. --mode pro-tools).",
+        runNew,
+    });
+    return program;
+}
+} // namespace
+
+const ProgramSpec& plimProgram()
+{
+    static const ProgramSpec program = makeProgram();
+    return program;
+}
+
+} // namespace plimcli

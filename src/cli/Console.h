@@ -1,0 +1,19 @@
+// Where the tool talks to its user: normal output on stdout, failures and usage
+// mistakes on stderr, answers read from stdin, and whether stdout is a terminal
+// (which decides between a live progress bar and plain progress lines).
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace plimcli::console
+{
+/** Writes the text as UTF-8 and flushes. */
+void out(const juce::String& text);
+void err(const juce::String& text);
+
+bool stdoutIsTerminal();
+bool stdinIsTerminal();
+
+/** One line from stdin without its line break; false at the end of the input. */
+bool readLine(juce::String& line);
+} // namespace plimcli::console

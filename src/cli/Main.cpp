@@ -1,0 +1,48 @@
+// plim, the command-line tool. It starts JUCE's message manager, which the
+// firmware upload needs for its waits, without opening a window (no display is
+// needed), prepares the device state as the editor does at start-up, and runs
+// the command that the command table finds on the line.
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "device/Zentor.h"
+#include "midi/MidiPorts.h"
+#include "model/NameTables.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+int runCommand(const plimcli::ParsedCommand& parsed)
+{
+    Defa::fillPitchNames();
+    if (auto* state = Zentor::getInstance())
+        state->setStoresSettingsAtShutdown(false); // the editor's settings are not ours
+    const int code = parsed.command->run(parsed);
+    Zentor::deleteInstance();
+    MidiPorts::flushLog();
+    return code;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    juce::ScopedJuceInitialiser_GUI messageManager;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String::fromUTF8(argv[i]));
+
+    const auto outcome = plimcli::parseCommandLine(plimcli::plimProgram(), args);
+    switch (outcome.kind)
+    {
+    case plimcli::ParseOutcome::Kind::showText:
+        plimcli::console::out(outcome.text);
+        return plimcli::ExitCode::success;
+    case plimcli::ParseOutcome::Kind::usageError:
+        plimcli::console::err(outcome.text);
+        return plimcli::ExitCode::usageError;
+    case plimcli::ParseOutcome::Kind::runCommand:
+        break;
+    }
+    return runCommand(outcome.parsed);
+}

@@ -1,0 +1,172 @@
+#include "cli/MappingReport.h"
+
+#include "model/NameTables.h"
+
+#include <array>
+
+namespace plimcli
+{
+namespace
+{
+constexpr std::array<const char*, 7> controlNames{
+    "joystick left/right", "joystick down",   "joystick up", "joystick centre",
+    "sustain button",      "arpeggio button", "keys"};
+
+template <size_t N> juce::String entryOrNumber(const std::array<const char*, N>& list, int index)
+{
+    if (index >= 0 && index < static_cast<int>(N))
+        return list[(size_t)index];
+    return juce::String(index);
+}
+
+juce::String typeName(const juce::String& slug)
+{
+    if (slug.isEmpty())
+        return "-";
+    for (int type = CtType::CC; type <= CtType::Program; ++type)
+        if (CtType::slugForType(type) == slug)
+            return Defa::_msgTypes[(size_t)type];
+    return slug;
+}
+
+int statusNibbleOf(const juce::String& typeSlug)
+{
+    if (typeSlug == CtType::slugForType(CtType::CC))
+        return 11;
+    if (typeSlug == CtType::slugForType(CtType::Pitch))
+        return 14;
+    return 0;
+}
+
+ControlReport reportControl(const CtMode& mode, const juce::ValueTree& node, int cid)
+{
+    ControlReport row;
+    row.id = cid;
+    row.control = controlNames[(size_t)(cid - 1)];
+    row.type = node.getProperty(Tags::type).toString();
+    row.channel = node.getProperty(Tags::chan, 1);
+    row.value = node.getProperty(Tags::value, 0);
+
+    if (controlIsPiano(cid))
+    {
+        row.valueApplies = false;
+        row.settings.push_back(
+            {"curve", entryOrNumber(Defa::_arrCurv, node.getProperty(Tags::cvva, 0))});
+        row.settings.push_back(
+            {"octave", entryOrNumber(Defa::_arrOcta, node.getProperty(Tags::ocva, 0))});
+        row.settings.push_back(
+            {"transposition", entryOrNumber(Defa::_arrTran, node.getProperty(Tags::tranva, 0))});
+    }
+    else if (controlIsArpe(cid))
+    {
+        // The arpeggio byte holds 1 for On and 2 for Off.
+        if (row.value == 1 || row.value == 2)
+            row.valueName = Defa::_arrArpe[(size_t)(row.value - 1)];
+        if (node.hasProperty(Tags::reso))
+            row.settings.push_back({"resolution", entryOrNumber(Defa::_arrReso, node[Tags::reso])});
+    }
+    else
+    {
+        row.valueName =
+            Defa::getName3(mode, Defa::kindForCid(cid), row.value, statusNibbleOf(row.type));
+    }
+    return row;
+}
+
+juce::String settingsText(const ControlReport& row)
+{
+    juce::StringArray parts;
+    for (const auto& [name, value] : row.settings)
+        parts.add(name + " " + value);
+    return parts.joinIntoString(", ");
+}
+} // namespace
+
+MappingReport makeMappingReport(const juce::String& fileName, const CtMap& map,
+                                const Defa::Block& block)
+{
+    MappingReport report;
+    report.file = fileName;
+    report.mode = map.getCtMode();
+    report.block = block;
+    for (int cid = 1; cid <= Defa::numCids; ++cid)
+        report.controls.push_back(reportControl(report.mode, map.getControlById(cid), cid));
+    return report;
+}
+
+juce::String blockHex(const Defa::Block& block)
+{
+    juce::StringArray bytes;
+    for (auto byte : block)
+        bytes.add(
+            juce::String::toHexString(static_cast<int>(byte)).paddedLeft('0', 2).toUpperCase());
+    return bytes.joinIntoString(" ");
+}
+
+juce::String formatText(const MappingReport& report)
+{
+    std::vector<juce::StringArray> rows;
+    rows.push_back({"id", "control", "type", "channel", "value", "name", "settings"});
+    for (const auto& row : report.controls)
+        rows.push_back(
+            {juce::String(row.id), row.control, typeName(row.type), juce::String(row.channel),
+             row.valueApplies ? juce::String(row.value) : juce::String("-"),
+             row.valueName.isNotEmpty() ? row.valueName : juce::String("-"), settingsText(row)});
+
+    std::vector<int> widths(rows.front().size(), 0);
+    for (const auto& row : rows)
+        for (int c = 0; c < row.size(); ++c)
+            widths[(size_t)c] = juce::jmax(widths[(size_t)c], row[c].length());
+
+    juce::String text;
+    text << "file: " << report.file << "\n"
+         << "mode: " << report.mode.getName() << "\n\n";
+    for (const auto& row : rows)
+    {
+        juce::String line;
+        for (int c = 0; c < row.size(); ++c)
+            line << row[c].paddedRight(' ', widths[(size_t)c] + 2);
+        text << line.trimEnd() << "\n";
+    }
+    text << "\nblock: " << blockHex(report.block) << "\n";
+    return text;
+}
+
+juce::String formatJson(const MappingReport& report)
+{
+    juce::Array<juce::var> controls;
+    for (const auto& row : report.controls)
+    {
+        auto* control = new juce::DynamicObject();
+        control->setProperty("id", row.id);
+        control->setProperty("control", row.control);
+        control->setProperty("type", row.type);
+        control->setProperty("channel", row.channel);
+        if (row.valueApplies)
+            control->setProperty("value", row.value);
+        if (row.valueName.isNotEmpty())
+            control->setProperty("valueName", row.valueName);
+        if (!row.settings.empty())
+        {
+            auto* settings = new juce::DynamicObject();
+            for (const auto& [name, value] : row.settings)
+                settings->setProperty(juce::Identifier(name), value);
+            control->setProperty("settings", juce::var(settings));
+        }
+        controls.add(juce::var(control));
+    }
+
+    juce::Array<juce::var> bytes;
+    for (auto byte : report.block)
+        bytes.add(static_cast<int>(byte));
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty("file", report.file);
+    root->setProperty("mode", report.mode.getSlug());
+    root->setProperty("modeName", report.mode.getName());
+    root->setProperty("controls", controls);
+    root->setProperty("block", blockHex(report.block));
+    root->setProperty("blockBytes", bytes);
+    return juce::JSON::toString(juce::var(root)) + "\n";
+}
+} // namespace plimcli

@@ -1,0 +1,42 @@
+// What `plim show` prints about a mapping: the seven controls as the loaded map
+// holds them, with the names the editor gives their values, and the parameter
+// block the map produced; as a text table or as JSON.
+#pragma once
+
+#include "model/CtMap.h"
+#include "model/ParameterBlock.h"
+
+#include <utility>
+#include <vector>
+
+namespace plimcli
+{
+struct ControlReport
+{
+    int id = 0;
+    juce::String control; // "joystick up"
+    juce::String type;    // the map's type slug: "cc", "pitch", or empty
+    int channel = 1;
+    int value = 0;
+    bool valueApplies = true;                                    // the keys' value means nothing
+    juce::String valueName;                                      // empty when the value has none
+    std::vector<std::pair<juce::String, juce::String>> settings; // "octave" -> "+1"
+};
+
+struct MappingReport
+{
+    juce::String file;
+    CtMode mode;
+    std::vector<ControlReport> controls;
+    Defa::Block block{};
+};
+
+MappingReport makeMappingReport(const juce::String& fileName, const CtMap& map,
+                                const Defa::Block& block);
+
+/** "E0 00 00 ..." */
+juce::String blockHex(const Defa::Block& block);
+
+juce::String formatText(const MappingReport& report);
+juce::String formatJson(const MappingReport& report);
+} // namespace plimcli

@@ -1,0 +1,28 @@
+// plim new: a mapping file holding the default map of one control mode, as the
+// editor would save it right after start-up in that mode.
+#include "cli/Commands.h"
+
+#include "cli/Console.h"
+#include "device/MappingFile.h"
+#include "model/CtMap.h"
+
+namespace plimcli
+{
+int runNew(const ParsedCommand& command)
+{
+    const auto path = command.get("FILE.plim");
+    const auto file = fileFromArgument(path);
+    if (file.exists() && !command.has("--force"))
+        return reportFailure(command, path + " exists (use --force to replace it)");
+    if (file.isDirectory())
+        return reportFailure(command, juce::String(MappingFile::writeFailed) + ": " + path);
+
+    const CtMode mode(command.get("--mode", CtMode(CtMode::UserDefined).getSlug()));
+    const CtMap map(mode);
+    if (const auto written = MappingFile::write(map.getState(), file); written.failed())
+        return reportFailure(command, written.getErrorMessage() + ": " + path);
+
+    console::out("Wrote " + path + " (" + mode.getName() + ").\n");
+    return ExitCode::success;
+}
+} // namespace plimcli

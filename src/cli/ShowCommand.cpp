@@ -1,0 +1,22 @@
+// plim show: loads a mapping file as the editor's "Load File" does, onto the
+// fresh device state of this run, and prints the map and the block it produced.
+#include "cli/Commands.h"
+
+#include "cli/Console.h"
+#include "cli/MappingReport.h"
+#include "device/Zentor.h"
+
+namespace plimcli
+{
+int runShow(const ParsedCommand& command)
+{
+    const auto path = command.get("FILE.plim");
+    auto* state = Zentor::getInstance();
+    if (const auto loaded = state->openFile(fileFromArgument(path)); loaded.failed())
+        return reportFailure(command, loaded.getErrorMessage() + ": " + path);
+
+    const auto report = makeMappingReport(path, state->getCurrentMap(), Defa::_send);
+    console::out(command.get("--format") == "json" ? formatJson(report) : formatText(report));
+    return ExitCode::success;
+}
+} // namespace plimcli

@@ -1,0 +1,299 @@
+// plim ports, new and show: what the tool lists and prints, checked against the
+// editor's own path (the device state loading the same file in this process).
+#include "PlimProcess.h"
+
+#include "device/MappingFile.h"
+#include "model/CtMap.h"
+#include "support/FreshDeviceState.h"
+
+#include <gtest/gtest.h>
+
+using plimtest::Workspace;
+
+namespace
+{
+/** The block the editor holds after loading the file into a freshly started device state. */
+Defa::Block editorBlockAfterLoading(const juce::File& file)
+{
+    FreshDeviceState state;
+    EXPECT_TRUE(state->openFile(file).wasOk()) << file.getFullPathName();
+    return Defa::_send;
+}
+
+juce::String blockLine(const Defa::Block& block)
+{
+    return "block: " + plimtest::hex({block.begin(), block.end()});
+}
+
+/** The line of a table or listing that starts with `start`. */
+juce::String lineStarting(const juce::String& text, const juce::String& start)
+{
+    juce::StringArray lines;
+    lines.addLines(text);
+    for (const auto& line : lines)
+        if (line.startsWith(start))
+            return line;
+    return {};
+}
+
+juce::String mappingText(const juce::String& mode, const juce::String& controls)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map mode=\"" + mode +
+           "\" name=\"x\"><controls>" + controls + "</controls></map>\n";
+}
+
+/** Seven controls with the given attributes for some of them. */
+juce::String controls(std::map<int, juce::String> attributes)
+{
+    juce::String text;
+    for (int cid = 1; cid <= 7; ++cid)
+    {
+        const auto kind = cid == 7 ? "piano" : "button";
+        auto extra =
+            attributes.count(cid) ? attributes[cid] : juce::String("chan=\"1\" value=\"0\"");
+        text << "<control id=\"" << cid << "\" kind=\"" << kind << "\" " << extra << "/>";
+    }
+    return text;
+}
+} // namespace
+
+TEST(CliPorts, ListsEveryPortWithItsProduct)
+{
+    Workspace space;
+    const auto run = space.run({"ports"}, "Quilla 3 mini,Other synth,QUILLA 4 ZIVO port 2,"
+                                          "Korvo firmware upgrade,Tarn Pro X,Quilla 4 mini");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto inputs = run.out.fromFirstOccurrenceOf("Inputs:\n", false, false)
+                            .upToFirstOccurrenceOf("Outputs:", false, false);
+    const auto outputs = run.out.fromFirstOccurrenceOf("Outputs:\n", false, false);
+    ASSERT_TRUE(inputs.isNotEmpty() && outputs.isNotEmpty()) << run.out;
+
+    struct Case
+    {
+        const char* port;
+        const char* product;
+        const char* outputFlag; // what the output line ends with
+    };
+    const std::vector<Case> cases{
+        {"Quilla 3 mini", "Quilla 3 mini (108)", "[controller]"},
+        {"Other synth", "Unknown", "Unknown"},
+        {"QUILLA 4 ZIVO port 2", "Unknown", "[controller]"},
+        {"Korvo firmware upgrade", "Unknown", "[firmware upgrade mode]"},
+        {"Tarn Pro X", "TarnPro X (94)", "TarnPro X (94)"},
+        {"Quilla 4 mini", "Quilla 4 mini (109)", "[controller]"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto start = "  \"" + juce::String(c.port) + "\"";
+        const auto in = lineStarting(inputs, start);
+        const auto out = lineStarting(outputs, start);
+        EXPECT_TRUE(in.contains(c.product)) << c.port << ": " << in;
+        EXPECT_TRUE(out.contains(c.product)) << c.port << ": " << out;
+        EXPECT_TRUE(out.endsWith(c.outputFlag)) << c.port << ": " << out;
+    }
+    EXPECT_EQ(lineStarting(inputs, "  \"Quilla 3 mini\"").contains("[controller]"), false)
+        << "only outputs receive mappings";
+}
+
+TEST(CliPorts, NoPortsAtAll)
+{
+    Workspace space;
+    const auto run = space.run({"ports"}, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Inputs:\n  (none)\nOutputs:\n  (none)\n");
+}
+
+TEST(CliShow, DefaultUserDefinedMapping)
+{
+    Workspace space;
+    ASSERT_EQ(space.run({"new", "default.plim"}).exitCode, 0);
+    const auto run = space.run({"show", "default.plim"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "file: default.plim\n"
+              "mode: User Defined (MCP)\n"
+              "\n"
+              "id  control              type        channel  value  name                settings\n"
+              "1   joystick left/right  Pitch Bend  1        0      --\n"
+              "2   joystick down        CC          1        2      Breath\n"
+              "3   joystick up          CC          1        1      Modulation(GM)\n"
+              "4   joystick centre      CC          1        67     Soft Pedal(Gs)\n"
+              "5   sustain button       CC          1        64     Hold Pedal #1*(GM)\n"
+              "6   arpeggio button      -           1        2      Off\n"
+              "7   keys                 -           1        -      -                   "
+              "curve Curve 1, octave 0, transposition 0\n"
+              "\n"
+              "block: E0 00 00 00 00 B0 00 02 01 00 B0 00 43 00 B0 00 40 00 01 00 02 00 00 00 "
+              "00 00 00 00 00 04 04 00 00 00 00 00\n");
+    EXPECT_TRUE(space.log().empty()) << "show sends nothing";
+}
+
+TEST(CliShow, NamesValuesAndShowsTheBlockTheEditorWouldHold)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        std::vector<juce::String> rows; // starts of table lines, or any line
+    };
+    const std::vector<Case> cases{
+        {"user defined edits",
+         mappingText("User Defined",
+                     controls({{2, "type=\"pitch\" chan=\"2\" value=\"11\""},
+                               {3, "type=\"cc\" chan=\"3\" value=\"7\""},
+                               {4, "type=\"cc\" chan=\"16\" value=\"121\""},
+                               {6, "chan=\"1\" value=\"1\" resolution=\"4\""},
+                               {7, "chan=\"5\" value=\"0\" octave=\"5\" transposition=\"2\" "
+                                   "curve=\"6\""}})),
+         {"mode: User Defined (MCP)", "2   joystick down        Pitch Bend  2        11     --",
+          "3   joystick up          CC          3        7      Volume*(GM)",
+          "4   joystick centre      CC          16       121    Reset All Contorllers(GM)",
+          "6   arpeggio button      -           1        1      On                         "
+          "resolution 1/8",
+          "7   keys                 -           5        -      -                          "
+          "curve Curve 7, octave +1, transposition -2"}},
+        {"pro tools names",
+         mappingText("Pro Tools", controls({{4, "type=\"cc\" chan=\"1\" value=\"18\""},
+                                            {5, "type=\"cc\" chan=\"1\" value=\"60\""}})),
+         {"mode: Pro Tools (HUI)", "4   joystick centre      CC    1        18     (nil)",
+          "5   sustain button       CC    1        60     60"}},
+        {"mode without a map at start",
+         mappingText("Reaper", controls({})),
+         {"mode: Reaper (MCP)"}},
+        {"unknown mode reads as Cubase",
+         mappingText("Garageband", controls({})),
+         {"mode: Cubase (MCP)"}},
+    };
+
+    Workspace space;
+    for (const auto& c : cases)
+    {
+        const auto file = space.file("case.plim");
+        ASSERT_TRUE(file.replaceWithText(c.text));
+        const auto run = space.run({"show", "case.plim"});
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+        for (const auto& row : c.rows)
+            EXPECT_TRUE(lineStarting(run.out, row).isNotEmpty())
+                << c.name << "\n  wanted: " << row << "\n"
+                << run.out;
+        EXPECT_TRUE(run.out.endsWith("\n" + blockLine(editorBlockAfterLoading(file)) + "\n"))
+            << c.name << "\n"
+            << run.out;
+    }
+}
+
+TEST(CliShow, BlockOfAnEditedFileByHand)
+{
+    // Channels are stored 0..15; joystick down and up share byte 6, and up's channel wins.
+    Workspace space;
+    ASSERT_TRUE(space.file("e.plim").replaceWithText(mappingText(
+        "User Defined", controls({{1, "type=\"pitch\" chan=\"4\" value=\"9\""},
+                                  {2, "type=\"cc\" chan=\"2\" value=\"11\""},
+                                  {3, "type=\"cc\" chan=\"3\" value=\"7\""},
+                                  {6, "chan=\"10\" value=\"1\""},
+                                  {7, "chan=\"5\" value=\"0\" octave=\"5\" transposition=\"2\" "
+                                      "curve=\"6\""}}))));
+    const auto run = space.run({"show", "e.plim"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.endsWith("block: E0 03 09 00 00 B0 02 0B 07 00 B0 00 00 00 B0 00 00 00 "
+                                 "01 09 01 00 00 00 00 00 00 00 04 05 02 06 00 00 00 00\n"))
+        << run.out;
+}
+
+TEST(CliShow, JsonCarriesTheSameAsTheTable)
+{
+    Workspace space;
+    ASSERT_TRUE(space.file("j.plim").replaceWithText(
+        mappingText("User Defined", controls({{3, "type=\"cc\" chan=\"3\" value=\"7\""},
+                                              {7, "chan=\"1\" value=\"0\" octave=\"8\" "
+                                                  "transposition=\"0\" curve=\"2\""}}))));
+    const auto text = space.run({"show", "j.plim"});
+    const auto run = space.run({"show", "j.plim", "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    juce::var json;
+    ASSERT_TRUE(juce::JSON::parse(run.out, json).wasOk()) << run.out;
+    EXPECT_EQ(json["mode"].toString(), "User Defined");
+    EXPECT_EQ(json["modeName"].toString(), "User Defined (MCP)");
+    const auto* controlsArray = json["controls"].getArray();
+    ASSERT_NE(controlsArray, nullptr);
+    ASSERT_EQ(controlsArray->size(), 7);
+    const auto up = (*controlsArray)[2];
+    EXPECT_EQ(static_cast<int>(up["id"]), 3);
+    EXPECT_EQ(up["control"].toString(), "joystick up");
+    EXPECT_EQ(up["type"].toString(), "cc");
+    EXPECT_EQ(static_cast<int>(up["channel"]), 3);
+    EXPECT_EQ(static_cast<int>(up["value"]), 7);
+    EXPECT_EQ(up["valueName"].toString(), "Volume*(GM)");
+    const auto keys = (*controlsArray)[6];
+    EXPECT_FALSE(keys.hasProperty("value")) << "the keys' value means nothing";
+    EXPECT_EQ(keys["settings"]["octave"].toString(), "+4");
+    EXPECT_EQ(keys["settings"]["curve"].toString(), "Curve 3");
+    EXPECT_EQ("block: " + json["block"].toString(), lineStarting(text.out, "block: "));
+}
+
+TEST(CliShow, FilesThatAreNotMappingsFailWithTheEditorsText)
+{
+    Workspace space;
+    space.file("text.plim").replaceWithText("just some words");
+    space.file("other.plim").replaceWithText("<?xml version=\"1.0\"?><settings a=\"1\"/>");
+    space.file("folder.plim").createDirectory();
+    for (auto name : {"missing.plim", "text.plim", "other.plim", "folder.plim"})
+    {
+        for (auto command : {"show", "send"})
+        {
+            const auto run = space.run({command, name});
+            EXPECT_EQ(run.exitCode, 1) << command << " " << name;
+            EXPECT_EQ(run.err, juce::String("plim ") + command +
+                                   ": Could not load mapping data: " + name + "\n");
+            EXPECT_TRUE(run.out.isEmpty()) << run.out;
+        }
+    }
+    EXPECT_TRUE(space.log().empty()) << "nothing is sent after a failed load";
+}
+
+TEST(CliNew, WritesTheDefaultMapOfEachMode)
+{
+    Workspace space;
+    for (int mode = 0; mode < CtMode::numModes; ++mode)
+    {
+        const auto slug = CtMode::slugForType(mode);
+        // the slug as written, and in the form that needs no quotes in a shell
+        for (const auto& given : {slug, slug.toLowerCase().replaceCharacter(' ', '-')})
+        {
+            space.file("m.plim").deleteFile();
+            const auto run = space.run({"new", "m.plim", "--mode", given});
+            ASSERT_EQ(run.exitCode, 0) << given << ": " << run.err;
+            EXPECT_TRUE(run.out.contains(CtMode::nameForType(mode))) << run.out;
+
+            juce::ValueTree written;
+            ASSERT_TRUE(MappingFile::read(space.file("m.plim"), written).wasOk()) << given;
+            FreshDeviceState fresh; // the defaults as a freshly started editor builds them
+            EXPECT_TRUE(written.isEquivalentTo(CtMap(CtMode(mode)).getState()))
+                << given << "\n"
+                << space.file("m.plim").loadFileAsString();
+        }
+    }
+}
+
+TEST(CliNew, KeepsExistingFilesUnlessForced)
+{
+    Workspace space;
+    const auto file = space.file("keep.plim");
+    file.replaceWithText("precious");
+
+    auto run = space.run({"new", "keep.plim"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim new: keep.plim exists (use --force to replace it)\n");
+    EXPECT_EQ(file.loadFileAsString(), "precious");
+
+    run = space.run({"new", "keep.plim", "--force", "--mode", "cubase"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    juce::ValueTree written;
+    EXPECT_TRUE(MappingFile::read(file, written).wasOk());
+    EXPECT_EQ(written["mode"].toString(), "Cubase");
+
+    run = space.run({"new", "no/such/folder/x.plim"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim new: Failed to write mapping file: no/such/folder/x.plim\n");
+}

@@ -1,0 +1,236 @@
+#include "PlimProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace plimtest
+{
+namespace
+{
+/** A run that has not ended after this long has hung: it is stopped and fails the test. */
+constexpr int hangGuardMs = 180000;
+
+std::vector<std::string> childEnvironment(const std::map<juce::String, juce::String>& settings)
+{
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text(*entry);
+        const auto name = juce::String(text).upToFirstOccurrenceOf("=", false, false);
+        if (!name.startsWith("PLIM_") && settings.count(name) == 0) // the run's own settings
+            env.push_back(text);
+    }
+    for (const auto& [name, value] : settings)
+        env.push_back((name + "=" + value).toStdString());
+    return env;
+}
+
+void appendFrom(int fd, std::string& text, bool& open)
+{
+    char buffer[4096];
+    const auto got = read(fd, buffer, sizeof(buffer));
+    if (got > 0)
+        text.append(buffer, static_cast<size_t>(got));
+    else if (got == 0 || (errno != EINTR && errno != EAGAIN))
+        open = false; // end of output (a pseudo-terminal reports EIO once the child is gone)
+}
+} // namespace
+
+Workspace::Workspace()
+{
+    // A run that ends before reading its stdin must not take the test down with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile("plim-cli-test", {}, false);
+    folder.createDirectory();
+    settingsFolder().createDirectory();
+}
+
+Workspace::~Workspace()
+{
+    folder.deleteRecursively();
+}
+
+Run Workspace::run(const juce::StringArray& args, const juce::String& devices) const
+{
+    Call call;
+    call.args = args;
+    call.devices = devices;
+    return run(call);
+}
+
+Run Workspace::run(const Call& call) const
+{
+    std::map<juce::String, juce::String> settings{
+        {"PLIM_MIDI", "virtual"},
+        {"PLIM_MIDI_LOG", file("traffic.log").getFullPathName()},
+        {"PLIM_SETTINGS_DIR", settingsFolder().getFullPathName()}};
+    if (call.devices.has_value())
+        settings["PLIM_VIRTUAL_DEVICES"] = *call.devices;
+    for (const auto& [name, value] : call.env)
+        settings[name] = value;
+
+    std::vector<std::string> argv{PLIM_CLI_BINARY};
+    for (const auto& arg : call.args)
+        argv.push_back(arg.toStdString());
+    if (call.shellScript.isNotEmpty())
+    {
+        argv = {"/bin/sh", "-e", "-c", call.shellScript.toStdString()};
+        settings["PATH"] = juce::File(PLIM_CLI_BINARY).getParentDirectory().getFullPathName() +
+                           ":" + juce::SystemStats::getEnvironmentVariable("PATH", "/usr/bin:/bin");
+    }
+    const auto env = childEnvironment(settings);
+
+    int inPipe[2], outPipe[2], errPipe[2];
+    if (pipe(inPipe) != 0 || pipe(errPipe) != 0)
+    {
+        ADD_FAILURE() << "no pipes";
+        return {};
+    }
+    int outRead = -1, outWrite = -1;
+    if (call.terminal)
+    {
+        if (openpty(&outRead, &outWrite, nullptr, nullptr, nullptr) != 0)
+        {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return {};
+        }
+    }
+    else
+    {
+        if (pipe(outPipe) != 0)
+        {
+            ADD_FAILURE() << "no pipes";
+            return {};
+        }
+        outRead = outPipe[0];
+        outWrite = outPipe[1];
+    }
+
+    // Everything the child needs is made before fork(): the test runs threads, and
+    // the child may only call async-signal-safe functions until execve().
+    const auto workdir = folder.getFullPathName().toStdString();
+    auto envCopy = env;
+    std::vector<char*> childArgs, childEnv;
+    for (auto& arg : argv)
+        childArgs.push_back(arg.data());
+    childArgs.push_back(nullptr);
+    for (auto& entry : envCopy)
+        childEnv.push_back(entry.data());
+    childEnv.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        dup2(inPipe[0], STDIN_FILENO);
+        dup2(outWrite, STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        for (int fd : {inPipe[0], inPipe[1], outRead, outWrite, errPipe[0], errPipe[1]})
+            close(fd);
+        if (chdir(workdir.c_str()) != 0)
+            _exit(126);
+        execve(childArgs[0], childArgs.data(), childEnv.data());
+        _exit(127);
+    }
+    close(inPipe[0]);
+    close(outWrite);
+    close(errPipe[1]);
+
+    const auto input = call.input.toStdString();
+    if (!input.empty()) [[maybe_unused]]
+        auto written = write(inPipe[1], input.data(), input.size());
+    close(inPipe[1]);
+
+    std::string out, err;
+    bool outOpen = true, errOpen = true;
+    const auto start = juce::Time::getMillisecondCounter();
+    while (outOpen || errOpen)
+    {
+        pollfd fds[2] = {{outRead, POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+        const int ready = poll(fds, 2, 500);
+        if (ready > 0)
+        {
+            if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+                appendFrom(outRead, out, outOpen);
+            if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+                appendFrom(errPipe[0], err, errOpen);
+        }
+        if (juce::Time::getMillisecondCounter() - start > (juce::uint32)hangGuardMs)
+        {
+            kill(child, SIGKILL);
+            ADD_FAILURE() << "plim hung: " << call.args.joinIntoString(" ").toStdString();
+            break;
+        }
+    }
+    close(outRead);
+    close(errPipe[0]);
+
+    int status = 0;
+    waitpid(child, &status, 0);
+    Run result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
+    result.err = juce::String::fromUTF8(err.data(), static_cast<int>(err.size()));
+    // Debug builds of JUCE print their version on stderr as the program starts.
+    if (result.err.startsWith("JUCE v"))
+        result.err = result.err.fromFirstOccurrenceOf("\n", false, false);
+    return result;
+}
+
+std::vector<LoggedMessage> Workspace::log() const
+{
+    std::vector<LoggedMessage> messages;
+    juce::StringArray lines;
+    lines.addLines(file("traffic.log").loadFileAsString());
+    for (const auto& line : lines)
+    {
+        // 12.345 out "Port name" 8F 7F 7F
+        const int firstQuote = line.indexOfChar('"');
+        const int lastQuote = line.lastIndexOfChar('"');
+        if (firstQuote < 0 || lastQuote <= firstQuote)
+            continue;
+        LoggedMessage message;
+        message.direction =
+            line.substring(0, firstQuote).trim().fromFirstOccurrenceOf(" ", false, false);
+        message.port = line.substring(firstQuote + 1, lastQuote);
+        for (const auto& token :
+             juce::StringArray::fromTokens(line.substring(lastQuote + 1), " ", {}))
+            if (token.isNotEmpty())
+                message.bytes.push_back(static_cast<std::uint8_t>(token.getHexValue32()));
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+std::vector<std::vector<std::uint8_t>> Workspace::sentTo(const juce::String& port) const
+{
+    std::vector<std::vector<std::uint8_t>> sent;
+    for (const auto& message : log())
+        if (message.direction == "out" && message.port == port)
+            sent.push_back(message.bytes);
+    return sent;
+}
+
+void Workspace::clearLog() const
+{
+    file("traffic.log").deleteFile();
+}
+
+juce::String hex(const std::vector<std::uint8_t>& bytes)
+{
+    juce::StringArray parts;
+    for (auto byte : bytes)
+        parts.add(
+            juce::String::toHexString(static_cast<int>(byte)).paddedLeft('0', 2).toUpperCase());
+    return parts.joinIntoString(" ");
+}
+} // namespace plimtest

@@ -1,0 +1,73 @@
+// Runs the real `plim` binary as a child process for one test: with the
+// virtual MIDI backend and emulated devices, a settings folder of its own, an
+// optional traffic log, text for its stdin and, when asked, a terminal (a
+// pseudo-terminal) as its stdout. Collects stdout, stderr and the exit code,
+// and reads back the traffic log the run wrote.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plimtest
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String out;
+    juce::String err;
+};
+
+struct Call
+{
+    juce::StringArray args;
+    /** Instead of args: a script for `sh -e`, with plim on its PATH. */
+    juce::String shellScript;
+    /** PLIM_VIRTUAL_DEVICES; unset leaves the program's own default. */
+    std::optional<juce::String> devices = juce::String("Quilla 3 mini");
+    /** Further environment, e.g. PLIM_VIRTUAL_FAULTS. */
+    std::map<juce::String, juce::String> env;
+    juce::String input;
+    bool terminal = false;
+};
+
+/** One message of a traffic log. */
+struct LoggedMessage
+{
+    juce::String direction; // "out" or "in"
+    juce::String port;
+    std::vector<std::uint8_t> bytes;
+};
+
+/** A working folder for one test, with the settings folder and the traffic log in it. */
+class Workspace
+{
+public:
+    Workspace();
+    ~Workspace();
+
+    juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
+    juce::File getFolder() const { return folder; }
+    juce::File settingsFolder() const { return folder.getChildFile("settings"); }
+
+    /** Runs plim in this folder with PLIM_MIDI=virtual and the log in this folder. */
+    Run run(const Call& call) const;
+    Run run(const juce::StringArray& args, const juce::String& devices = "Quilla 3 mini") const;
+
+    /** Every message of the traffic log so far. */
+    std::vector<LoggedMessage> log() const;
+    /** The messages sent to one port. */
+    std::vector<std::vector<std::uint8_t>> sentTo(const juce::String& port) const;
+    void clearLog() const;
+
+private:
+    juce::File folder;
+};
+
+/** "E0 00 7F" */
+juce::String hex(const std::vector<std::uint8_t>& bytes);
+} // namespace plimtest

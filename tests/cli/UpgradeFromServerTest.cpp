@@ -1,0 +1,143 @@
+// plim upgrade --server against a local firmware server: the chosen image goes
+// to the product, and every way of not getting an image stops the tool before
+// the product is touched.
+#include "PlimProcess.h"
+
+#include "firmware/UpgradeFrameDecoder.h"
+#include "support/LocalFirmwareServer.h"
+#include "support/TestDirectory.h"
+
+#include <gtest/gtest.h>
+
+using plimtest::Workspace;
+using Faults = LocalFirmwareServer::Faults;
+
+namespace
+{
+const char* const catalogue = R"(<firmwares>
+  <firmware pid="109" name="Quilla 4 mini" version="1.10" fw="firmware/q4m-110.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.10" fw="firmware/q3m-110.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.20" fw="firmware/q3m-120.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="2.00" fw="firmware/missing.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="0.1" fw="firmware/tiny.bin"/>
+</firmwares>)";
+
+juce::MemoryBlock imageBytes(size_t size, int seed)
+{
+    juce::MemoryBlock block(size);
+    for (size_t i = 0; i < size; ++i)
+        static_cast<std::uint8_t*>(block.getData())[i] = static_cast<std::uint8_t>(i * seed + 3);
+    return block;
+}
+
+/** The image data the product received in its write frames, the padding cut off. */
+juce::MemoryBlock writtenImage(const Workspace& space, size_t size)
+{
+    juce::MemoryBlock written;
+    korvo::UpgradeFrameDecoder decoder;
+    for (const auto& bytes : space.sentTo("Korvo firmware upgrade"))
+        if (decoder.feed(bytes.data(), static_cast<int>(bytes.size())) ==
+                korvo::UpgradeFrameDecoder::Status::frame &&
+            decoder.command() == korvo::Command::write)
+            written.append(decoder.blockData(), korvo::blockSize);
+    written.setSize(juce::jmin(written.getSize(), size));
+    return written;
+}
+
+struct ServerFixture : ::testing::Test
+{
+    TestDirectory site;
+    ServerFixture()
+    {
+        site.write("firmware.xml", catalogue);
+        site.write("firmware/q3m-110.bin", imageBytes(1100, 7));
+        site.write("firmware/q3m-120.bin", imageBytes(1200, 11));
+        site.write("firmware/q4m-110.bin", imageBytes(900, 13));
+        site.write("firmware/tiny.bin", imageBytes(100, 5));
+    }
+
+    plimtest::Call upgradeCall(const LocalFirmwareServer& server, juce::StringArray extra = {})
+    {
+        plimtest::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--server", "--yes"};
+        call.args.addArray(extra);
+        call.env["PLIM_FIRMWARE_SERVER"] = server.getBaseUrl();
+        return call;
+    }
+};
+} // namespace
+
+using CliUpgradeFromServer = ServerFixture;
+
+TEST_F(CliUpgradeFromServer, InstallsTheFirstListedOrTheAskedVersion)
+{
+    LocalFirmwareServer server(site.get(), {}, false);
+    ASSERT_TRUE(server.isRunning());
+
+    struct Case
+    {
+        juce::StringArray extra;
+        const char* label;
+        const char* file;
+        size_t size;
+    };
+    const std::vector<Case> cases{
+        {{}, "Quilla 3 mini V1.10", "firmware/q3m-110.bin", 1100},
+        {{"--firmware-version", "1.20"}, "Quilla 3 mini V1.20", "firmware/q3m-120.bin", 1200},
+    };
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        const auto run = space.run(upgradeCall(server, c.extra));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out.contains("Upgrading the Quilla 3 mini on \"Quilla 3 mini\" with " +
+                                     juce::String(c.label) + " (" + juce::String(c.size) +
+                                     " bytes)."))
+            << run.out;
+        EXPECT_TRUE(run.out.contains("Your firmware has been upgraded!"));
+        juce::MemoryBlock served;
+        ASSERT_TRUE(site.file(c.file).loadFileAsData(served));
+        EXPECT_TRUE(writtenImage(space, c.size) == served) << c.label;
+    }
+}
+
+TEST_F(CliUpgradeFromServer, NoImageNoUpgrade)
+{
+    struct Case
+    {
+        Faults faults;
+        juce::StringArray extra;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {Faults().status("firmware.xml", 404), {}, "The firmware server is currently unavailable."},
+        {Faults().notXml("firmware.xml"), {}, "Error connecting to server"},
+        {{}, {"--firmware-version", "2.00"}, "Could not download firmware file"},
+        {{},
+         {"--firmware-version", "9.9"},
+         "The firmware server offers no version 9.9 for the Quilla 3 mini (it offers 1.10, "
+         "1.20, 2.00, 0.1)"},
+        {{}, {"--firmware-version", "0.1"}, "Firmware Error!"},
+    };
+    for (const auto& c : cases)
+    {
+        LocalFirmwareServer server(site.get(), c.faults, false);
+        ASSERT_TRUE(server.isRunning());
+        Workspace space;
+        const auto run = space.run(upgradeCall(server, c.extra));
+        EXPECT_EQ(run.exitCode, 1) << c.error;
+        EXPECT_EQ(run.err, "plim upgrade: " + c.error + "\n");
+        EXPECT_TRUE(space.log().empty()) << "the product was not touched: " << c.error;
+    }
+
+    // A product the server has nothing for.
+    site.write("firmware.xml", "<firmwares><firmware pid=\"109\" name=\"x\" version=\"1\" "
+                               "fw=\"firmware/q4m-110.bin\"/></firmwares>");
+    LocalFirmwareServer server(site.get(), {}, false);
+    Workspace space;
+    const auto run = space.run(upgradeCall(server));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "plim upgrade: No firmware matches in the server, please try again manually!\n");
+    EXPECT_TRUE(space.log().empty());
+}

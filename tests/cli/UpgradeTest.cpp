@@ -1,0 +1,302 @@
+// plim upgrade against the emulated products: the whole upgrade as the product
+// receives it, the confirmation, the refusals before anything is sent, a
+// product that stops answering, and the progress display.
+#include "PlimProcess.h"
+
+#include "firmware/UpgradeFrameDecoder.h"
+
+#include <gtest/gtest.h>
+
+using plimtest::Workspace;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace
+{
+const juce::String upgradePort = "Korvo firmware upgrade";
+
+Bytes imageOf(size_t size)
+{
+    Bytes image(size);
+    for (size_t i = 0; i < size; ++i)
+        image[i] = static_cast<std::uint8_t>((i * 37 + (i >> 9)) & 0xFF);
+    return image;
+}
+
+void writeImage(const Workspace& space, const juce::String& name, size_t size)
+{
+    const auto image = imageOf(size);
+    if (size == 0) // (replaceWithData() deletes the file instead)
+        ASSERT_TRUE(space.file(name).create());
+    else
+        ASSERT_TRUE(space.file(name).replaceWithData(image.data(), image.size()));
+}
+
+struct Frame
+{
+    korvo::Command command;
+    int parameter;
+    Bytes data; // the 512 bytes of a write frame
+};
+
+/** The frames the product in upgrade mode received, reassembled from the traffic log. */
+std::vector<Frame> framesReceived(const Workspace& space)
+{
+    std::vector<Frame> frames;
+    korvo::UpgradeFrameDecoder decoder;
+    for (const auto& bytes : space.sentTo(upgradePort))
+    {
+        const auto status = decoder.feed(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_NE(status, korvo::UpgradeFrameDecoder::Status::fault) << decoder.fault();
+        if (status != korvo::UpgradeFrameDecoder::Status::frame)
+            continue;
+        Frame frame{decoder.command(), decoder.parameter(), {}};
+        if (frame.command == korvo::Command::write)
+            frame.data.assign(decoder.blockData(), decoder.blockData() + korvo::blockSize);
+        frames.push_back(std::move(frame));
+    }
+    return frames;
+}
+
+juce::StringArray lines(const juce::String& text)
+{
+    juce::StringArray result;
+    result.addLines(text);
+    result.removeEmptyStrings();
+    return result;
+}
+} // namespace
+
+TEST(CliUpgrade, UploadsTheImageAsTheProductExpectsIt)
+{
+    struct Case
+    {
+        const char* devices;
+        const char* port;
+        const char* product;
+        const char* image;
+        size_t size;
+        const char* request; // what the product's normal port receives after the marker
+        int eraseParameter;
+    };
+    const std::vector<Case> cases{
+        {"Quilla 3 mini,Other synth", "Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini_v2.bin",
+         1500, "F0 1D 03 00 6C 00 7F 7F F7", 0x70},
+        {"Other synth,Tarn Pro X", "Tarn Pro X", "TarnPro X", "tarn_pro_x_1.2.bin", 1024,
+         "F0 1D 03 00 5E 00 7F 7F F7", 0x71},
+        {"Z-Deck", "Z-Deck", "Z-Deck", "Z_DECK_V3.BIN", 512, "F0 1D 03 00 55 55 7F F7", 0x70},
+    };
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        writeImage(space, c.image, c.size);
+        const auto run =
+            space.run({"upgrade", "--port", c.port, "--file", c.image, "--yes"}, c.devices);
+        ASSERT_EQ(run.exitCode, 0) << c.port << ": " << run.err;
+        EXPECT_TRUE(run.err.isEmpty()) << run.err;
+
+        // The phases in order, each announced once, then the result.
+        juce::StringArray phases;
+        for (const auto& line : lines(run.out))
+            if (!line.startsWith("progress "))
+                phases.add(line);
+        EXPECT_EQ(phases.joinIntoString("|"),
+                  "Upgrading the " + juce::String(c.product) + " on \"" + c.port + "\" with " +
+                      c.image + " (" + juce::String(c.size) +
+                      " bytes).|Switching to firmware upgrade mode...|Connecting...|Erasing...|"
+                      "Installing...|Resetting...|Your firmware has been upgraded!");
+
+        const auto normal = space.sentTo(c.port);
+        ASSERT_EQ(normal.size(), 2u) << "marker and request, nothing else";
+        EXPECT_EQ(plimtest::hex(normal[0]), "8F 7F 7F");
+        EXPECT_EQ(plimtest::hex(normal[1]), c.request);
+
+        const auto frames = framesReceived(space);
+        const size_t blocks = (c.size + 511) / 512;
+        ASSERT_GE(frames.size(), blocks + 3);
+        EXPECT_EQ(frames[0].command, korvo::Command::connect);
+        EXPECT_EQ(frames[1].command, korvo::Command::erase);
+        EXPECT_EQ(frames[1].parameter, c.eraseParameter);
+        auto expected = imageOf(c.size);
+        expected.resize(blocks * 512, 0xFF);
+        Bytes written;
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            const auto& frame = frames[2 + b];
+            ASSERT_EQ(frame.command, korvo::Command::write) << b;
+            EXPECT_EQ(frame.parameter, static_cast<int>(b));
+            written.insert(written.end(), frame.data.begin(), frame.data.end());
+        }
+        EXPECT_EQ(written, expected);
+        // The upload's reset, and the closing reset when the port was still there for it.
+        for (size_t f = blocks + 2; f < frames.size(); ++f)
+            EXPECT_EQ(frames[f].command, korvo::Command::reset) << f;
+    }
+}
+
+TEST(CliUpgrade, ShowsABarOnATerminalAndPlainLinesElsewhere)
+{
+    Workspace space;
+    writeImage(space, "quilla_4_mini.bin", 2048);
+    plimtest::Call call;
+    call.args = {"upgrade", "--port", "Quilla 4 mini", "--file", "quilla_4_mini.bin", "--yes"};
+    call.devices = "Quilla 4 mini";
+
+    const auto plain = space.run(call);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_FALSE(plain.out.containsChar('\r'));
+    juce::StringArray progress;
+    for (const auto& line : lines(plain.out))
+        if (line.startsWith("progress "))
+            progress.add(line);
+    EXPECT_EQ(progress.joinIntoString(","), "progress 0%,progress 24%,progress 49%,progress 74%,"
+                                            "progress 99%");
+
+    call.terminal = true;
+    const auto live = space.run(call);
+    ASSERT_EQ(live.exitCode, 0) << live.err;
+    EXPECT_FALSE(live.out.contains("progress "));
+    EXPECT_TRUE(live.out.contains("\r[------------------------------]   0%  Connecting..."));
+    EXPECT_TRUE(live.out.contains("\r[#############################-]  99%  Resetting..."));
+    EXPECT_TRUE(live.out.contains("Resetting...    \r\nYour firmware has been upgraded!"))
+        << "the result starts on a line of its own";
+}
+
+TEST(CliUpgrade, AsksBeforeTouchingTheProduct)
+{
+    struct Case
+    {
+        const char* input;
+        int exitCode;
+    };
+    const std::vector<Case> cases{{"yes\n", 0}, {"Y\n", 0}, {"no\n", 1}, {"\n", 1}, {"", 1}};
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 512);
+        plimtest::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin"};
+        call.input = c.input;
+        const auto run = space.run(call);
+        EXPECT_EQ(run.exitCode, c.exitCode) << juce::String(c.input).quoted();
+        for (auto point : {"Firmware Upgrader about to start", "* IMPORTANT WARNING! *",
+                           "FAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR DEVICE!!",
+                           "- Connect ONLY the device you want to update",
+                           "- Make sure the power supply is connected (if any)",
+                           "- Connect device directly to computer (no hub)",
+                           "- Do not touch device during firmware update"})
+            EXPECT_TRUE(run.out.contains(point)) << point;
+        if (c.exitCode == 0)
+        {
+            EXPECT_TRUE(run.out.contains("Your firmware has been upgraded!"));
+        }
+        else
+        {
+            EXPECT_EQ(run.err, "plim upgrade: Firmware upgrade cancelled.\n");
+            EXPECT_TRUE(space.log().empty()) << "nothing was sent";
+        }
+    }
+}
+
+TEST(CliUpgrade, RefusesBeforeSendingAnything)
+{
+    struct Case
+    {
+        const char* devices;
+        const char* port;
+        const char* image;
+        size_t size;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {"Quilla 3 mini", "Quilla 4 mini", "quilla_4_mini.bin", 1024,
+         "Quilla 4 mini: device does not exist"},
+        {"Quilla 3 mini,Other synth", "Other synth", "quilla_3_mini.bin", 1024,
+         "This device is not able to be upgraded by this software."},
+        {"Korvo firmware upgrade", "Korvo firmware upgrade", "x.bin", 1024,
+         "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
+         "turn on the device and try again."},
+        {"Quilla 3 mini,Korvo firmware upgrade", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
+         "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
+         "turn on the device and try again."},
+        {"Quilla 3 mini,Other synth,Quilla 4 mini", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
+         "More than one product is connected (\"Quilla 3 mini\", \"Quilla 4 mini\"): connect only "
+         "the device you want to update"},
+        {"Quilla 3 mini", "Quilla 3 mini", "quilla_3s_v2.bin", 1024, "Not the matching firmware!"},
+        {"Quilla 3 mini", "Quilla 3 mini", "firmware.bin", 1024, "Not the matching firmware!"},
+        {"Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 511, "Firmware Error!"},
+        {"Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 63488, "Firmware Error!"},
+        {"Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 0, "Firmware Error!"},
+        {"Quilla 3 mini", "Quilla 3 mini", nullptr, 0, "quilla_3_mini_v9.bin: file does not exist"},
+    };
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        juce::String image = "quilla_3_mini_v9.bin";
+        if (c.image != nullptr)
+        {
+            image = c.image;
+            writeImage(space, image, c.size);
+        }
+        const auto run =
+            space.run({"upgrade", "--port", c.port, "--file", image, "--yes"}, c.devices);
+        EXPECT_EQ(run.exitCode, 1) << c.error;
+        EXPECT_EQ(run.err, "plim upgrade: " + c.error + "\n");
+        EXPECT_TRUE(space.log().empty()) << c.error;
+    }
+}
+
+TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
+{
+    Workspace space;
+    writeImage(space, "quilla_3_mini.bin", 1024);
+    plimtest::Call call;
+    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=connect";
+    const auto run = space.run(call);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim upgrade: Firmware Upgrade Error: Could not connect to hardware\n");
+    EXPECT_TRUE(run.out.contains("Connecting..."));
+    EXPECT_FALSE(run.out.contains("Erasing..."));
+
+    // The product stays in upgrade mode after a failure: the closing reset reaches it.
+    const auto frames = framesReceived(space);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].command, korvo::Command::connect);
+    EXPECT_EQ(frames[1].command, korvo::Command::reset);
+}
+
+TEST(CliUpgrade, PowerCycleRequestIsASuccessWithAnInstruction)
+{
+    Workspace space;
+    writeImage(space, "quilla_3_mini.bin", 512);
+    plimtest::Call call;
+    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+    call.env["PLIM_VIRTUAL_FAULTS"] = "powercycle=reset";
+    const auto run = space.run(call);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.endsWith("Your firmware has been upgraded! Power off your unit and wait "
+                                 "for 5 seconds, then turn back on for changes to take effect\n"))
+        << run.out;
+    const auto frames = framesReceived(space);
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[2].command, korvo::Command::write) << "the image was written";
+}
+
+TEST(CliUpgrade, ProductThatNeverShowsItsUpgradePortIsReportedAfterAWhile)
+{
+    Workspace space;
+    writeImage(space, "quilla_3_mini.bin", 512);
+    plimtest::Call call;
+    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
+    const auto run = space.run(call);
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim upgrade: The product did not show its \"Korvo firmware upgrade\" "
+                       "ports: it is not in firmware upgrade mode\n");
+    EXPECT_FALSE(run.out.contains("Connecting..."));
+    EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), 2u) << "the request, and nothing more";
+    EXPECT_TRUE(space.sentTo(upgradePort).empty());
+}
