@@ -15,6 +15,7 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import plimharness  # noqa: E402
+from test_window import editor_instance_running  # noqa: E402
 
 EDITOR_TITLE = "Quilla mini Plim V1.03"
 FIRMWARE_UPGRADE_BUTTON = (112, 412)   # the editor's button at 65, 401, 94 x 23
@@ -184,14 +185,30 @@ class FirmwareUpgrade(unittest.TestCase):
         self.gone(picker)
 
     def step(self, wizard, index):
+        """Clicks step button `index` once it is enabled (drawn dark, not grey): a step
+        still running leaves the next one disabled, and a click on it would be lost."""
         g = self.geometry(wizard)
         x0 = g.width // 2 - 240
+
+        def enabled():
+            # Under Xvfb a window is drawn again only once the pointer moves over it.
+            self.harness.xdotool("mousemove", "--window", wizard, "--sync", "5",
+                                 str(g.height - 10 - int(time.monotonic() * 10) % 2))
+            shot = self.harness.screenshot("steps.png", crop=self.geometry(wizard))
+            return sum(plimharness.pixel(shot, x0 + 96 * index + 45, 94)) < 250  # above the text
+
+        plimharness.wait_until(enabled, 30, f"step button {index + 1} to be enabled",
+                               interval=0.3)
         self.click(wizard, x0 + 96 * index + 45, 102)
 
     def test_upgrade_from_the_editor(self):
+        # An editor started elsewhere on this machine would take this one's place.
+        plimharness.wait_until(lambda: not editor_instance_running(), 120,
+                               "an editor started elsewhere on this machine to end")
         editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
         editor.wait_window(EDITOR_TITLE)
-        time.sleep(1)  # let the editor draw before it is clicked
+        time.sleep(1)  # let the editor settle: its window may be made anew as it opens
+        editor.window = self.window(EDITOR_TITLE)
         editor.click(*FIRMWARE_UPGRADE_BUTTON)
 
         self.click_box_button("Firmware Upgrader about to start", buttons=2)
