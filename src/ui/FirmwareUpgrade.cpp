@@ -1,6 +1,7 @@
 // The hub warning, the wizard's dialog and the guard against closing during an upload.
 #include "ui/FirmwareUpgrade.h"
 
+#include "firmware/UpgraderTexts.h"
 #include "firmware/UploadPacing.h"
 #include "ui/FirmwareUpgradeComponent.h"
 #include "ui/UpgradeHelpers.h"
@@ -44,12 +45,9 @@ int runWizardDialogModal(int pid, juce::Component* centreAround, bool showHubWar
 
 bool displayWarningAboutHUBs()
 {
-    return UserDialogs::get().askOkCancel(
-        juce::MessageBoxIconType::InfoIcon, "Firmware Upgrader about to start",
-        "\n* IMPORTANT WARNING! *\n\nFAILURE TO FOLLOW THESE INSTRUCTIONS COULD DAMAGE YOUR "
-        "DEVICE!!\n\n- Connect ONLY the device you want to update\n- Make sure the power "
-        "supply is connected (if any)\n- Connect device directly to computer (no hub)\n- Do not "
-        "touch device during firmware update");
+    return UserDialogs::get().askOkCancel(juce::MessageBoxIconType::InfoIcon,
+                                          UpgraderTexts::hubWarningTitle,
+                                          UpgraderTexts::hubWarning);
 }
 
 bool isUploadRunning()

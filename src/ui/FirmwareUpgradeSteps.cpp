@@ -4,6 +4,7 @@
 #include "ui/FirmwareUpgradeComponent.h"
 
 #include "firmware/UpgradeModeSignals.h"
+#include "firmware/UpgraderTexts.h"
 #include "midi/MidiPorts.h"
 #include "ui/FirmwarePickers.h"
 #include "ui/FirmwareUpgrade.h"
@@ -86,14 +87,11 @@ void FirmwareUpgradeComponent::doStep1()
     }
     else if (isUpgradeModeName(deviceName))
     {
-        informationBox("Firmware Upgrade",
-                       "It looks like your device is already in firmware upgrade mode. \nPlease "
-                       "turn off and turn on the device and try again.");
+        informationBox("Firmware Upgrade", UpgraderTexts::alreadyInUpgradeMode);
     }
     else
     {
-        informationBox("Firmware Upgrade",
-                       "This device is not able to be upgraded by this software.");
+        informationBox("Firmware Upgrade", UpgraderTexts::notUpgradable);
     }
 }
 
@@ -150,7 +148,7 @@ void FirmwareUpgradeComponent::doStep3()
     else
     {
         informationBox("Midi Device",
-                       "Could not open the selected MIDI input device: " + upgradePortName);
+                       juce::String(UpgraderTexts::couldNotOpenInput) + upgradePortName);
         updateProgress(1);
         setStepEnabled(connectStep, true);
     }
@@ -191,7 +189,7 @@ void FirmwareUpgradeComponent::doStep4()
     }
     else
     {
-        warningBox("Load File", "Not the matching firmware!");
+        warningBox("Load File", UpgraderTexts::wrongImage);
     }
 }
 
@@ -221,9 +219,9 @@ void FirmwareUpgradeComponent::doStep5()
         result.failed() && result.getErrorMessage() == UploadTexts::powerCycle;
     if (result.wasOk() || powerCycleAsked)
     {
-        informationBox("Firmware Upgrade Success",
-                       result.wasOk() ? juce::String("Your firmware has been upgraded!")
-                                      : result.getErrorMessage());
+        informationBox("Firmware Upgrade Success", result.wasOk()
+                                                       ? juce::String(UpgraderTexts::upgraded)
+                                                       : result.getErrorMessage());
         pause(12);
         updateProgress(4);
     }
