@@ -2,6 +2,8 @@
 // records headings and progress, image files, and the expected bytes written out by hand.
 #pragma once
 
+#include "support/Eventually.h"
+
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "firmware/UpgradeModeSignals.h"
 #include "firmware/UploadEngine.h"
@@ -73,19 +75,6 @@ inline std::vector<std::uint8_t> patternImage(std::size_t size)
     for (std::size_t i = 0; i < size; ++i)
         image[i] = static_cast<std::uint8_t>((i * 131 + (i >> 9) * 7 + 1) & 0xFF);
     return image;
-}
-
-/** Polls `condition` while running the message loop, for at most `limitMs`. */
-template <class Condition> bool eventually(Condition condition, int limitMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
 }
 
 /** One product in upgrade mode behind a fresh virtual hub, and an engine on its ports.

@@ -3,6 +3,8 @@
 // reader of the MIDI traffic log that decodes frames on its own.
 #pragma once
 
+#include "support/Eventually.h"
+
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
@@ -63,19 +65,6 @@ inline ScriptedDialogs::DialogAnswer pickDevice(const juce::String& portName)
         ADD_FAILURE() << "the port picker does not offer " << portName;
         return 0;
     };
-}
-
-/** Polls `condition` while running the message loop, for at most `limitMs`. */
-template <class Condition> bool eventually(Condition condition, int limitMs = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-    }
-    return true;
 }
 
 /** An image that is not all one value, so a misplaced block shows. */
