@@ -34,7 +34,7 @@ juce::String listing(const juce::String& title, const juce::StringArray& names,
         auto line = "  " + name.quoted().paddedRight(' ', width + 2) + productText(name);
         if (controllerPorts.contains(name))
             line << "  [controller]";
-        if (name.contains(korvo::upgradePortText))
+        if (korvo::isUpgradeModePort(name))
             line << "  [firmware upgrade mode]";
         text << line << "\n";
     }

@@ -110,6 +110,17 @@ std::unique_ptr<Output> JuceMidiBackend::openOutput(const juce::String& name)
     return std::make_unique<JuceOutput>(std::move(output));
 }
 
+std::unique_ptr<Output> JuceMidiBackend::openOutputAt(int index)
+{
+    const auto devices = juce::MidiOutput::getAvailableDevices();
+    if (!juce::isPositiveAndBelow(index, devices.size()))
+        return nullptr;
+    auto output = juce::MidiOutput::openDevice(devices[index].identifier);
+    if (output == nullptr)
+        return nullptr;
+    return std::make_unique<JuceOutput>(std::move(output));
+}
+
 std::unique_ptr<Input> JuceMidiBackend::openInput(const juce::String& name,
                                                   juce::MidiInputCallback& callback)
 {

@@ -41,6 +41,10 @@ public:
     // The first port whose name equals `name` exactly (case-sensitive); nullptr when there
     // is none or it cannot be opened.
     virtual std::unique_ptr<Output> openOutput(const juce::String& name) = 0;
+    // The output at `index` of getOutputNames(), so that every port of the list can be
+    // reached even when several carry the same name; nullptr when there is none or it
+    // cannot be opened. By default the port of that name (right where names are unique).
+    virtual std::unique_ptr<Output> openOutputAt(int index);
     // The callback's first argument is the JUCE input for the system backend and nullptr
     // for the virtual one. The callback must outlive the returned input.
     virtual std::unique_ptr<Input> openInput(const juce::String& name,

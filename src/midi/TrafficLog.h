@@ -16,6 +16,7 @@ public:
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
     std::unique_ptr<Output> openOutput(const juce::String& name) override;
+    std::unique_ptr<Output> openOutputAt(int index) override;
     std::unique_ptr<Input> openInput(const juce::String& name,
                                      juce::MidiInputCallback& callback) override;
 

@@ -4,6 +4,7 @@
 #include "UploadFixture.h"
 
 #include "firmware/UpgradeFrames.h"
+#include "firmware/UploadPacing.h"
 
 #include <cctype>
 #include <numeric>
@@ -301,13 +302,19 @@ TEST_F(UploadPacing, PausesBeforeEverySecondMessageFromFifteenOn)
         int pauses;
     };
     const Case cases[] = {{14, 0}, {15, 293}, {18, 293}};
-    prepare(512);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.macMajor);
-        if (&c != cases)
-            restartUpgradeMode();
-        korvo::_mac_major = c.macMajor;
+        paced = korvo::pacesUploads(c.macMajor);
+        if (&c == cases)
+            prepare(512);
+        else
+        {
+            ASSERT_TRUE(eventually([&] { return !product->isInUpgradeMode(); }));
+            requestUpgradeMode();
+            startEngine();
+            loadImage(image);
+        }
         ASSERT_TRUE(engine->sendProgram().wasOk());
         EXPECT_EQ(engine->getPacingPauses(), c.pauses);
     }
