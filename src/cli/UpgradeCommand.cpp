@@ -181,10 +181,8 @@ int runUpgrade(const ParsedCommand& command)
                                               static_cast<unsigned int>(engine.get_pid()), image);
     if (obtained.failed())
         return reportFailure(command, obtained.getErrorMessage());
-    engine.openProgram(image.file);
-    if (engine.getImageSize() < korvo::UploadEngine::smallestImage ||
-        engine.getImageSize() > korvo::UploadEngine::largestImage)
-        return reportFailure(command, korvo::UploadTexts::badImage);
+    if (const auto loaded = engine.loadProgram(image.file); loaded.failed())
+        return reportFailure(command, loaded.getErrorMessage());
 
     if (!command.has("--yes") && !confirmed(product, port, image))
         return reportFailure(command, "Firmware upgrade cancelled.");

@@ -182,7 +182,11 @@ void FirmwareUpgradeComponent::doStep4()
     const auto name = firmwareFile.getFileNameWithoutExtension().toLowerCase().trim();
     if (isValidFmwName(name, static_cast<unsigned int>(midiInputHandler->get_pid())))
     {
-        midiInputHandler->openProgram(firmwareFile);
+        if (const auto loaded = midiInputHandler->loadProgram(firmwareFile); loaded.failed())
+        {
+            warningBox("Load File", loaded.getErrorMessage());
+            return;
+        }
         updateProgress(3);
         setStepEnabled(connectStep, false);
         setStepEnabled(eraseStep, false);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using plimtest::Workspace;
 
 namespace
@@ -238,7 +240,9 @@ TEST(CliShow, FilesThatAreNotMappingsFailWithTheEditorsText)
     space.file("text.plim").replaceWithText("just some words");
     space.file("other.plim").replaceWithText("<?xml version=\"1.0\"?><settings a=\"1\"/>");
     space.file("folder.plim").createDirectory();
-    for (auto name : {"missing.plim", "text.plim", "other.plim", "folder.plim"})
+    // nothing writes to the pipe: opening it the plain way would never return
+    ASSERT_EQ(::mkfifo(space.file("pipe.plim").getFullPathName().toRawUTF8(), 0600), 0);
+    for (auto name : {"missing.plim", "text.plim", "other.plim", "folder.plim", "pipe.plim"})
     {
         for (auto command : {"show", "send"})
         {
