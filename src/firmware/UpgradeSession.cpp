@@ -112,12 +112,7 @@ bool UpgradeSession::imageNameSuits(const juce::File& file)
 
 juce::Result UpgradeSession::loadImage(const juce::File& file)
 {
-    auto& uploader = getEngine();
-    uploader.openProgram(file);
-    if (uploader.getImageSize() < UploadEngine::smallestImage ||
-        uploader.getImageSize() > UploadEngine::largestImage)
-        return juce::Result::fail(UploadTexts::badImage);
-    return juce::Result::ok();
+    return getEngine().loadProgram(file);
 }
 
 UpgradeOutcome UpgradeSession::upload()

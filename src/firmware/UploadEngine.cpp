@@ -1,6 +1,7 @@
 // The upload's phases, its waits and its reply recognition.
 #include "firmware/UploadEngine.h"
 
+#include "catalogue/InputFile.h"
 #include "firmware/UpgradeFrames.h"
 
 #include <juce_events/juce_events.h>
@@ -51,19 +52,23 @@ void UploadEngine::stop()
     output.reset();
 }
 
-void UploadEngine::openProgram(const juce::File& fileToLoad)
+juce::Result UploadEngine::loadProgram(const juce::File& fileToLoad)
 {
     imageSize = 0;
     image.clear();
     file = fileToLoad;
 
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    if (InputFile::read(file, static_cast<juce::int64>(largestImage), bytes) !=
+        InputFile::Outcome::ok)
         bytes.reset();
 
     image.assign(bytes.getSize() + 1, 0);
     std::copy_n(static_cast<const std::uint8_t*>(bytes.getData()), bytes.getSize(), image.begin());
     imageSize = bytes.getSize();
+    if (imageSize < smallestImage)
+        return juce::Result::fail(UploadTexts::badImage);
+    return juce::Result::ok();
 }
 
 //==============================================================================

@@ -66,8 +66,13 @@ public:
     /** Closes the ports (only when an input is open). */
     void stop();
 
-    /** Loads the image; a file that cannot be read loads as an empty image. */
-    void openProgram(const juce::File& file);
+    /** Loads the image from a regular file of at most largestImage bytes, as the file
+        system reports its size before anything is read. Anything else loads as an empty
+        image. Ok when the image loaded has an accepted size, otherwise a failure with
+        UploadTexts::badImage. */
+    juce::Result loadProgram(const juce::File& file);
+    /** The same, for callers that leave the verdict to sendProgram(). */
+    void openProgram(const juce::File& fileToLoad) { loadProgram(fileToLoad); }
     std::uint64_t getImageSize() const { return imageSize; }
     int get_pid() const { return pid; }
 

@@ -31,10 +31,18 @@ public:
     virtual void stop() = 0;
 };
 
+/** What the program says when the system's MIDI service cannot be reached. */
+inline constexpr const char* serviceUnavailable =
+    "The MIDI service is not available: the ALSA sequencer (/dev/snd/seq) cannot be opened. "
+    "Load the sequencer module (sudo modprobe snd-seq) and make sure you are in the audio group.";
+
 class Backend
 {
 public:
     virtual ~Backend() = default;
+    // Why no port can be reached at all, in one line with the likely fix (such as
+    // serviceUnavailable); empty when the ports can be listed.
+    virtual juce::String getUnavailableReason() { return {}; }
     // System order; duplicates and blank names are kept as they are.
     virtual juce::StringArray getInputNames() = 0;
     virtual juce::StringArray getOutputNames() = 0;

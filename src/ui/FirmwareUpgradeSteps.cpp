@@ -157,8 +157,11 @@ void FirmwareUpgradeComponent::doStep4()
     firmwareFile = *chosen;
     if (session.imageNameSuits(firmwareFile))
     {
-        // A size the product cannot take is reported by the upload (step 5).
-        session.loadImage(firmwareFile);
+        if (const auto loaded = session.loadImage(firmwareFile); loaded.failed())
+        {
+            warningBox("Load File", loaded.getErrorMessage());
+            return;
+        }
         updateProgress(3);
         setStepEnabled(connectStep, false);
         setStepEnabled(eraseStep, false);
