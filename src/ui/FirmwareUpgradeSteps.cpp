@@ -13,17 +13,6 @@ namespace korvo
 {
 namespace
 {
-DialogOptions pickerOptions(const juce::String& title, juce::Component* centreAround)
-{
-    DialogOptions options;
-    options.title = title;
-    options.centreAround = centreAround;
-    options.escapeCloses = true;
-    options.nativeTitleBar = true;
-    options.resizable = false;
-    return options;
-}
-
 void informationBox(const juce::String& title, const juce::String& text)
 {
     UserDialogs::get().showMessage(juce::MessageBoxIconType::InfoIcon, title, text);
@@ -57,7 +46,7 @@ void FirmwareUpgradeComponent::doStep1()
 
     DeviceSelectComponent picker(timing.pauseMs);
     if (UserDialogs::get().runModalDialog(picker,
-                                          pickerOptions("Choose Your Korvo Device", this)) != 1)
+                                          DialogOptions::make("Choose Your Korvo Device", this)) != 1)
     {
         SetTitle({});
         return;
@@ -104,7 +93,7 @@ void FirmwareUpgradeComponent::doStep3()
 
     DeviceSelectComponent picker(timing.pauseMs);
     if (UserDialogs::get().runModalDialog(picker,
-                                          pickerOptions("Choose Your Korvo Device", this)) != 1)
+                                          DialogOptions::make("Choose Your Korvo Device", this)) != 1)
     {
         updateProgress(1);
         setStepEnabled(connectStep, true);

@@ -24,6 +24,18 @@ struct DialogOptions
     /** Asked when the user tries to close the dialog (close button, Escape); the dialog
         stays open when it returns false. Empty: the dialog always closes. */
     std::function<bool()> mayClose;
+
+    /** What every dialog of the program starts from: titled, centred on `centreAround`,
+        closed by Escape, of a fixed size. */
+    static DialogOptions make(juce::String title, juce::Component* centreAround,
+                              bool nativeTitleBar = true)
+    {
+        DialogOptions options;
+        options.title = std::move(title);
+        options.centreAround = centreAround;
+        options.nativeTitleBar = nativeTitleBar;
+        return options;
+    }
 };
 
 class UserDialogs
