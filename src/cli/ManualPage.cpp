@@ -71,10 +71,19 @@ juce::String taggedRows(const Rows& rows)
     return out;
 }
 
+enum class Blocks
+{
+    all,
+    textOnly,
+    listsOnly
+};
+
 /** Paragraphs as in the --help pages, blank-line separated. A paragraph whose first
     line ends in a colon and whose other lines are indented rows ("  NAME  text")
-    becomes a heading followed by a tagged list; `headingMacro` sets how it is headed. */
-juce::String paragraphs(const juce::String& text, const juce::String& headingMacro)
+    is a list: a heading followed by tagged rows, the heading a section of its own
+    when `headingMacro` is ".SH". `which` picks the lists, the other paragraphs or both. */
+juce::String paragraphs(const juce::String& text, const juce::String& headingMacro,
+                        Blocks which = Blocks::all)
 {
     juce::String out;
     juce::StringArray blocks;
@@ -86,6 +95,8 @@ juce::String paragraphs(const juce::String& text, const juce::String& headingMac
         bool isList = lines.size() > 1 && lines[0].endsWithChar(':');
         for (int i = 1; i < lines.size() && isList; ++i)
             isList = lines[i].startsWith("  ") && lines[i].trim().contains("  ");
+        if (which == (isList ? Blocks::textOnly : Blocks::listsOnly))
+            continue;
         if (!isList)
         {
             out << ".PP\n" << roff(block) << "\n";
@@ -145,7 +156,7 @@ juce::String manualPage(const ProgramSpec& program, const juce::String& editorCo
 
     page << ".SH DESCRIPTION\n"
          << roff(about.substring(0, 1).toUpperCase() + about.substring(1)) << "\n"
-         << paragraphs(program.details, ".SH");
+         << paragraphs(program.details, ".SH", Blocks::textOnly);
 
     page << ".SH COMMANDS\n";
     for (const auto& command : program.commands)
@@ -167,7 +178,8 @@ juce::String manualPage(const ProgramSpec& program, const juce::String& editorCo
     page << ".SH OPTIONS\n"
          << ".TP\n.BR " << roff("-h") << " \", \" " << roff("--help") << "\n"
          << "Show the help of the program, or of the command it follows, and exit.\n"
-         << ".TP\n.B " << roff("--version") << "\nShow the version and exit.\n";
+         << ".TP\n.B " << roff("--version") << "\nShow the version and exit.\n"
+         << paragraphs(program.details, ".SH", Blocks::listsOnly);
 
     page << ".SH SEE ALSO\n.BR " << roff(editorCommand) << " (1)\n";
     return page;
