@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "device/Zentor.h"
+#include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "model/NameTables.h"
 
@@ -27,6 +28,7 @@ int runCommand(const plimcli::ParsedCommand& parsed)
 int main(int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
+    EmulatedDevices::registerWithMidiPorts();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
