@@ -2,7 +2,7 @@
 // editor's from the few facts it has (it reads no command line).
 #include "cli/InstalledDocs.h"
 
-#include "app/AppInfo.h"
+#include "base/ProgramInfo.h"
 
 namespace plimcli
 {
