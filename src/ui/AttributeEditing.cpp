@@ -3,7 +3,6 @@
 // widget, and re-binding after the map in use changed.
 #include "ui/ContentComponent.h"
 
-#include "device/Zentor.h"
 #include "model/NameTables.h"
 #include "model/ParameterBlock.h"
 
@@ -43,12 +42,6 @@ template <size_t N> void addItems(MapComboBox& box, const std::array<const char*
     for (size_t i = 0; i < N; ++i)
         box.addItem(texts[i], static_cast<int>(i) + 1);
 }
-
-CtMode currentMode()
-{
-    auto* state = Zentor::getInstance();
-    return state != nullptr ? state->getCurrentCtMode() : CtMode();
-}
 } // namespace
 
 MappableButton* ContentComponent::findSelectedControl()
@@ -75,7 +68,7 @@ void ContentComponent::setLabelText(juce::Label& label, MapComboBox& box, const 
 
 void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
 {
-    const CtMode mode = currentMode();
+    const CtMode mode = state.getCurrentCtMode();
     const int cid = widget.getCid();
     const int aid = mappCid2Aid(cid);
     const int kind = widget.getType();

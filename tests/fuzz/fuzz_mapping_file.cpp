@@ -1,6 +1,6 @@
 // Arbitrary bytes as a mapping file: loading must never crash, and a rejected
 // file must leave the device state and the parameter block exactly as they were.
-#include "device/Zentor.h"
+#include "device/DeviceState.h"
 #include "model/ParameterBlock.h"
 
 #include <juce_events/juce_events.h>
@@ -15,12 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
                        .getChildFile("plim-fuzz-" + juce::String((int)getpid()));
         dir.createDirectory();
-        setenv("PLIM_SETTINGS_DIR", dir.getFullPathName().toRawUTF8(), 1);
         return dir.getChildFile("input.plim");
     }();
 
     file.replaceWithData(data, size);
-    auto* state = Zentor::getInstance();
+    static DeviceState deviceState;
+    auto* state = &deviceState;
     const auto modesBefore = state->getModes().toXmlString();
     const auto blockBefore = Defa::_send;
     const auto pidBefore = state->getPID();
