@@ -10,32 +10,33 @@ namespace
 /** Writes what a loaded map holds for each control into the parameter block. */
 void writeBlockFrom(const CtMap& map)
 {
-    auto& block = Defa::_send;
+    using Defa::Field;
     for (int cid = 1; cid <= Defa::numCids; ++cid)
     {
         const auto node = map.getControlById(cid);
         const int chan = node.getProperty(Tags::chan, 1);
         const int value = node.getProperty(Tags::value, 0);
-        const auto aid = mappCid2Aid(cid);
 
         if (controlIsPiano(cid))
         {
-            block[31] = static_cast<juce::uint8>((int)node.getProperty(Tags::cvva, 0));
-            block[28] = static_cast<juce::uint8>((block[28] & 0xF0) | ((chan - 1) & 0x0F));
-            block[29] = static_cast<juce::uint8>((int)node.getProperty(Tags::ocva, 0));
-            block[30] = static_cast<juce::uint8>((int)node.getProperty(Tags::tranva, 0));
+            Defa::setField(Field::curve, cid, node.getProperty(Tags::cvva, 0));
+            // Only the low four bits of the keys' channel byte are the file's.
+            const int kept = Defa::getField(Field::channel, cid) & 0xF0;
+            Defa::setField(Field::channel, cid, kept | ((chan - 1) & 0x0F));
+            Defa::setField(Field::octave, cid, node.getProperty(Tags::ocva, 0));
+            Defa::setField(Field::transposition, cid, node.getProperty(Tags::tranva, 0));
             continue;
         }
 
-        block[(size_t)aid + 1] = static_cast<juce::uint8>(chan - 1);
+        Defa::setField(Field::channel, cid, chan - 1);
         if (controlIsArpe(cid))
         {
             // The arpeggio byte holds 1 (On) or 2 (Off) and nothing else.
             if (value == 1 || value == 2)
-                block[(size_t)Defa::valueByteOf(cid)] = static_cast<juce::uint8>(value);
+                Defa::setField(Field::arpeggio, cid, value);
             continue;
         }
-        block[(size_t)Defa::valueByteOf(cid)] = static_cast<juce::uint8>(value);
+        Defa::setField(Field::value, cid, value);
     }
 }
 } // namespace

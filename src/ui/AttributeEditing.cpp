@@ -30,13 +30,6 @@ ControlClass classOf(int cid)
     return ControlClass::none;
 }
 
-int blockByte(int offset)
-{
-    if (offset < 0 || offset >= Defa::blockSize)
-        return -1;
-    return Defa::_send[static_cast<size_t>(offset)];
-}
-
 template <size_t N> void addItems(MapComboBox& box, const std::array<const char*, N>& texts)
 {
     for (size_t i = 0; i < N; ++i)
@@ -70,7 +63,6 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
 {
     const CtMode mode = state.getCurrentCtMode();
     const int cid = widget.getCid();
-    const int aid = mappCid2Aid(cid);
     const int kind = widget.getType();
     const int msgType = Defa::getMsgType(mode, cid);
     const auto cls = classOf(cid);
@@ -113,14 +105,14 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
         if (cls == ControlClass::keys)
         {
             addItems(box, Defa::_arrCurv);
-            selected = blockByte(aid + 3);
+            selected = Defa::getField(Defa::Field::curve, cid);
         }
         else if (cls == ControlClass::arpeggio)
         {
             for (size_t i = 0; i < Defa::_arrReso.size(); ++i)
                 box.addItem(juce::String(i + 1) + ") " + Defa::_arrReso[i],
                             static_cast<int>(i) + 1);
-            selected = blockByte(aid);
+            selected = Defa::getField(Defa::Field::resolution, cid);
         }
         else
         {
@@ -141,7 +133,7 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
         if (cls == ControlClass::keys)
         {
             addItems(box, Defa::_arrOcta);
-            selected = blockByte(aid + 1);
+            selected = Defa::getField(Defa::Field::octave, cid);
         }
         else if (isJoystickOrButton)
         {
@@ -159,17 +151,17 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
         if (cls == ControlClass::assignable)
         {
             addItems(box, Defa::_arrTrig);
-            selected = blockByte(aid + 3);
+            selected = Defa::getField(Defa::Field::trigger, cid);
         }
         else if (cls == ControlClass::arpeggio)
         {
             addItems(box, Defa::_arrArpe);
-            selected = blockByte(aid + 2) - 1;
+            selected = Defa::getField(Defa::Field::arpeggio, cid) - 1;
         }
         else if (cls == ControlClass::keys)
         {
             addItems(box, Defa::_arrTran);
-            selected = blockByte(aid + 2);
+            selected = Defa::getField(Defa::Field::transposition, cid);
         }
     }
     // An index without an item selects nothing.
