@@ -84,8 +84,15 @@ private:
     /** Takes the product of the last selected port as the model being edited
         when it is one of the editable models. */
     void adoptModelOfLastSelectedDevice();
+    /** Writes the choice made in one of the four boxes through the widget. */
     void writeBack(juce::ComboBox& box, MappableButton& widget);
     void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
+    juce::Label& labelOf(const MapComboBox& box);
+
+    /** One row per box and class of control: label, visibility, items, the entry
+        to select and what a choice writes (AttributeEditing.cpp). */
+    struct AttributeRow;
+    static const AttributeRow attributeRows[];
 
     DeviceState& state;
     juce::TooltipWindow tooltipWindow{nullptr, 700};
