@@ -30,7 +30,6 @@ int run()
 
     auto hub = EmulatedDevices::makeHub({"Quilla 3 mini"});
     MidiPorts::use(hub);
-    korvo::_mac_major = korvo::pacedFromMacMajor;
 
     auto normal = hub->openOutput("Quilla 3 mini");
     korvo::sendUpgradeModeRequest(*normal, 108);
@@ -48,7 +47,7 @@ int run()
     file.getFile().replaceWithData(image.getData(), image.getSize());
 
     QuietOwner owner;
-    korvo::UploadEngine engine(owner, 108);
+    korvo::UploadEngine engine(owner, 108, korvo::UploadEngine::defaultSliceMilliseconds, true);
     engine.start(EmulatedUpgradeProduct::upgradePortName);
     engine.openProgram(file.getFile());
 

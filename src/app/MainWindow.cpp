@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
 
-#include "app/AppInfo.h"
+#include "base/ProgramInfo.h"
 #include "app/StartUp.h"
 #include "ui/FirmwareUpgrade.h"
 

@@ -1,7 +1,7 @@
 #include "app/StartUp.h"
 
-#include "app/AppInfo.h"
 #include "device/Zentor.h"
+#include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "model/NameTables.h"
 #include "ui/ContentComponent.h"
@@ -15,6 +15,9 @@ void prepareModel()
 
 void listMidiPorts()
 {
+    // PLIM_MIDI=virtual puts emulated devices behind the ports.
+    EmulatedDevices::registerWithMidiPorts();
+
     // Asking once wakes the system's MIDI layer; the lists themselves are not kept.
     auto& ports = MidiPorts::get();
     ports.getInputNames();

@@ -10,7 +10,8 @@ namespace StartUp
 {
 /** Fills the name tables that are built at run time. */
 void prepareModel();
-/** Lists the MIDI ports once, as the program does at every start. */
+/** Registers the emulated devices behind the virtual backend, then lists the MIDI ports
+    once, as the program does at every start. */
 void listMidiPorts();
 /** Creates the device state singleton with its default maps. */
 void createDeviceState();

@@ -65,16 +65,24 @@ juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& opti
         return juce::Result::fail(Texts::unknownProduct);
 
     const auto url = FirmwareServer::addressOf(fileFor(pid));
-    if (url.isEmpty() || !Network::probe(url, options.probeTimeoutMs, options.maxRedirects))
+    if (url.isEmpty())
+    {
+        const auto problem = FirmwareServer::overrideProblem();
+        return juce::Result::fail(problem.isNotEmpty() ? problem
+                                                       : juce::String(Texts::serverUnavailable));
+    }
+
+    Network::Watch watch(options.totalTimeoutMs);
+    if (!Network::probe(url, options.probeTimeoutMs, options.maxRedirects, &watch))
         return juce::Result::fail(Texts::serverUnavailable);
 
     // The read is a second request of its own, as the probe discarded its answer.
-    auto response = Network::get(url, options.readTimeoutMs, options.maxRedirects);
+    auto response = Network::get(url, options.readTimeoutMs, options.maxRedirects, &watch);
     if (response.stream == nullptr || response.statusCode < 200 || response.statusCode > 299)
         return juce::Result::fail(Texts::errorConnecting);
 
     const auto body =
-        Network::readBody(*response.stream, static_cast<juce::int64>(options.maxBytes));
+        Network::readBody(*response.stream, static_cast<juce::int64>(options.maxBytes), &watch);
     if (!body)
         return juce::Result::fail(Texts::errorConnecting);
     return readResponse(body->getData(), body->getSize(), pid, catalogue);

@@ -50,11 +50,17 @@ struct FetchOptions
     int probeTimeoutMs = 3500;
     /** Connection and stall time-out of the catalogue read. */
     int readTimeoutMs = 10000;
+    /** The whole fetch, probe and read, ends after this long however the server
+        trickles: it runs on the message thread. */
+    int totalTimeoutMs = 20000;
     std::size_t maxBytes = StrictXml::maxBytes;
     int maxRedirects = 5;
 };
 
 /** Fetches the catalogue for a product: probe, then read, then readResponse.
+    A PLIM_FIRMWARE_SERVER that is refused fails with a text naming it and the rule;
+    a probe that fails or runs out of time with "The firmware server is currently
+    unavailable.", a read that does with "Error connecting to server".
     Product::fetchAvailableFirmwares is this with the default options. */
 juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& options = {});
 

@@ -61,13 +61,21 @@ namespace
 class Transfer : public juce::Thread
 {
 public:
-    Transfer(juce::URL source, juce::File destination, const DownloadOptions& transferOptions)
+    Transfer(juce::URL source, juce::File destination, const DownloadOptions& transferOptions,
+             const Network::CancelToken& cancel)
         : juce::Thread("Firmware download"), url(std::move(source)), file(std::move(destination)),
-          options(transferOptions)
+          options(transferOptions), watch(options.totalTimeoutMs, cancel)
     {
     }
 
-    ~Transfer() override { stopThread(-1); }
+    ~Transfer() override
+    {
+        watch.cancel();
+        stopThread(-1);
+    }
+
+    /** Ends the transfer from another thread; a blocked read returns within a second. */
+    void cancel() { watch.cancel(); }
 
     void run() override
     {
@@ -83,15 +91,15 @@ public:
 private:
     bool copy()
     {
-        auto response = Network::get(url, options.timeoutMs, options.maxRedirects);
+        auto response = Network::get(url, options.timeoutMs, options.maxRedirects, &watch);
         if (response.stream == nullptr || response.statusCode != 200)
             return false;
 
         juce::FileOutputStream out(file);
         if (out.failedToOpen() || !out.setPosition(0) || !out.truncate().wasOk())
             return false;
-        if (!Network::copyBody(*response.stream, out, options.maxBytes,
-                               [this] { return threadShouldExit(); }))
+        const auto shouldStop = [this] { return threadShouldExit() || watch.isOver(); };
+        if (!Network::copyBody(*response.stream, out, options.maxBytes, shouldStop) || shouldStop())
             return false;
         out.flush();
         return out.getStatus().wasOk();
@@ -100,6 +108,7 @@ private:
     const juce::URL url;
     const juce::File file;
     const DownloadOptions options;
+    Network::Watch watch;
     std::atomic<bool> done{false}, succeeded{false};
     juce::WaitableEvent finished;
 };
@@ -112,10 +121,10 @@ void waitFor(Transfer& transfer)
     {
         while (!transfer.isDone())
         {
-            // false: the application is quitting; the transfer stops at its next block.
+            // false: the application is quitting; the transfer ends, a blocked read with it.
             if (!messages->runDispatchLoopUntil(32))
             {
-                transfer.signalThreadShouldExit();
+                transfer.cancel();
                 break;
             }
         }
@@ -127,10 +136,12 @@ void waitFor(Transfer& transfer)
 }
 } // namespace
 
-juce::Result download(const juce::URL& url, ScopedTempFile& image, const DownloadOptions& options)
+juce::Result download(const juce::URL& url, ScopedTempFile& image, const DownloadOptions& options,
+                      const Network::CancelToken& cancel)
 {
     const auto failed = juce::Result::fail(failureText);
-    if (url.isEmpty() || !FirmwareServer::isAllowedAddress(url.toString(true)))
+    if (url.isEmpty() || !FirmwareServer::isAllowedAddress(url.toString(true)) ||
+        cancel.isCancelled())
         return failed;
 
     auto file = ScopedTempFile::createFresh();
@@ -139,7 +150,7 @@ juce::Result download(const juce::URL& url, ScopedTempFile& image, const Downloa
 
     bool succeeded = false;
     {
-        Transfer transfer(url, file.getFile(), options);
+        Transfer transfer(url, file.getFile(), options, cancel);
         transfer.startThread();
         waitFor(transfer);
         transfer.waitForThreadToExit(-1);

@@ -3,6 +3,8 @@
 // of its message loop; only a complete answer of status 200 counts.
 #pragma once
 
+#include "catalogue/Network.h"
+
 #include <juce_core/juce_core.h>
 
 namespace korvo
@@ -43,6 +45,9 @@ struct DownloadOptions
     /** Connection and stall time-out: the transfer ends when no connection is made
         within it, or when it runs below 100 bytes/s for that long. */
     int timeoutMs = 15000;
+    /** The whole download ends after this long: a full-size image then needs about
+        9 KB/s. */
+    int totalTimeoutMs = 120000;
     juce::int64 maxBytes = 1 << 20;
     int maxRedirects = 5;
 };
@@ -55,10 +60,13 @@ inline constexpr const char* failureText = "Could not download firmware file";
     (a file it held before is deleted); on failure `image` is left as it was, the
     partial file is gone and the result carries "Could not download firmware file".
     An empty URL, an address the program may not ask, a status other than 200, a
-    body larger than maxBytes or cut short all fail. Run on the message thread it
-    runs the message loop meanwhile; elsewhere it simply waits. */
+    body larger than maxBytes or cut short, a download that runs out of time and one
+    that is cancelled all fail. Run on the message thread it runs the message loop
+    meanwhile, and ends within about a second when the application quits; elsewhere
+    it simply waits. `cancel`, cancelled from anywhere (a window that closes, another
+    thread), ends it within about a second as well. */
 juce::Result download(const juce::URL& url, ScopedTempFile& image,
-                      const DownloadOptions& options = {});
+                      const DownloadOptions& options = {}, const Network::CancelToken& cancel = {});
 } // namespace FirmwareDownload
 
 } // namespace korvo

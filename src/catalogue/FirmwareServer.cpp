@@ -131,6 +131,23 @@ bool isAllowedAddress(const juce::String& address)
     return parts->scheme == "http" && isLoopbackHost(*host);
 }
 
+bool isAllowedRedirectTarget(const juce::String& address)
+{
+    const auto parts = split(address);
+    return parts && parts->scheme == "https" && isAllowedAddress(address);
+}
+
+juce::String overrideProblem()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable(overrideVariable, {});
+    if (configured.trim().isEmpty() || normaliseBaseUrl(configured))
+        return {};
+    return juce::String(overrideVariable) +
+           " must be an https address, or http on this machine "
+           "(localhost, 127.x.x.x or [::1]); it is \"" +
+           configured + "\"";
+}
+
 std::optional<juce::String> normaliseBaseUrl(const juce::String& text)
 {
     auto base = text.trim();

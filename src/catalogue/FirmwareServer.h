@@ -28,6 +28,14 @@ juce::URL addressOf(const juce::String& relativePath);
     localhost, 127.0.0.0/8 or [::1]. Addresses with user information are refused. */
 bool isAllowedAddress(const juce::String& address);
 
+/** Whether a redirection may lead to this address: https with a host name only. Plain
+    http, even on this machine, is for the configured base URL alone. */
+bool isAllowedRedirectTarget(const juce::String& address);
+
+/** Why PLIM_FIRMWARE_SERVER is not used, naming the variable and the rule; empty when
+    it is unset, empty or acceptable. */
+juce::String overrideProblem();
+
 /** Whether a host (as written in an address, IPv6 in brackets) is this machine. */
 bool isLoopbackHost(const juce::String& host);
 

@@ -15,21 +15,86 @@ bool isRedirection(int status)
 }
 } // namespace
 
-Response get(const juce::URL& url, int timeoutMs, int maxRedirectsToFollow)
+Watch::Watch(int totalMs, CancelToken cancelToken)
+    : deadline(totalMs > 0 ? std::chrono::steady_clock::now() + std::chrono::milliseconds(totalMs)
+                           : std::chrono::steady_clock::time_point::max()),
+      token(std::move(cancelToken)), watcher([this] { run(); })
+{
+}
+
+Watch::~Watch()
+{
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        closing = true;
+    }
+    wake.notify_all();
+    watcher.join();
+}
+
+void Watch::cancel()
+{
+    cancelled = true;
+    wake.notify_all();
+}
+
+bool Watch::isOver() const
+{
+    return over || cancelled || token.isCancelled() || std::chrono::steady_clock::now() >= deadline;
+}
+
+bool Watch::attach(const std::shared_ptr<juce::WebInputStream>& stream)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    if (isOver())
+        return false;
+    current = stream;
+    return true;
+}
+
+void Watch::run()
+{
+    std::unique_lock<std::mutex> guard(lock);
+    while (!closing)
+    {
+        if (isOver())
+        {
+            over = true;
+            // Held here, the stream outlives a reader that lets go of it meanwhile.
+            if (auto stream = current.lock())
+            {
+                current.reset();
+                guard.unlock();
+                stream->cancel();
+                stream.reset();
+                guard.lock();
+            }
+            wake.wait(guard, [this] { return closing; });
+            break;
+        }
+        // The token has no way to wake the watch: it is looked at every 50 ms.
+        wake.wait_for(guard, std::chrono::milliseconds(50));
+    }
+}
+
+Response get(const juce::URL& url, int timeoutMs, int maxRedirectsToFollow, Watch* watch)
 {
     auto address = url.toString(true);
 
     for (int redirections = 0;; ++redirections)
     {
-        if (!FirmwareServer::isAllowedAddress(address))
+        if (redirections == 0 ? !FirmwareServer::isAllowedAddress(address)
+                              : !FirmwareServer::isAllowedRedirectTarget(address))
             return {};
 
         // curl follows nothing itself: each target passes the check above first.
         auto stream =
-            std::make_unique<juce::WebInputStream>(juce::URL::createWithoutParsing(address), false);
+            std::make_shared<juce::WebInputStream>(juce::URL::createWithoutParsing(address), false);
         stream->withConnectionTimeout(timeoutMs).withNumRedirectsToFollow(0);
+        if (watch != nullptr && !watch->attach(stream))
+            return {};
 
-        if (!stream->connect(nullptr) || stream->isError())
+        if (!stream->connect(nullptr) || stream->isError() || (watch != nullptr && watch->isOver()))
             return {};
 
         const auto status = stream->getStatusCode();
@@ -47,9 +112,9 @@ Response get(const juce::URL& url, int timeoutMs, int maxRedirectsToFollow)
     }
 }
 
-bool probe(const juce::URL& url, int timeoutMs, int maxRedirectsToFollow)
+bool probe(const juce::URL& url, int timeoutMs, int maxRedirectsToFollow, Watch* watch)
 {
-    const auto response = get(url, timeoutMs, maxRedirectsToFollow);
+    const auto response = get(url, timeoutMs, maxRedirectsToFollow, watch);
     return response.stream != nullptr && response.statusCode >= 200 && response.statusCode <= 299;
 }
 
@@ -84,10 +149,12 @@ bool copyBody(juce::WebInputStream& stream, juce::OutputStream& out, juce::int64
     return announced < 0 || total == announced;
 }
 
-std::optional<juce::MemoryBlock> readBody(juce::WebInputStream& stream, juce::int64 maxBytes)
+std::optional<juce::MemoryBlock> readBody(juce::WebInputStream& stream, juce::int64 maxBytes,
+                                          const Watch* watch)
 {
     juce::MemoryOutputStream out;
-    if (!copyBody(stream, out, maxBytes))
+    const auto isOver = [watch] { return watch != nullptr && watch->isOver(); };
+    if (!copyBody(stream, out, maxBytes, isOver) || isOver())
         return {};
     return out.getMemoryBlock();
 }

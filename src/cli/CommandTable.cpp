@@ -2,7 +2,7 @@
 // what they mean; parsing and every --help page are made from it.
 #include "cli/Commands.h"
 
-#include "app/AppInfo.h"
+#include "base/ProgramInfo.h"
 #include "model/ControlVocabulary.h"
 
 namespace plimcli

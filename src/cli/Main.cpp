@@ -4,6 +4,7 @@
 // command that the command table finds on the line.
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "model/NameTables.h"
 
@@ -23,6 +24,7 @@ int runCommand(const plimcli::ParsedCommand& parsed)
 int main(int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
+    EmulatedDevices::registerWithMidiPorts();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -34,7 +34,7 @@ juce::String listing(const juce::String& title, const juce::StringArray& names,
         auto line = "  " + name.quoted().paddedRight(' ', width + 2) + productText(name);
         if (controllerPorts.contains(name))
             line << "  [controller]";
-        if (name.contains(korvo::upgradePortText))
+        if (korvo::isUpgradeModePort(name))
             line << "  [firmware upgrade mode]";
         text << line << "\n";
     }
@@ -42,9 +42,11 @@ juce::String listing(const juce::String& title, const juce::StringArray& names,
 }
 } // namespace
 
-int runPorts(const ParsedCommand&)
+int runPorts(const ParsedCommand& command)
 {
     auto& ports = MidiPorts::get();
+    if (const auto reason = ports.getUnavailableReason(); reason.isNotEmpty())
+        return reportFailure(command, reason);
     const auto outputs = ports.getOutputNames();
     const auto controllerPorts = DeviceSelectHelper::offeredNames(outputs);
     console::out(listing("Inputs", ports.getInputNames(), {}) +

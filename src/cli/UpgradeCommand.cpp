@@ -1,7 +1,7 @@
-// plim upgrade: the firmware upgrader's five steps without a window. Identify
-// the product from its port, obtain and check the image, confirm, send the
-// upgrade-mode request, find the port the product then shows, upload, and send
-// the closing reset to every port left in upgrade mode, on failure as well.
+// plim upgrade: the firmware upgrader's five steps without a window. The core upgrade
+// session does the work (identify, upgrade-mode request, the port the product then shows,
+// upload, closing reset); this command obtains and checks the image, asks for
+// confirmation and shows what the session reports.
 #include "cli/Commands.h"
 
 #include "catalogue/FirmwareCatalogue.h"
@@ -9,27 +9,16 @@
 #include "catalogue/Product.h"
 #include "cli/Console.h"
 #include "cli/UploadProgress.h"
-#include "firmware/UpgradeModeSignals.h"
+#include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
-#include "firmware/UploadEngine.h"
+#include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
-
-#include <juce_events/juce_events.h>
 
 namespace plimcli
 {
 namespace
 {
 namespace Texts = korvo::UpgraderTexts;
-
-/** How long the product may take to show its upgrade-mode ports after the request. */
-constexpr int upgradePortWaitMs = 10000;
-constexpr int upgradePortPollMs = 100;
-
-bool isUpgradeModePort(const juce::String& name)
-{
-    return name.containsWholeWordIgnoreCase(korvo::upgradePortText);
-}
 
 /** The output ports that name a product of the maker's line, each name once. */
 juce::StringArray productPorts(const juce::StringArray& outputs)
@@ -41,28 +30,6 @@ juce::StringArray productPorts(const juce::StringArray& outputs)
     return found;
 }
 
-/** A port the product shows in upgrade mode, present as an input and as an output. */
-juce::String findUpgradePort(MidiPorts::Backend& ports)
-{
-    const auto outputs = ports.getOutputNames();
-    for (const auto& name : ports.getInputNames())
-        if (name.contains(korvo::upgradePortText) && outputs.contains(name))
-            return name;
-    return {};
-}
-
-juce::String waitForUpgradePort()
-{
-    for (int waited = 0;; waited += upgradePortPollMs)
-    {
-        if (auto name = findUpgradePort(MidiPorts::get()); name.isNotEmpty())
-            return name;
-        if (waited >= upgradePortWaitMs)
-            return {};
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(upgradePortPollMs);
-    }
-}
-
 /** The image to install: a file from disk, or one downloaded into a temporary file. */
 struct Image
 {
@@ -72,14 +39,14 @@ struct Image
 };
 
 /** A file from disk: named for the product's family, as the upgrader's step 4 checks. */
-juce::Result imageFromDisk(const juce::String& path, unsigned int enginePid, Image& image)
+juce::Result imageFromDisk(const juce::String& path, korvo::UpgradeSession& session,
+                           Image& image)
 {
     image.file = fileFromArgument(path);
     image.label = image.file.getFileName();
     if (!image.file.existsAsFile())
         return juce::Result::fail(path + ": file does not exist");
-    if (!korvo::isValidFmwName(image.file.getFileNameWithoutExtension().toLowerCase().trim(),
-                               enginePid))
+    if (!session.imageNameSuits(image.file))
         return juce::Result::fail(Texts::wrongImage);
     return juce::Result::ok();
 }
@@ -141,89 +108,92 @@ bool confirmed(const korvo::Product& product, const juce::String& port, const Im
 /** Sends every product left in upgrade mode back to normal when it goes out of scope. */
 struct ClosingReset
 {
-    ~ClosingReset() { korvo::sendClosingReset(MidiPorts::get()); }
+    korvo::UpgradeSession& session;
+    ~ClosingReset() { session.sendClosingReset(); }
 };
-} // namespace
 
-int runUpgrade(const ParsedCommand& command)
+/** The product on `port`, alone on the system: after the request the tool could not tell
+    whose upgrade-mode port appears. */
+juce::Result identifyAlone(korvo::UpgradeSession& session, const juce::String& port,
+                           const juce::StringArray& outputs)
 {
-    const auto port = command.get("--port");
-    const auto outputs = MidiPorts::get().getOutputNames();
-    if (!outputs.contains(port))
-        return reportFailure(command, port + ": device does not exist");
-
-    // The product, as the upgrader's first step recognises it.
-    if (isUpgradeModePort(port))
-        return reportFailure(command, Texts::alreadyInUpgradeMode);
-    const auto product = korvo::Product::fromDeviceName(port);
-    if (product.isUnknown())
-        return reportFailure(command, Texts::notUpgradable);
-    const int pid = static_cast<int>(product);
-
-    // Only the product being upgraded may be connected: after the request the tool
-    // could not tell whose upgrade-mode port appears.
+    if (auto identified = session.identify(port); identified.failed())
+        return identified;
     for (const auto& name : outputs)
-        if (isUpgradeModePort(name))
-            return reportFailure(command, Texts::alreadyInUpgradeMode);
+        if (korvo::mentionsUpgradeMode(name))
+            return juce::Result::fail(Texts::alreadyInUpgradeMode);
     if (const auto products = productPorts(outputs); products.size() > 1)
-        return reportFailure(command, "More than one product is connected (\"" +
-                                          products.joinIntoString("\", \"") +
-                                          "\"): connect only the device you want to update");
+        return juce::Result::fail("More than one product is connected (\"" +
+                                  products.joinIntoString("\", \"") +
+                                  "\"): connect only the device you want to update");
+    return juce::Result::ok();
+}
 
-    UploadProgress progress(console::stdoutIsTerminal());
-    korvo::UploadEngine engine(progress, pid);
-
-    // The image, obtained and checked before the product is touched.
-    Image image;
-    const auto obtained = command.has("--server")
-                              ? imageFromServer(product, command.get("--firmware-version"), image)
-                              : imageFromDisk(command.get("--file"),
-                                              static_cast<unsigned int>(engine.get_pid()), image);
+/** The image from the server or the disk, loaded into the session and checked. */
+juce::Result obtainImage(const ParsedCommand& command, korvo::UpgradeSession& session,
+                         Image& image)
+{
+    const auto obtained =
+        command.has("--server")
+            ? imageFromServer(session.getProduct(), command.get("--firmware-version"), image)
+            : imageFromDisk(command.get("--file"), session, image);
     if (obtained.failed())
-        return reportFailure(command, obtained.getErrorMessage());
-    engine.openProgram(image.file);
-    if (engine.getImageSize() < korvo::UploadEngine::smallestImage ||
-        engine.getImageSize() > korvo::UploadEngine::largestImage)
-        return reportFailure(command, korvo::UploadTexts::badImage);
+        return obtained;
+    return session.loadImage(image.file);
+}
 
-    if (!command.has("--yes") && !confirmed(product, port, image))
-        return reportFailure(command, "Firmware upgrade cancelled.");
+/** Upgrade mode, its port, the upload: what the session reports, as the tool's exit code. */
+int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress)
+{
+    console::out("Switching to firmware upgrade mode...\n");
+    if (auto requested = session.requestUpgradeMode(); requested.failed())
+        return reportFailure(command, requested.getErrorMessage());
+    const ClosingReset closingReset{session};
 
-    console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
-                 " (" + juce::String(engine.getImageSize()) + " bytes).\n");
-
-    korvo::_mac_major = korvo::macMajorForThisSystem();
-    {
-        auto output = MidiPorts::get().openOutput(port);
-        if (output == nullptr)
-            return reportFailure(command, port + ": could not open device");
-        console::out("Switching to firmware upgrade mode...\n");
-        korvo::sendUpgradeModeRequest(*output, pid);
-    }
-    const ClosingReset closingReset;
-
-    const auto upgradePort = waitForUpgradePort();
+    const auto upgradePort = session.waitForUpgradePort();
     if (upgradePort.isEmpty())
         return reportFailure(command, "The product did not show its \"" +
                                           juce::String(korvo::upgradePortText) +
                                           "\" ports: it is not in firmware upgrade mode");
+    if (auto opened = session.openUpgradePort(upgradePort); opened.failed())
+        return reportFailure(command, opened.getErrorMessage());
 
-    engine.start(upgradePort);
-    if (!engine.isOpen())
-        return reportFailure(command, Texts::couldNotOpenInput + upgradePort);
-
-    const auto result = engine.sendProgram();
-    engine.stop();
+    const auto outcome = session.upload();
     progress.finish();
+    if (!outcome.isUpgraded())
+        return reportFailure(command, "Firmware Upgrade Error: " + outcome.getText());
+    console::out(outcome.getText() + "\n");
+    return ExitCode::success;
+}
+} // namespace
 
-    // The product asks to be switched off and on: the image is written, so this is
-    // a success with an instruction, not a failure.
-    if (result.wasOk() || result.getErrorMessage() == korvo::UploadTexts::powerCycle)
-    {
-        console::out((result.wasOk() ? juce::String(Texts::upgraded) : result.getErrorMessage()) +
-                     "\n");
-        return ExitCode::success;
-    }
-    return reportFailure(command, "Firmware Upgrade Error: " + result.getErrorMessage());
+int runUpgrade(const ParsedCommand& command)
+{
+    auto& ports = MidiPorts::get();
+    const auto port = command.get("--port");
+    const auto outputs = ports.getOutputNames();
+    if (!outputs.contains(port))
+        return reportFailure(command, port + ": device does not exist");
+
+    UploadProgress progress(console::stdoutIsTerminal());
+    korvo::UpgradeSettings settings;
+    settings.paced = korvo::pacesUploads(korvo::macMajorForThisSystem());
+    korvo::UpgradeSession session(ports, progress, settings);
+
+    if (auto alone = identifyAlone(session, port, outputs); alone.failed())
+        return reportFailure(command, alone.getErrorMessage());
+
+    // The image, obtained and checked before the product is touched.
+    Image image;
+    if (auto obtained = obtainImage(command, session, image); obtained.failed())
+        return reportFailure(command, obtained.getErrorMessage());
+
+    const auto product = session.getProduct();
+    if (!command.has("--yes") && !confirmed(product, port, image))
+        return reportFailure(command, "Firmware upgrade cancelled.");
+
+    console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
+                 " (" + juce::String(session.getEngine().getImageSize()) + " bytes).\n");
+    return upgrade(command, session, progress);
 }
 } // namespace plimcli

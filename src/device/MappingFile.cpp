@@ -1,6 +1,8 @@
 #include "device/MappingFile.h"
 
+#include "catalogue/InputFile.h"
 #include "catalogue/StrictXml.h"
+#include "model/CtMap.h"
 
 #include <cstring>
 
@@ -10,17 +12,28 @@ namespace
 {
 struct Range
 {
-    const char* attribute;
+    const juce::Identifier& property;
     int low;
     int high;
 };
 
-// The attributes a load writes into the parameter block, with the values
-// their fields can hold. A missing attribute reads as its default later on.
-constexpr Range ranges[] = {
-    {"chan", 1, 16}, {"value", 0, 127},       {"octave", 0, 8},
-    {"curve", 0, 6}, {"transposition", 0, 8}, {"resolution", 0, 8},
+// The numbers a load writes into the parameter block, with the values their
+// fields can hold. A missing property reads as its default later on.
+const Range ranges[] = {
+    {Tags::chan, 1, 16}, {Tags::value, 0, 127}, {Tags::ocva, 0, 8},
+    {Tags::cvva, 0, 6},  {Tags::tranva, 0, 8},  {Tags::reso, 0, 8},
 };
+
+// Everything a control node may carry: the numbers above, its id, kind and type.
+bool isControlProperty(const juce::Identifier& name)
+{
+    if (name == Tags::id || name == Tags::kind || name == Tags::type)
+        return true;
+    for (const auto& range : ranges)
+        if (name == range.property)
+            return true;
+    return false;
+}
 
 bool isInteger(const juce::String& text)
 {
@@ -29,61 +42,97 @@ bool isInteger(const juce::String& text)
     return digits.isNotEmpty() && digits.length() <= 9 && digits.containsOnly("0123456789");
 }
 
-bool attributeInRange(const juce::XmlElement& control, const Range& range)
+// Each property once, each one known and each one plain text (JUCE decodes an
+// attribute named "base64:x" into binary data under the name "x").
+bool hasOnlyTextProperties(const juce::ValueTree& node, bool (*isKnown)(const juce::Identifier&))
 {
-    if (!control.hasAttribute(range.attribute))
-        return true;
-    const auto text = control.getStringAttribute(range.attribute);
-    if (!isInteger(text))
-        return false;
-    const auto v = text.trim().getIntValue();
-    return v >= range.low && v <= range.high;
-}
-
-bool isMapping(const juce::XmlElement& root)
-{
-    if (!root.hasTagName("map"))
-        return false;
-
-    const juce::XmlElement* controls = nullptr;
-    for (auto* child : root.getChildIterator())
+    for (int i = 0; i < node.getNumProperties(); ++i)
     {
-        if (child->hasTagName("controls"))
-        {
-            if (controls != nullptr)
-                return false; // two sets of controls: which one would count?
-            controls = child;
-        }
-    }
-    if (controls == nullptr || controls->getNumChildElements() != 7)
-        return false;
-
-    bool seen[8] = {};
-    for (auto* control : controls->getChildIterator())
-    {
-        if (!control->hasTagName("control") || !isInteger(control->getStringAttribute("id")))
+        const auto name = node.getPropertyName(i);
+        if (!isKnown(name) || !node.getProperty(name).isString())
             return false;
-        const auto cid = control->getStringAttribute("id").trim().getIntValue();
-        if (cid < 1 || cid > 7 || seen[cid])
-            return false;
-        seen[cid] = true;
-        for (const auto& range : ranges)
-            if (!attributeInRange(*control, range))
+        for (int j = 0; j < i; ++j)
+            if (node.getPropertyName(j) == name)
                 return false;
     }
     return true;
 }
 
+bool isMapProperty(const juce::Identifier& name)
+{
+    return name == Tags::mode || name == Tags::name;
+}
+
+bool isValidControl(const juce::ValueTree& control)
+{
+    if (control.getType() != juce::Identifier("control") || control.getNumChildren() != 0 ||
+        !hasOnlyTextProperties(control, isControlProperty))
+        return false;
+    if (!isInteger(control[Tags::id].toString()))
+        return false;
+    for (const auto& range : ranges)
+    {
+        if (!control.hasProperty(range.property))
+            continue;
+        const auto text = control[range.property].toString();
+        if (!isInteger(text))
+            return false;
+        const auto v = text.trim().getIntValue();
+        if (v < range.low || v > range.high)
+            return false;
+    }
+    return true;
+}
+
+// Text between elements has no place in a map, and JUCE's tree conversion
+// would drop it without a word.
+bool hasOnlyElements(const juce::XmlElement& element)
+{
+    for (auto* child : element.getChildIterator())
+        if (child->isTextElement() || !hasOnlyElements(*child))
+            return false;
+    return true;
+}
+} // namespace
+
+bool isValidMap(const juce::ValueTree& map)
+{
+    if (map.getType() != Tags::map || !hasOnlyTextProperties(map, isMapProperty) ||
+        map.getNumChildren() != 1)
+        return false;
+
+    const auto controls = map.getChild(0);
+    if (controls.getType() != Tags::controls || controls.getNumProperties() != 0 ||
+        controls.getNumChildren() != CtMap::getNumControls())
+        return false;
+
+    bool seen[CtMap::getNumControls() + 1] = {};
+    for (const auto& control : controls)
+    {
+        if (!isValidControl(control))
+            return false;
+        const auto cid = control[Tags::id].toString().trim().getIntValue();
+        if (cid < 1 || cid > CtMap::getNumControls() || seen[cid])
+            return false;
+        seen[cid] = true;
+    }
+    return true;
+}
+
+namespace
+{
 juce::Result parseBytes(const void* data, size_t size, juce::ValueTree& map)
 {
     // Only well-formed documents without document types, external entities or
     // other surprises reach JUCE's parser.
     auto root = StrictXml::parse(data, size);
-    if (root == nullptr || !isMapping(*root))
+    if (root == nullptr || !hasOnlyElements(*root))
         return juce::Result::fail(loadFailed);
 
+    // The check runs on the tree the load installs, not on the XML: JUCE's tag
+    // comparison ignores case and its conversion renames prefixed attributes.
     auto tree = juce::ValueTree::fromXml(*root);
-    if (!tree.isValid())
+    if (!isValidMap(tree))
         return juce::Result::fail(loadFailed);
     map = tree;
     return juce::Result::ok();
@@ -98,17 +147,8 @@ juce::Result parse(const juce::String& text, juce::ValueTree& map)
 
 juce::Result read(const juce::File& file, juce::ValueTree& map)
 {
-    if (!file.existsAsFile() || file.getSize() > maxFileSize)
-        return juce::Result::fail(loadFailed);
-
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return juce::Result::fail(loadFailed);
-
-    // The size is checked again while reading: the file may grow, or be a
-    // device that reports no size.
     juce::MemoryBlock data;
-    if (in.readIntoMemoryBlock(data, maxFileSize + 1) > static_cast<size_t>(maxFileSize))
+    if (InputFile::read(file, maxFileSize, data) != InputFile::Outcome::ok)
         return juce::Result::fail(loadFailed);
     return parseBytes(data.getData(), data.getSize(), map);
 }

@@ -14,6 +14,14 @@ inline constexpr const char* loadFailed = "Could not load mapping data";
 inline constexpr const char* noXml = "Could not save current mapping to disk";
 inline constexpr const char* writeFailed = "Failed to write mapping file";
 
+/** Whether a map tree is one that a load may install: type "map" with at most a
+    "mode" and a "name", one "controls" child holding exactly seven "control" nodes
+    with the ids 1 to 7, and on those only the properties of the format ("id", "kind",
+    "type", "chan", "value", "octave", "transposition", "curve", "resolution"), each
+    once, as text, the numbers within the ranges of their block fields. Names are
+    compared exactly. */
+bool isValidMap(const juce::ValueTree& map);
+
 /** Reads a mapping file and checks it; on success `map` is the file's map tree. */
 juce::Result read(const juce::File& file, juce::ValueTree& map);
 

@@ -3,15 +3,12 @@
 // carrying its two nibbles, a marker and an end message, with fixed pauses.
 #pragma once
 
+#include "midi/PacedSender.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <vector>
-
-namespace MidiPorts
-{
-class Output;
-}
 
 namespace Messages
 {
@@ -32,13 +29,11 @@ struct Step
     bool asBuffer = false; // data bytes travel as a one-event MIDI buffer
 };
 
-/** The 40 messages of one transfer with the pause after each, in order. */
+/** The 40 messages of one transfer with the pause after each, in order: the marker, the
+    start message and 2 ms, then the block's nibble messages, the marker and the end message
+    paced by the senders' common rule (1 ms after every second one). */
 std::vector<Step> makeSequence(const std::array<juce::uint8, 36>& block, int pid);
 
 /** Sends a sequence on an open port, each message on its own, with its pauses. */
 void send(MidiPorts::Output& output, const std::vector<Step>& sequence);
-
-/** Sleeps at least `ms` milliseconds, and not much more: the pauses are part
-    of the format, and a plain sleep overshoots by a tenth or more. */
-void pause(int ms);
 } // namespace MappingTransfer

@@ -2,14 +2,12 @@
 // identifier, 36 note-on messages each carrying one block byte as two nibbles, marker, end.
 #include "emulator/EmulatedController.h"
 
+#include "midi/NibbleFraming.h"
+
 namespace
 {
 constexpr int startSize = 9;
-
-bool isMarker(const std::uint8_t* b, int size)
-{
-    return size == 3 && b[0] == 0x8F && b[1] == 0x7F && b[2] == 0x7F;
-}
+using korvo::isMarker;
 
 bool isEnd(const std::uint8_t* b, int size)
 {

@@ -1,11 +1,10 @@
 // The list of emulations and the hub that the environment asks for.
 #include "emulator/EmulatedDevices.h"
 
+#include "base/Environment.h"
 #include "emulator/EmulatedController.h"
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "emulator/SilentDevice.h"
-
-#include <cstdlib>
 
 namespace EmulatedDevices
 {
@@ -50,10 +49,10 @@ juce::StringArray parseNames(const juce::String& commaSeparated)
 
 juce::StringArray namesFromEnvironment()
 {
-    const char* value = std::getenv("PLIM_VIRTUAL_DEVICES");
-    if (value == nullptr)
+    const auto value = Environment::get(Environment::virtualDevices);
+    if (!value.has_value())
         return {"Quilla 3 mini"};
-    return parseNames(juce::String::fromUTF8(value));
+    return parseNames(*value);
 }
 
 std::shared_ptr<VirtualDevice> makeDevice(const std::shared_ptr<VirtualMidiHub>& hub,
@@ -84,9 +83,9 @@ std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames)
     return hub;
 }
 
-} // namespace EmulatedDevices
-
-std::shared_ptr<VirtualMidiHub> makeVirtualHubFromEnvironment()
+void registerWithMidiPorts()
 {
-    return EmulatedDevices::makeHub(EmulatedDevices::namesFromEnvironment());
+    MidiPorts::setVirtualHubFactory([] { return makeHub(namesFromEnvironment()); });
 }
+
+} // namespace EmulatedDevices

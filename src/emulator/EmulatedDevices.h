@@ -34,4 +34,8 @@ void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& p
 
 std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames);
 
+// Makes these emulations the devices behind PLIM_MIDI=virtual, as PLIM_VIRTUAL_DEVICES
+// names them. Called once by each program at start.
+void registerWithMidiPorts();
+
 } // namespace EmulatedDevices

@@ -2,6 +2,7 @@
 // and injected faults.
 #include "emulator/EmulatedUpgradeProduct.h"
 
+#include "base/Environment.h"
 #include "catalogue/Product.h"
 
 #include <algorithm>
@@ -120,8 +121,8 @@ juce::Result UpgradeFaults::parse(const juce::String& text, UpgradeFaults& resul
 UpgradeFaults UpgradeFaults::fromEnvironment()
 {
     UpgradeFaults faults;
-    if (const char* text = std::getenv("PLIM_VIRTUAL_FAULTS"))
-        if (parse(juce::String::fromUTF8(text), faults).failed())
+    if (const auto text = Environment::get(Environment::virtualFaults))
+        if (parse(*text, faults).failed())
             faults = {};
     return faults;
 }

@@ -3,6 +3,8 @@
 // and the device's replies. Pure functions only: bytes in, messages out.
 #pragma once
 
+#include "midi/NibbleFraming.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -22,11 +24,6 @@ inline constexpr std::array<std::uint8_t, 9> firmwareUpgradeRequest{0xF0, 0x1D, 
 /** The 8-byte form, which products 26 and 81 (and 101 to 104, a second time) receive. */
 inline constexpr std::array<std::uint8_t, 8> firmwareUpgradeRequest8{0xF0, 0x1D, 0x03, 0x00,
                                                                      0x5E, 0x55, 0x7F, 0xF7};
-
-/** Frame marker: note-off, channel 16, note 127, velocity 127. Precedes every frame. */
-inline constexpr std::array<std::uint8_t, 3> midiExtra{0x8F, 0x7F, 0x7F};
-/** Nibble message: note-on, channel 16, high nibble as note, low nibble as velocity. */
-inline constexpr std::array<std::uint8_t, 3> midiTemp{0x9F, 0x00, 0x00};
 
 inline constexpr int commandFrameSize = 17;
 inline constexpr int blockSize = 512;
@@ -97,9 +94,7 @@ WriteFrame makeWriteFrame(int blockNumber, const std::uint8_t* image, std::size_
 //==============================================================================
 // Messages
 
-juce::MidiMessage markerMessage();
-/** One frame byte as note-on 0x9F, built from raw bytes so that velocity 0 stays a note-on. */
-juce::MidiMessage nibbleMessage(std::uint8_t byte);
+// The marker and the nibble messages themselves: midi/NibbleFraming.h.
 
 /** Marker, then one nibble message per byte. */
 std::vector<juce::MidiMessage> commandFrameMessages(const CommandFrame& frame);
@@ -108,11 +103,6 @@ std::vector<juce::MidiMessage> writeFrameMessages(const WriteFrame& frame);
 
 //==============================================================================
 // Decoding
-
-bool isMarker(const std::uint8_t* data, int size) noexcept;
-
-/** The byte a nibble message carries, or -1 when the bytes are not a nibble message. */
-int decodeNibble(const std::uint8_t* data, int size) noexcept;
 
 /** What a message from the device in upgrade mode means to the uploader. */
 enum class Reply

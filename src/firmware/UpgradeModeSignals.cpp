@@ -3,8 +3,35 @@
 
 #include "firmware/UpgradeFrames.h"
 
+#include <memory>
+#include <vector>
+
 namespace korvo
 {
+
+bool isUpgradeModePort(const juce::String& portName)
+{
+    return portName.contains(upgradePortText);
+}
+
+bool mentionsUpgradeMode(const juce::String& portName)
+{
+    const juce::String words(upgradePortText);
+    // Whole words: the text may not be glued to a letter or digit on either side.
+    for (int from = 0;;)
+    {
+        const int at = portName.indexOfIgnoreCase(from, words);
+        if (at < 0)
+            return false;
+        const int end = at + words.length();
+        const bool startsWord = at == 0 || !juce::CharacterFunctions::isLetterOrDigit(portName[at - 1]);
+        const bool endsWord =
+            end >= portName.length() || !juce::CharacterFunctions::isLetterOrDigit(portName[end]);
+        if (startsWord && endsWord)
+            return true;
+        from = at + 1;
+    }
+}
 
 void sendUpgradeModeRequest(MidiPorts::Output& output, int pid)
 {
@@ -27,27 +54,28 @@ void sendUpgradeModeRequest(MidiPorts::Output& output, int pid)
 
 int sendClosingReset(MidiPorts::Backend& backend)
 {
-    auto names = backend.getOutputNames();
-    names.removeEmptyStrings();
+    // Every port is opened by its position before anything is sent: two products in upgrade
+    // mode show ports of the same name and each needs its reset, and a product that takes
+    // its reset removes its ports, which moves the positions of those after it.
+    const auto names = backend.getOutputNames();
+    std::vector<std::unique_ptr<MidiPorts::Output>> outputs;
+    for (int index = 0; index < names.size(); ++index)
+        if (names[index].isNotEmpty() && isUpgradeModePort(names[index]))
+            if (auto output = backend.openOutputAt(index))
+                outputs.push_back(std::move(output));
 
     const auto messages = commandFrameMessages(makeResetFrame());
-    int reached = 0;
-    for (const auto& name : names)
+    for (auto& output : outputs)
     {
-        if (!name.contains(upgradePortText))
-            continue;
-        auto output = backend.openOutput(name);
-        if (output == nullptr)
-            continue;
         for (const auto& message : messages)
         {
             output->sendMessageNow(message);
             juce::Thread::sleep(1);
         }
-        ++reached;
+        output = nullptr; // closed before the next port, as if opened one at a time
     }
     juce::Thread::sleep(50);
-    return reached;
+    return static_cast<int>(outputs.size());
 }
 
 } // namespace korvo

@@ -1,7 +1,7 @@
 // The upload's phases, its waits and its reply recognition.
 #include "firmware/UploadEngine.h"
 
-#include "firmware/SendMidiBuffer.h"
+#include "catalogue/InputFile.h"
 #include "firmware/UpgradeFrames.h"
 
 #include <juce_events/juce_events.h>
@@ -11,8 +11,8 @@
 namespace korvo
 {
 
-UploadEngine::UploadEngine(UploadOwner& ownerToUse, int productId, int sliceMs)
-    : owner(ownerToUse), pid(productId), sliceMilliseconds(std::max(1, sliceMs))
+UploadEngine::UploadEngine(UploadOwner& ownerToUse, int productId, int sliceMs, bool paced)
+    : owner(ownerToUse), pid(productId), sliceMilliseconds(std::max(1, sliceMs)), pacer(paced)
 {
     resetStatusBits();
 }
@@ -52,19 +52,23 @@ void UploadEngine::stop()
     output.reset();
 }
 
-void UploadEngine::openProgram(const juce::File& fileToLoad)
+juce::Result UploadEngine::loadProgram(const juce::File& fileToLoad)
 {
     imageSize = 0;
     image.clear();
     file = fileToLoad;
 
     juce::MemoryBlock bytes;
-    if (!file.loadFileAsData(bytes))
+    if (InputFile::read(file, static_cast<juce::int64>(largestImage), bytes) !=
+        InputFile::Outcome::ok)
         bytes.reset();
 
     image.assign(bytes.getSize() + 1, 0);
     std::copy_n(static_cast<const std::uint8_t*>(bytes.getData()), bytes.getSize(), image.begin());
     imageSize = bytes.getSize();
+    if (imageSize < smallestImage)
+        return juce::Result::fail(UploadTexts::badImage);
+    return juce::Result::ok();
 }
 
 //==============================================================================
@@ -150,22 +154,13 @@ bool UploadEngine::waitForReply(const std::atomic<bool>& flag, int& sliceCount, 
     }
 }
 
-void UploadEngine::sendFrameMessages(const std::vector<juce::MidiMessage>& messages, bool asBuffers)
+void UploadEngine::sendFrameMessages(const std::vector<juce::MidiMessage>& messages,
+                                     MidiPorts::Delivery delivery)
 {
-    juce::MidiBuffer buffer;
     for (const auto& message : messages)
     {
         pacer.step();
-        if (asBuffers)
-        {
-            buffer.addEvent(message, 0);
-            sendMidiBuffer(*output, buffer);
-            buffer.clear();
-        }
-        else
-        {
-            output->sendMessageNow(message);
-        }
+        MidiPorts::send(*output, message, delivery);
     }
 }
 
@@ -180,6 +175,7 @@ juce::Result UploadEngine::sendProgram()
 {
     pacer.restart();
     slicesWaited = {};
+    powerCycleAsked = false;
     if (input == nullptr)
         return juce::Result::fail(UploadTexts::noInput);
     if (output == nullptr)
@@ -194,14 +190,14 @@ juce::Result UploadEngine::sendProgram()
     owner.setPartialProgress(0, total);
     owner.setHeading(UploadTexts::connecting);
     int sliceCount = 0;
-    sendFrameMessages(commandFrameMessages(makeConnectFrame()), false);
+    sendFrameMessages(commandFrameMessages(makeConnectFrame()), MidiPorts::Delivery::now);
     if (!waitForReply(connectAck, sliceCount, slicesWaited.connect))
         return fail(UploadTexts::noConnect);
 
     owner.setPartialProgress(1, total);
     owner.setHeading(UploadTexts::erasing);
     sliceCount = 0;
-    sendFrameMessages(commandFrameMessages(makeEraseFrame(pid)), false);
+    sendFrameMessages(commandFrameMessages(makeEraseFrame(pid)), MidiPorts::Delivery::now);
     if (!waitForReply(eraseAck, sliceCount, slicesWaited.erase))
         return fail(UploadTexts::noErase);
 
@@ -218,7 +214,7 @@ juce::Result UploadEngine::sendProgram()
         readPosition += blockSize;
 
         writeAck = false;
-        sendFrameMessages(writeFrameMessages(frame), true);
+        sendFrameMessages(writeFrameMessages(frame), MidiPorts::Delivery::asBuffer);
 
         if (!waitForReply(writeAck, sliceCount, slicesWaited.write) &&
             !waitForReply(writeAck, sliceCount, slicesWaited.write))
@@ -232,11 +228,14 @@ juce::Result UploadEngine::sendProgram()
     owner.setHeading(UploadTexts::resetting);
     resetAck = false;
     sliceCount = 0;
-    sendFrameMessages(commandFrameMessages(makeResetFrame()), false);
+    sendFrameMessages(commandFrameMessages(makeResetFrame()), MidiPorts::Delivery::now);
     waitForReply(resetAck, sliceCount, slicesWaited.reset, &powerCycleNeeded);
 
     if (!resetAck && powerCycleNeeded)
+    {
+        powerCycleAsked = true;
         return fail(UploadTexts::powerCycle);
+    }
     resetStatusBits();
     return juce::Result::ok();
 }

@@ -3,8 +3,8 @@
 // the product's replies. The upgrade wizard drives it; so can a command-line tool.
 #pragma once
 
-#include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
+#include "midi/PacedSender.h"
 
 #include <atomic>
 #include <cstdint>
@@ -53,8 +53,10 @@ public:
     static constexpr std::uint64_t largestImage = 63487;
 
     /** `sliceMilliseconds` is the length of one wait slice; the program uses 33 ms, tests may
-        shorten it (the slice counts stay as they are). */
-    UploadEngine(UploadOwner& owner, int pid, int sliceMilliseconds = defaultSliceMilliseconds);
+        shorten it (the slice counts stay as they are). `paced`: whether the messages follow
+        the senders' pause rule (see UploadPacing.h for the systems that need it). */
+    UploadEngine(UploadOwner& owner, int pid, int sliceMilliseconds = defaultSliceMilliseconds,
+                 bool paced = true);
     ~UploadEngine() override;
 
     /** Closes what is open, then opens the input and the output named exactly `deviceName`
@@ -64,14 +66,22 @@ public:
     /** Closes the ports (only when an input is open). */
     void stop();
 
-    /** Loads the image; a file that cannot be read loads as an empty image. */
-    void openProgram(const juce::File& file);
+    /** Loads the image from a regular file of at most largestImage bytes, as the file
+        system reports its size before anything is read. Anything else loads as an empty
+        image. Ok when the image loaded has an accepted size, otherwise a failure with
+        UploadTexts::badImage. */
+    juce::Result loadProgram(const juce::File& file);
+    /** The same, for callers that leave the verdict to sendProgram(). */
+    void openProgram(const juce::File& fileToLoad) { loadProgram(fileToLoad); }
     std::uint64_t getImageSize() const { return imageSize; }
     int get_pid() const { return pid; }
 
     /** Runs the whole upload on the message thread, keeping its message loop running while it
         waits. Ok, or a failure with one of the UploadTexts. */
     juce::Result sendProgram();
+    /** Whether the last upload ended with the product asking to be switched off and on (its
+        image is written: the result's text is the product's instruction). */
+    bool wasPowerCycleAsked() const noexcept { return powerCycleAsked; }
 
     void resetStatusBits();
     bool isFrozen() const { return freezeCount.load() != 0; }
@@ -107,7 +117,8 @@ private:
     /** Runs the message loop for one slice, or until `until` holds. */
     void runSlice(const Condition& until);
 
-    void sendFrameMessages(const std::vector<juce::MidiMessage>& messages, bool asBuffers);
+    void sendFrameMessages(const std::vector<juce::MidiMessage>& messages,
+                           MidiPorts::Delivery delivery);
     juce::Result fail(const char* text);
 
     UploadOwner& owner;
@@ -120,7 +131,8 @@ private:
     std::uint64_t imageSize = 0;
     const int pid;
     const int sliceMilliseconds;
-    UploadPacer pacer;
+    MidiPorts::Pacer pacer;
+    bool powerCycleAsked = false;
     SliceCounts slicesWaited;
 
     std::atomic<bool> resetAck{false};

@@ -1,4 +1,4 @@
-// The upload's pacing rule and the system value that switches it.
+// The system value that switches the upload's pacing.
 #include "firmware/UploadPacing.h"
 
 #include <juce_core/juce_core.h>
@@ -14,18 +14,6 @@ int macMajorForThisSystem()
     if ((type & juce::SystemStats::MacOSX) != 0)
         return type - juce::SystemStats::MacOSX;
     return pacedFromMacMajor;
-}
-
-void UploadPacer::step()
-{
-    if (_mac_major < pacedFromMacMajor)
-        return;
-    if (++counter >= 2)
-    {
-        juce::Thread::sleep(1);
-        counter = 0;
-        ++pauses;
-    }
 }
 
 } // namespace korvo

@@ -1,15 +1,14 @@
-// How fast the uploader feeds a device: a 1 ms pause before every second message.
-// A device on a USB MIDI link drops messages that arrive faster than it drains its
-// input, and a dropped nibble spoils a whole frame; the pause costs about a
-// millisecond per two messages, so we keep it on every system where it is known
-// to be needed or cannot be ruled out.
+// Whether the uploader paces its messages on this system: a 1 ms pause before every
+// second message (midi/PacedSender.h), kept on every system where it is known to be
+// needed or cannot be ruled out. Older macOS versions pace in their driver.
 #pragma once
 
 namespace korvo
 {
 
 /** macOS 10.N gives N (11 and later continue with 16, 17, ...). Pacing applies when it is
-    `pacedFromMacMajor` or more. Other systems hold `pacedFromMacMajor`, so they are paced too. */
+    `pacedFromMacMajor` or more. Other systems hold `pacedFromMacMajor`, so they are paced too.
+    Written only by the wizard's opening; the wizard passes what it means to its session. */
 extern int _mac_major;
 
 inline constexpr int pacedFromMacMajor = 15;
@@ -18,24 +17,10 @@ inline constexpr int pacedFromMacMajor = 15;
     type code minus the macOS base code on macOS, `pacedFromMacMajor` elsewhere. */
 int macMajorForThisSystem();
 
-/** The pacing step taken before each message of an upload; one per upload, shared by all
-    of its phases. */
-class UploadPacer
+/** Whether an upload on a system of `macMajor` pauses 1 ms on every second message. */
+inline constexpr bool pacesUploads(int macMajor) noexcept
 {
-public:
-    void restart() noexcept
-    {
-        counter = 0;
-        pauses = 0;
-    }
-    /** Sleeps 1 ms on every second call while `_mac_major` asks for pacing. */
-    void step();
-    /** Pauses taken since the last restart. */
-    int getPauses() const noexcept { return pauses; }
-
-private:
-    int counter = 0;
-    int pauses = 0;
-};
+    return macMajor >= pacedFromMacMajor;
+}
 
 } // namespace korvo

@@ -4,6 +4,10 @@
 
 #include "midi/CallbackGate.h"
 
+#if JUCE_LINUX || JUCE_BSD
+#include <alsa/asoundlib.h>
+#endif
+
 namespace MidiPorts
 {
 namespace
@@ -87,7 +91,32 @@ private:
     CallbackGate gate;
     std::unique_ptr<juce::MidiInput> input;
 };
+#if JUCE_LINUX || JUCE_BSD
+// alsa-lib prints every failed open of the sequencer to stderr, once per port listing.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 } // namespace
+
+JuceMidiBackend::JuceMidiBackend()
+{
+#if JUCE_LINUX || JUCE_BSD
+    static const bool silenced = [] { return snd_lib_error_set_handler(ignoreAlsaError) == 0; }();
+    juce::ignoreUnused(silenced);
+#endif
+}
+
+juce::String JuceMidiBackend::getUnavailableReason()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE opens the sequencer the same way and, when that fails, lists no ports
+    // without saying why: a missing module or a missing permission.
+    snd_seq_t* sequencer = nullptr;
+    if (snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
+        return serviceUnavailable;
+    snd_seq_close(sequencer);
+#endif
+    return {};
+}
 
 juce::StringArray JuceMidiBackend::getInputNames()
 {
@@ -105,6 +134,17 @@ std::unique_ptr<Output> JuceMidiBackend::openOutput(const juce::String& name)
     if (identifier.isEmpty())
         return nullptr;
     auto output = juce::MidiOutput::openDevice(identifier);
+    if (output == nullptr)
+        return nullptr;
+    return std::make_unique<JuceOutput>(std::move(output));
+}
+
+std::unique_ptr<Output> JuceMidiBackend::openOutputAt(int index)
+{
+    const auto devices = juce::MidiOutput::getAvailableDevices();
+    if (!juce::isPositiveAndBelow(index, devices.size()))
+        return nullptr;
+    auto output = juce::MidiOutput::openDevice(devices[index].identifier);
     if (output == nullptr)
         return nullptr;
     return std::make_unique<JuceOutput>(std::move(output));

@@ -2,6 +2,7 @@
 // traffic log when PLIM_MIDI_LOG asks for one.
 #include "midi/MidiPorts.h"
 
+#include "base/Environment.h"
 #include "midi/JuceMidiBackend.h"
 #include "midi/TrafficLog.h"
 #include "midi/VirtualMidi.h"
@@ -13,10 +14,21 @@ namespace MidiPorts
 {
 namespace
 {
-juce::String environmentValue(const char* name)
+std::mutex factoryLock;
+VirtualHubFactory& virtualHubFactory()
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? juce::String::fromUTF8(value) : juce::String();
+    static VirtualHubFactory factory;
+    return factory;
+}
+
+std::shared_ptr<VirtualMidiHub> makeVirtualHub()
+{
+    VirtualHubFactory factory;
+    {
+        const std::lock_guard<std::mutex> guard(factoryLock);
+        factory = virtualHubFactory();
+    }
+    return factory ? factory() : std::make_shared<VirtualMidiHub>();
 }
 
 // One log file per process, shared by every backend that is logged; opened on first need
@@ -62,7 +74,7 @@ LogFile& logFile()
 
 std::shared_ptr<Backend> withLogFromEnvironment(std::shared_ptr<Backend> backend)
 {
-    const auto path = environmentValue("PLIM_MIDI_LOG");
+    const auto path = Environment::getOr(Environment::midiLog, {});
     if (path.isEmpty())
         return backend;
     // A relative path is taken from the working directory.
@@ -109,11 +121,19 @@ std::shared_ptr<Backend> activeBackend()
 std::shared_ptr<Backend> makeBackendFromEnvironment()
 {
     std::shared_ptr<Backend> backend;
-    if (environmentValue("PLIM_MIDI") == "virtual")
-        backend = makeVirtualHubFromEnvironment();
+    if (Environment::getOr(Environment::midiBackend, {}) == "virtual")
+        backend = makeVirtualHub();
     else
         backend = std::make_shared<JuceMidiBackend>();
     return withLogFromEnvironment(std::move(backend));
+}
+
+std::unique_ptr<Output> Backend::openOutputAt(int index)
+{
+    const auto names = getOutputNames();
+    if (!juce::isPositiveAndBelow(index, names.size()))
+        return nullptr;
+    return openOutput(names[index]);
 }
 
 Backend& get()
@@ -143,6 +163,12 @@ std::shared_ptr<Backend> installed()
     auto& s = selection();
     const std::lock_guard<std::mutex> guard(s.lock);
     return s.installed;
+}
+
+void setVirtualHubFactory(VirtualHubFactory factory)
+{
+    const std::lock_guard<std::mutex> guard(factoryLock);
+    virtualHubFactory() = std::move(factory);
 }
 
 void flushLog()

@@ -31,16 +31,28 @@ public:
     virtual void stop() = 0;
 };
 
+/** What the program says when the system's MIDI service cannot be reached. */
+inline constexpr const char* serviceUnavailable =
+    "The MIDI service is not available: the ALSA sequencer (/dev/snd/seq) cannot be opened. "
+    "Load the sequencer module (sudo modprobe snd-seq) and make sure you are in the audio group.";
+
 class Backend
 {
 public:
     virtual ~Backend() = default;
+    // Why no port can be reached at all, in one line with the likely fix (such as
+    // serviceUnavailable); empty when the ports can be listed.
+    virtual juce::String getUnavailableReason() { return {}; }
     // System order; duplicates and blank names are kept as they are.
     virtual juce::StringArray getInputNames() = 0;
     virtual juce::StringArray getOutputNames() = 0;
     // The first port whose name equals `name` exactly (case-sensitive); nullptr when there
     // is none or it cannot be opened.
     virtual std::unique_ptr<Output> openOutput(const juce::String& name) = 0;
+    // The output at `index` of getOutputNames(), so that every port of the list can be
+    // reached even when several carry the same name; nullptr when there is none or it
+    // cannot be opened. By default the port of that name (right where names are unique).
+    virtual std::unique_ptr<Output> openOutputAt(int index);
     // The callback's first argument is the JUCE input for the system backend and nullptr
     // for the virtual one. The callback must outlive the returned input.
     virtual std::unique_ptr<Input> openInput(const juce::String& name,

@@ -110,6 +110,14 @@ std::unique_ptr<Output> TrafficLog::openOutput(const juce::String& name)
     return std::make_unique<LoggedOutput>(std::move(output), writer);
 }
 
+std::unique_ptr<Output> TrafficLog::openOutputAt(int index)
+{
+    auto output = inner->openOutputAt(index);
+    if (output == nullptr)
+        return nullptr;
+    return std::make_unique<LoggedOutput>(std::move(output), writer);
+}
+
 std::unique_ptr<Input> TrafficLog::openInput(const juce::String& name,
                                              juce::MidiInputCallback& callback)
 {

@@ -15,7 +15,9 @@ public:
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
+    juce::String getUnavailableReason() override { return inner->getUnavailableReason(); }
     std::unique_ptr<Output> openOutput(const juce::String& name) override;
+    std::unique_ptr<Output> openOutputAt(int index) override;
     std::unique_ptr<Input> openInput(const juce::String& name,
                                      juce::MidiInputCallback& callback) override;
 

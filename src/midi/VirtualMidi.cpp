@@ -274,6 +274,14 @@ std::unique_ptr<MidiPorts::Output> VirtualMidiHub::openOutput(const juce::String
     return nullptr;
 }
 
+std::unique_ptr<MidiPorts::Output> VirtualMidiHub::openOutputAt(int index)
+{
+    const std::lock_guard<std::mutex> lock(core->lock);
+    if (index < 0 || static_cast<std::size_t>(index) >= core->outputs.size())
+        return nullptr;
+    return std::make_unique<VirtualOutput>(core->outputs[static_cast<std::size_t>(index)]);
+}
+
 std::unique_ptr<MidiPorts::Input> VirtualMidiHub::openInput(const juce::String& name,
                                                             juce::MidiInputCallback& callback)
 {

@@ -6,6 +6,7 @@
 
 #include "midi/MidiPorts.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
     std::unique_ptr<MidiPorts::Output> openOutput(const juce::String& name) override;
+    std::unique_ptr<MidiPorts::Output> openOutputAt(int index) override;
     std::unique_ptr<MidiPorts::Input> openInput(const juce::String& name,
                                                 juce::MidiInputCallback& callback) override;
 
@@ -94,5 +96,13 @@ private:
     std::shared_ptr<Core> core;
 };
 
-// Builds a hub with the devices named in PLIM_VIRTUAL_DEVICES (src/emulator/EmulatedDevices).
-std::shared_ptr<VirtualMidiHub> makeVirtualHubFromEnvironment();
+namespace MidiPorts
+{
+/** Makes the virtual hub that PLIM_MIDI=virtual asks for. */
+using VirtualHubFactory = std::function<std::shared_ptr<VirtualMidiHub>()>;
+
+/** Registers what fills the virtual hub. The program's assembly points (the editor, the
+    command-line tool, the test main) register the emulated devices; until one does, the
+    virtual backend is a hub without ports. */
+void setVirtualHubFactory(VirtualHubFactory factory);
+} // namespace MidiPorts

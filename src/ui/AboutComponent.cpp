@@ -1,6 +1,6 @@
 #include "ui/AboutComponent.h"
 
-#include "app/AppInfo.h"
+#include "base/ProgramInfo.h"
 #include "ui/MakerInfo.h"
 
 namespace

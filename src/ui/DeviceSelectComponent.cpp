@@ -1,5 +1,7 @@
 #include "ui/DeviceSelectComponent.h"
 
+#include "midi/MidiPorts.h"
+
 juce::String _g_lastSelectedDevice;
 
 DeviceSelectComponent::DeviceSelectComponent()
@@ -15,6 +17,12 @@ DeviceSelectComponent::DeviceSelectComponent()
     lastSelectedDevice = _g_lastSelectedDevice;
     deviceBox.setSelectedItemIndex(getIndexByDeviceName(_g_lastSelectedDevice),
                                    juce::dontSendNotification);
+
+    const auto unavailable = MidiPorts::get().getUnavailableReason();
+    serviceNote.setText(unavailable, juce::dontSendNotification);
+    serviceNote.setJustificationType(juce::Justification::topLeft);
+    addChildComponent(serviceNote);
+    serviceNote.setVisible(unavailable.isNotEmpty());
 
     connectButton.addListener(this);
     cancelButton.addListener(this);
@@ -35,6 +43,7 @@ int DeviceSelectComponent::getIndexByDeviceName(juce::String& name)
 void DeviceSelectComponent::resized()
 {
     deviceBox.setBounds(8, getHeight() / 2 - 24, getWidth() - 16, 24);
+    serviceNote.setBounds(8, 4, getWidth() - 16, getHeight() / 2 - 32);
     auto strip = getLocalBounds().removeFromBottom(30).translated(-10, -10);
     cancelButton.setBounds(strip.removeFromRight(100));
     connectButton.setBounds(strip.removeFromRight(100));

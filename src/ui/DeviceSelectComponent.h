@@ -36,12 +36,16 @@ public:
     juce::ComboBox& getDeviceBox() { return deviceBox; }
     juce::TextButton& getConnectButton() { return connectButton; }
     juce::TextButton& getCancelButton() { return cancelButton; }
+    /** Says why no port is offered when the system's MIDI service cannot be reached;
+        hidden otherwise. */
+    juce::Label& getServiceNote() { return serviceNote; }
 
 private:
     juce::String lastSelectedDevice;
     juce::ComboBox deviceBox;
     juce::TextButton cancelButton;
     juce::TextButton connectButton;
+    juce::Label serviceNote;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DeviceSelectComponent)
 };

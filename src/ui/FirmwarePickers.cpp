@@ -25,7 +25,7 @@ juce::StringArray getDeviceNames(bool outputs)
 bool validDeviceName(const juce::String& name, bool upgradeOnly)
 {
     if (upgradeOnly)
-        return name.contains(upgradePortText);
+        return isUpgradeModePort(name);
     return !name.containsIgnoreCase("Microsoft");
 }
 } // namespace DeviceHelpers

@@ -2,7 +2,7 @@
 // closing reset. The five steps are in FirmwareUpgradeSteps.cpp.
 #include "ui/FirmwareUpgradeComponent.h"
 
-#include "firmware/UpgradeModeSignals.h"
+#include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
 #include "ui/MakerInfo.h"
 #include "ui/UpgradeHelpers.h"
@@ -13,21 +13,34 @@
 namespace korvo
 {
 
-WizardTiming& WizardTiming::forNewWizards()
-{
-    static WizardTiming timing;
-    return timing;
-}
-
-FirmwareUpgradeComponent::MidiInputHandler::MidiInputHandler(FirmwareUpgradeComponent& wizard)
-    : UploadEngine(wizard, wizard.currentPid, wizard.timing.sliceMs)
+FirmwareUpgradeComponent::MidiInputHandler::MidiInputHandler(UploadOwner& wizard, int productId,
+                                                              int sliceMs, bool paced)
+    : UploadEngine(wizard, productId, sliceMs, paced)
 {
 }
 
-FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool serverMode)
+namespace
+{
+UpgradeSettings settingsFor(const WizardTiming& timing)
+{
+    UpgradeSettings settings;
+    settings.sliceMs = timing.sliceMs;
+    settings.paced = pacesUploads(_mac_major);
+    return settings;
+}
+
+std::unique_ptr<UploadEngine> makeHandler(UploadOwner& owner, int pid, int sliceMs, bool paced)
+{
+    return std::make_unique<FirmwareUpgradeComponent::MidiInputHandler>(owner, pid, sliceMs, paced);
+}
+} // namespace
+
+FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool serverMode, WizardTiming timingToUse)
     : useServer(serverMode), useServerAtOpening(serverMode), currentPid(pid), initialPid(pid),
-      product(pid), timing(WizardTiming::forNewWizards())
+      product(pid), timing(timingToUse), ports(MidiPorts::current()),
+      session(*ports, *this, settingsFor(timing), makeHandler)
 {
+    session.setProduct(pid);
     if (useServer)
         firmwares = juce::ValueTree("firmwares");
 
@@ -93,8 +106,7 @@ FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
 {
     // A product the user switched into upgrade mode and left there would stay without
     // its normal firmware running; the reset sends every such product back.
-    sendClosingReset(MidiPorts::get());
-    midiInputHandler = nullptr;
+    session.sendClosingReset();
 
     for (auto& button : stepButtons)
         button.removeListener(this);
@@ -273,10 +285,9 @@ void FirmwareUpgradeComponent::pause(int count) const
         juce::Thread::sleep(timing.pauseMs);
 }
 
-void FirmwareUpgradeComponent::ensureUploadEngine()
+FirmwareUpgradeComponent::MidiInputHandler& FirmwareUpgradeComponent::ensureUploadEngine()
 {
-    if (midiInputHandler == nullptr)
-        midiInputHandler = std::make_unique<MidiInputHandler>(*this);
+    return static_cast<MidiInputHandler&>(session.getEngine());
 }
 
 } // namespace korvo

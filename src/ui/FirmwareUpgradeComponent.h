@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalogue/Product.h"
+#include "firmware/UpgradeSession.h"
 #include "firmware/UploadEngine.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -22,9 +23,6 @@ struct WizardTiming
     int pauseMs = 50;
     /** One slice of the upload engine's waits for the product's replies. */
     int sliceMs = UploadEngine::defaultSliceMilliseconds;
-
-    /** What wizards built from now on use. */
-    static WizardTiming& forNewWizards();
 };
 
 class FirmwareUpgradeComponent : public juce::Component,
@@ -39,10 +37,12 @@ public:
     class MidiInputHandler : public UploadEngine
     {
     public:
-        explicit MidiInputHandler(FirmwareUpgradeComponent& wizard);
+        MidiInputHandler(UploadOwner& wizard, int productId, int sliceMs, bool paced);
     };
 
-    FirmwareUpgradeComponent(int pid, bool useServer);
+    /** A wizard for product `pid`. The upload paces its messages as `_mac_major` asks when
+        the wizard is made. */
+    FirmwareUpgradeComponent(int pid, bool useServer, WizardTiming timing = {});
     /** Sends the reset to every port of a product left in upgrade mode, then goes. */
     ~FirmwareUpgradeComponent() override;
 
@@ -83,7 +83,10 @@ public:
     const juce::String& getUpgradePortName() const { return upgradePortName; }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     const juce::ValueTree& getFirmwareCatalogue() const { return firmwares; }
-    MidiInputHandler* getUploadEngine() const { return midiInputHandler.get(); }
+    MidiInputHandler* getUploadEngine() const
+    {
+        return static_cast<MidiInputHandler*>(session.findEngine());
+    }
     juce::TextButton& getStepButton(int step) { return stepButtons[(size_t)step]; }
     juce::TextButton& getUpdateNameButton() { return updateNameButton; }
     juce::Label& getStepHeader(int step) { return stepHeaders[(size_t)step]; }
@@ -101,7 +104,7 @@ private:
     /** Sleeps `count` pauses on the message thread. */
     void pause(int count) const;
     void setWindowTitle(const juce::String& text);
-    void ensureUploadEngine();
+    MidiInputHandler& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
     void updateDeviceName();
     /** Step 4 in server mode: fetches the catalogue and, when it lists anything, lets the
@@ -133,10 +136,15 @@ private:
     juce::File firmwareFile;
     const int initialPid;
     juce::ValueTree firmwares;
-    std::unique_ptr<MidiInputHandler> midiInputHandler;
     Product product;
 
     const WizardTiming timing;
+    /** The ports the wizard was opened on: the session speaks through them to the end. */
+    const std::shared_ptr<MidiPorts::Backend> ports;
+    UpgradeSession session;
+    /** Set while step 4 runs: its dialogs and download run the message loop, so a second
+        click on its button can arrive while it is still running further up the stack. */
+    bool stepFourRunning = false;
     juce::String titleText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareUpgradeComponent)

@@ -39,7 +39,7 @@ bool FirmwareUpgradeComponent::loadFromServer()
     }
 
     firmwareFile = image.getFile();
-    midiInputHandler->openProgram(firmwareFile);
+    session.loadImage(firmwareFile);
     updateProgress(3);
     setStepEnabled(0, false);
     setStepEnabled(1, false);

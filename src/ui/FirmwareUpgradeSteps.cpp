@@ -3,9 +3,7 @@
 // obtains the image (from the server or a file) and Upgrade uploads it.
 #include "ui/FirmwareUpgradeComponent.h"
 
-#include "firmware/UpgradeModeSignals.h"
 #include "firmware/UpgraderTexts.h"
-#include "midi/MidiPorts.h"
 #include "ui/FirmwarePickers.h"
 #include "ui/FirmwareUpgrade.h"
 #include "ui/UpgradeHelpers.h"
@@ -36,11 +34,6 @@ void warningBox(const juce::String& title, const juce::String& text)
     UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, title, text);
 }
 
-bool isUpgradeModeName(const juce::String& name)
-{
-    return UpgradeHelpers::containsWholeWordsIgnoringCase(name, upgradePortText);
-}
-
 constexpr int connectStep = 0;
 constexpr int eraseStep = 1;
 } // namespace
@@ -50,6 +43,7 @@ void FirmwareUpgradeComponent::doStep1()
 {
     useServer = useServerAtOpening;
     deviceName.clear();
+    session.setProduct(product); // no port until the user picks one
     updateProgress(-1);
 
     // A product that has just been plugged in may take a moment to show its ports.
@@ -70,28 +64,19 @@ void FirmwareUpgradeComponent::doStep1()
     }
 
     deviceName = picker.getLastSelectedDevice();
-    product = picker.getSelectedProduct();
+    // Test mode takes a port the catalogue does not know as the product being edited.
+    const auto identified = session.identify(deviceName, bTest ? initialPid : Product::Unknown);
+    product = session.getProduct();
     currentPid = product;
 
-    if (!product.isUnknown())
+    if (identified.wasOk())
     {
         SetTitle(product.getName());
         updateProgress(0);
-    }
-    else if (bTest)
-    {
-        currentPid = initialPid;
-        product = initialPid;
-        SetTitle(product.getName());
-        updateProgress(0);
-    }
-    else if (isUpgradeModeName(deviceName))
-    {
-        informationBox("Firmware Upgrade", UpgraderTexts::alreadyInUpgradeMode);
     }
     else
     {
-        informationBox("Firmware Upgrade", UpgraderTexts::notUpgradable);
+        informationBox("Firmware Upgrade", identified.getErrorMessage());
     }
 }
 
@@ -100,16 +85,12 @@ void FirmwareUpgradeComponent::doStep2()
 {
     updateProgress(0);
 
-    auto output = MidiPorts::get().openOutput(deviceName);
-    if (output == nullptr)
+    if (session.requestUpgradeMode().failed())
         return;
-
-    sendUpgradeModeRequest(*output, currentPid);
     updateProgress(1);
 
     // The product needs a moment to restart in upgrade mode and show its new ports.
     pause(28);
-    output = nullptr;
 }
 
 //==============================================================================
@@ -131,7 +112,7 @@ void FirmwareUpgradeComponent::doStep3()
     }
 
     upgradePortName = picker.getLastSelectedDevice();
-    if (!bTest && !isUpgradeModeName(upgradePortName))
+    if (!bTest && !mentionsUpgradeMode(upgradePortName))
     {
         warningBox("Step 3", "Please select the unit \"Korvo firmware upgrade\"");
         updateProgress(1);
@@ -139,16 +120,14 @@ void FirmwareUpgradeComponent::doStep3()
         return;
     }
 
-    midiInputHandler->start(upgradePortName);
-    if (midiInputHandler->isOpen())
+    if (const auto opened = session.openUpgradePort(upgradePortName); opened.wasOk())
     {
         updateProgress(2);
         setStepEnabled(connectStep, false);
     }
     else
     {
-        informationBox("Midi Device",
-                       juce::String(UpgraderTexts::couldNotOpenInput) + upgradePortName);
+        informationBox("Midi Device", opened.getErrorMessage());
         updateProgress(1);
         setStepEnabled(connectStep, true);
     }
@@ -157,10 +136,7 @@ void FirmwareUpgradeComponent::doStep3()
 //==============================================================================
 void FirmwareUpgradeComponent::doStep4()
 {
-    // The download and the dialogs run the message loop, so a second click on this step's
-    // button can arrive while the step is still running further up the call stack.
-    static bool recursionCheck = false;
-    if (recursionCheck)
+    if (stepFourRunning)
         return;
 
     updateProgress(2);
@@ -168,7 +144,7 @@ void FirmwareUpgradeComponent::doStep4()
     setStepEnabled(eraseStep, false);
     ensureUploadEngine();
 
-    const UpgradeHelpers::ScopedFlag running(recursionCheck);
+    const UpgradeHelpers::ScopedFlag running(stepFourRunning);
 
     if (useServer && loadFromServer())
         return;
@@ -179,10 +155,13 @@ void FirmwareUpgradeComponent::doStep4()
         return;
 
     firmwareFile = *chosen;
-    const auto name = firmwareFile.getFileNameWithoutExtension().toLowerCase().trim();
-    if (isValidFmwName(name, static_cast<unsigned int>(midiInputHandler->get_pid())))
+    if (session.imageNameSuits(firmwareFile))
     {
-        midiInputHandler->openProgram(firmwareFile);
+        if (const auto loaded = session.loadImage(firmwareFile); loaded.failed())
+        {
+            warningBox("Load File", loaded.getErrorMessage());
+            return;
+        }
         updateProgress(3);
         setStepEnabled(connectStep, false);
         setStepEnabled(eraseStep, false);
@@ -202,32 +181,25 @@ void FirmwareUpgradeComponent::doStep5()
     ensureUploadEngine();
 
     protectUI(true);
-    auto result = juce::Result::ok();
+    const auto outcome = [this]
     {
         // Nothing may close the wizard while this runs: the engine and the wizard must
         // outlive the upload, and a product left half-written has no firmware.
         const FirmwareUpgrade::ScopedUploadRunning uploading;
-        result = midiInputHandler->sendProgram();
-        midiInputHandler->stop();
-    }
+        return session.upload();
+    }();
     pause(16);
 
     setHeading("Firmware Upgrade");
-    // A product that asks to be switched off and on has taken the whole image: that is a
-    // finished upgrade, so it is reported as one, with the product's own instructions.
-    const bool powerCycleAsked =
-        result.failed() && result.getErrorMessage() == UploadTexts::powerCycle;
-    if (result.wasOk() || powerCycleAsked)
+    if (outcome.isUpgraded())
     {
-        informationBox("Firmware Upgrade Success", result.wasOk()
-                                                       ? juce::String(UpgraderTexts::upgraded)
-                                                       : result.getErrorMessage());
+        informationBox("Firmware Upgrade Success", outcome.getText());
         pause(12);
         updateProgress(4);
     }
     else
     {
-        warningBox("Firmware Upgrade Error", result.getErrorMessage());
+        warningBox("Firmware Upgrade Error", outcome.getText());
     }
 
     pause(6);
@@ -236,6 +208,7 @@ void FirmwareUpgradeComponent::doStep5()
     pause(12);
 
     deviceName.clear();
+    session.setProduct(product);
     upgradePortName.clear();
     setHeading("Firmware Upgrade");
 }

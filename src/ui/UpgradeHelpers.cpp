@@ -60,26 +60,6 @@ juce::String descriptionForStep(int step, bool useServer)
     }
 }
 
-bool containsWholeWordsIgnoringCase(const juce::String& text, const juce::String& words)
-{
-    if (words.isEmpty())
-        return false;
-    const auto isWordChar = [](juce::juce_wchar c)
-    { return juce::CharacterFunctions::isLetterOrDigit(c); };
-    for (int from = 0;;)
-    {
-        const int at = text.indexOfIgnoreCase(from, words);
-        if (at < 0)
-            return false;
-        const int end = at + words.length();
-        const bool startsWord = at == 0 || !isWordChar(text[at - 1]);
-        const bool endsWord = end >= text.length() || !isWordChar(text[end]);
-        if (startsWord && endsWord)
-            return true;
-        from = at + 1;
-    }
-}
-
 juce::String audioMidiSetupCommand(int macMajor)
 {
     // The backslashes keep the blanks of the application's name inside one argument.

@@ -1,6 +1,6 @@
 // Small pieces of the firmware upgrade wizard that need no component: the step table,
-// the window's base title, test mode, the scoped flag that guards step 4, the help
-// behind "Update Device Name" and the text matching the wizard applies to port names.
+// the window's base title, test mode, the scoped flag that guards step 4, and the help
+// behind "Update Device Name".
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -41,10 +41,6 @@ public:
 private:
     bool& flag;
 };
-
-/** Whether `text` holds `words` in any letter case, not glued to a letter or digit on
-    either side ("my KORVO Firmware Upgrade 2" holds "Korvo firmware upgrade"). */
-bool containsWholeWordsIgnoringCase(const juce::String& text, const juce::String& words);
 
 /** The shell command that opens Apple's "Audio MIDI Setup" on macOS 10.`macMajor`
     (11 and later count on from 16). */

@@ -3,6 +3,7 @@
 // temporary file that owns the image.
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/FirmwareCatalogue.h"
+#include "support/Eventually.h"
 #include "support/LocalFirmwareServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestDirectory.h"
@@ -117,8 +118,7 @@ TEST_F(FirmwareDownload, CompleteAnswersUpToTheCapSucceed)
     LocalFirmwareServer server(site.get(), Faults()
                                                .large("at-cap.bin", cap)
                                                .large("at-cap-unsized.bin", cap)
-                                               .unsized("at-cap-unsized.bin")
-                                               .redirect("old/q3m.bin", "../firmware/q3m.bin"));
+                                               .unsized("at-cap-unsized.bin"));
     ASSERT_TRUE(server.isRunning());
 
     struct Case
@@ -129,7 +129,6 @@ TEST_F(FirmwareDownload, CompleteAnswersUpToTheCapSucceed)
     const Case cases[] = {
         {"at-cap.bin", largeBody(cap)},
         {"at-cap-unsized.bin", largeBody(cap)},
-        {"old/q3m.bin", image},
     };
     for (const auto& c : cases)
     {
@@ -153,10 +152,9 @@ TEST_F(FirmwareDownload, FailuresKeepTheEarlierImageAndLeaveNoFile)
                       .stall("firmware/stalls.bin")
                       .stallHeaders("firmware/silent.bin")
                       .redirect("to-plain-http.bin", "http://firmware.korvo-audio.example/q3m.bin")
-                      .redirect("to-file.bin", "file:///etc/hostname");
-    for (int i = 1; i <= 6; ++i)
-        faults.redirect("hop" + juce::String(i),
-                        i < 6 ? "hop" + juce::String(i + 1) : "/firmware/q3m.bin");
+                      .redirect("to-file.bin", "file:///etc/hostname")
+                      // plain http on this machine serves the base URL, not what it points to
+                      .redirect("old/q3m.bin", "../firmware/q3m.bin");
     for (auto* name : {"missing", "partial", "stalls", "silent"})
         site.write("firmware/" + juce::String(name) + ".bin", image);
     LocalFirmwareServer server(site.get(), faults);
@@ -168,9 +166,9 @@ TEST_F(FirmwareDownload, FailuresKeepTheEarlierImageAndLeaveNoFile)
     // an image from an earlier download stays where it is
     ScopedTempFile downloaded(temporary.write("earlier", "earlier image"));
 
-    for (const char* path :
-         {"firmware/missing.bin", "firmware/partial.bin", "too-large.bin", "too-large-unsized.bin",
-          "firmware/stalls.bin", "firmware/silent.bin", "to-plain-http.bin", "to-file.bin", "hop1"})
+    for (const char* path : {"firmware/missing.bin", "firmware/partial.bin", "too-large.bin",
+                             "too-large-unsized.bin", "firmware/stalls.bin", "firmware/silent.bin",
+                             "to-plain-http.bin", "to-file.bin", "old/q3m.bin"})
     {
         const auto result = korvo::FirmwareDownload::download(juce::URL(server.getBaseUrl() + path),
                                                               downloaded, quick);
@@ -178,7 +176,47 @@ TEST_F(FirmwareDownload, FailuresKeepTheEarlierImageAndLeaveNoFile)
         EXPECT_EQ(downloaded.getFile(), temporary.file("earlier")) << path;
         EXPECT_EQ(temporary.entries(), juce::StringArray("earlier")) << path;
     }
-    EXPECT_EQ(server.requestCount("firmware/q3m.bin"), 0); // never reached through 6 hops
+    EXPECT_EQ(server.requestCount("firmware/q3m.bin"), 0);
+}
+
+TEST_F(FirmwareDownload, EndsAtItsTimeLimitOrWhenCancelled)
+{
+    // 2 KB/s: curl's stall time-out never ends it, and the whole would take minutes.
+    LocalFirmwareServer server(site.get(),
+                               Faults().large("slow.bin", 500000).trickle("slow.bin", 2000));
+    ASSERT_TRUE(server.isRunning());
+    const juce::URL url(server.getBaseUrl() + "slow.bin");
+    const auto failureText = korvo::FirmwareDownload::failureText;
+    ScopedTempFile downloaded;
+
+    korvo::DownloadOptions limited;
+    limited.totalTimeoutMs = 1000;
+    EXPECT_EQ(korvo::FirmwareDownload::download(url, downloaded, limited).getErrorMessage(),
+              failureText);
+
+    // from the message loop that runs while the download waits, as a closing window would
+    korvo::Network::CancelToken closing;
+    juce::Timer::callAfterDelay(300, [closing] { closing.cancel(); });
+    EXPECT_EQ(korvo::FirmwareDownload::download(url, downloaded, {}, closing).getErrorMessage(),
+              failureText);
+
+    // from another thread, while the download runs off the message thread
+    korvo::Network::CancelToken quitting;
+    juce::Result offThread = juce::Result::ok();
+    std::thread worker(
+        [&] { offThread = korvo::FirmwareDownload::download(url, downloaded, {}, quitting); });
+    EXPECT_TRUE(eventually([&] { return server.requestCount("slow.bin") == 3; }, 10000));
+    quitting.cancel();
+    worker.join();
+    EXPECT_EQ(offThread.getErrorMessage(), failureText);
+
+    EXPECT_FALSE(downloaded.holdsFile());
+    EXPECT_TRUE(temporary.entries().isEmpty());
+
+    // once cancelled, a token asks nothing more
+    EXPECT_EQ(korvo::FirmwareDownload::download(url, downloaded, {}, closing).getErrorMessage(),
+              failureText);
+    EXPECT_EQ(server.requestCount("slow.bin"), 3);
 }
 
 TEST_F(FirmwareDownload, EmptyOrRefusedAddressFailsWithoutAFile)

@@ -118,6 +118,9 @@ TEST_F(FirmwareFetch, FailuresLeaveTheCatalogueAsItWas)
         {"redirected to plain http elsewhere", regularCatalogue,
          Faults().redirect("firmware.xml", "http://firmware.korvo-audio.example/firmware.xml"),
          fc::Texts::serverUnavailable, 1},
+        // plain http on this machine serves the base URL itself, not what it points to
+        {"redirected within the plain http server", regularCatalogue,
+         Faults().redirect("firmware.xml", "/firmware.xml"), fc::Texts::serverUnavailable, 1},
         {"not xml", regularCatalogue, Faults().notXml("firmware.xml"), fc::Texts::errorConnecting,
          2},
         {"doctype", "<!DOCTYPE firmwares SYSTEM \"firmware.dtd\">" + std::string(regularCatalogue),
@@ -131,10 +134,14 @@ TEST_F(FirmwareFetch, FailuresLeaveTheCatalogueAsItWas)
         {"over the size cap, no length", catalogueOfSize(fc::FetchOptions{}.maxBytes + 1),
          Faults().unsized("firmware.xml"), fc::Texts::errorConnecting, 2},
         {"at the size cap", catalogueOfSize(fc::FetchOptions{}.maxBytes), Faults(), nullptr, 2},
+        // 500 bytes/s never stalls, and would take 20 minutes
+        {"read trickles past the total limit", catalogueOfSize(600000),
+         Faults().trickle("firmware.xml", 500), fc::Texts::errorConnecting, 2},
     };
 
     fc::FetchOptions quick;
     quick.readTimeoutMs = 1000;
+    quick.totalTimeoutMs = 3000;
 
     for (const auto& c : cases)
     {
@@ -178,20 +185,6 @@ TEST_F(FirmwareFetch, NoMatchOrInvalidCallerTree)
     EXPECT_FALSE(invalid.isValid());
 }
 
-TEST_F(FirmwareFetch, RedirectionWithinTheServerIsFollowed)
-{
-    site.write("moved/catalogue.xml", regularCatalogue);
-    LocalFirmwareServer server(site.get(),
-                               Faults().redirect("firmware.xml", "moved/catalogue.xml"));
-    ASSERT_TRUE(server.isRunning());
-
-    juce::ValueTree catalogue("firmwares");
-    EXPECT_TRUE(korvo::Product::fetchAvailableFirmwares(109, catalogue).wasOk());
-    EXPECT_EQ(catalogue.getNumChildren(), 1);
-    EXPECT_EQ(server.requestCount("firmware.xml"), 2);
-    EXPECT_EQ(server.requestCount("moved/catalogue.xml"), 2);
-}
-
 TEST_F(FirmwareFetch, RefusedBaseUrlFailsWithoutARequest)
 {
     LocalFirmwareServer server(site.get());
@@ -201,26 +194,25 @@ TEST_F(FirmwareFetch, RefusedBaseUrlFailsWithoutARequest)
     juce::ValueTree catalogue("firmwares");
     const auto before = catalogue;
     EXPECT_EQ(korvo::Product::fetchAvailableFirmwares(108, catalogue).getErrorMessage(),
-              fc::Texts::serverUnavailable);
+              "PLIM_FIRMWARE_SERVER must be an https address, or http on this machine "
+              "(localhost, 127.x.x.x or [::1]); it is \"http://firmware.korvo-audio.example/\"");
     EXPECT_EQ(catalogue, before);
     EXPECT_EQ(server.requestCount("firmware.xml"), 0);
 }
 
-TEST(ReachabilityProbe, TrueOnlyForASuccessStatusWithinFiveRedirections)
+TEST(ReachabilityProbe, TrueOnlyForASuccessStatusWithoutPlainHttpRedirections)
 {
     TestDirectory site;
     site.write("ok.bin", "x");
-    auto faults = Faults()
-                      .status("created", 201)
-                      .status("missing", 404)
-                      .status("broken", 500)
-                      .redirect("elsewhere", "http://firmware.korvo-audio.example/ok.bin")
-                      .redirect("to-file", "file:///etc/hostname");
-    // hop1 -> hop2 -> ... -> hop6 -> ok.bin
-    for (int i = 1; i <= 6; ++i)
-        faults.redirect("hop" + juce::String(i), i < 6 ? "hop" + juce::String(i + 1) : "/ok.bin");
     site.write("created", "x");
-    LocalFirmwareServer server(site.get(), faults);
+    LocalFirmwareServer server(
+        site.get(), Faults()
+                        .status("created", 201)
+                        .status("missing", 404)
+                        .status("broken", 500)
+                        .redirect("elsewhere", "http://firmware.korvo-audio.example/ok.bin")
+                        .redirect("to-file", "file:///etc/hostname")
+                        .redirect("within", "/ok.bin"));
     ASSERT_TRUE(server.isRunning());
 
     struct Case
@@ -229,17 +221,14 @@ TEST(ReachabilityProbe, TrueOnlyForASuccessStatusWithinFiveRedirections)
         bool reachable;
     };
     const Case cases[] = {
-        {"ok.bin", true}, {"created", true}, {"missing", false},   {"broken", false},
-        {"hop2", true},   {"hop1", false},   {"elsewhere", false}, {"to-file", false},
+        {"ok.bin", true},  {"created", true},    {"missing", false}, {"broken", false},
+        {"within", false}, {"elsewhere", false}, {"to-file", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(korvo::Network::canConnectToWebsite(juce::URL(server.getBaseUrl() + c.path)),
                   c.reachable)
             << c.path;
-
-    // hop2 reaches ok.bin after five redirections; hop1 gives up before the sixth target
-    EXPECT_EQ(server.requestCount("hop6"), 2);
-    EXPECT_EQ(server.requestCount("ok.bin"), 2);
+    EXPECT_EQ(server.requestCount("ok.bin"), 1) << "asked only directly";
 }
 
 TEST(ReachabilityProbe, FalseWhenNothingListens)

@@ -119,4 +119,14 @@ TEST(FirmwareServerRedirect, OnlyAllowedTargetsPass)
     EXPECT_FALSE(fs::isAllowedAddress("file:///etc/passwd"));
     EXPECT_FALSE(fs::isAllowedAddress("https://cdn.example/a b"));
     EXPECT_FALSE(fs::isAllowedAddress("https://cdn.example/a\nb"));
+
+    // A redirection may lead to https only: plain http on this machine is for the base URL.
+    const std::pair<const char*, bool> targets[] = {
+        {"https://other.example/x", true},     {"HTTPS://cdn.example:8443/a", true},
+        {"http://127.0.0.1:5/c.xml", false},   {"http://localhost/c.xml", false},
+        {"http://[::1]:80/", false},           {"https://cdn.example/a b", false},
+        {"https://user@cdn.example/a", false},
+    };
+    for (const auto& [address, allowed] : targets)
+        EXPECT_EQ(fs::isAllowedRedirectTarget(address), allowed) << address;
 }

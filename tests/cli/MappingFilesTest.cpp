@@ -3,11 +3,16 @@
 #include "PlimProcess.h"
 
 #include "device/MappingFile.h"
+#include "midi/MidiPorts.h"
 #include "model/CtMap.h"
 #include "support/FreshDeviceState.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+using plimtest::Call;
 using plimtest::Workspace;
 
 namespace
@@ -101,6 +106,27 @@ TEST(CliPorts, NoPortsAtAll)
     const auto run = space.run({"ports"}, "");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "Inputs:\n  (none)\nOutputs:\n  (none)\n");
+}
+
+TEST(CliPorts, SystemWithoutMidiServiceSaysSoInOneLine)
+{
+    // The system's own ports: on a machine without the ALSA sequencer (or without the
+    // right to open it) the tool names the cause instead of listing nothing, and the
+    // library's error lines stay off the terminal.
+    Workspace space;
+    Call call;
+    call.args = {"ports"};
+    call.env["PLIM_MIDI"] = "system";
+    const auto run = space.run(call);
+    if (::access("/dev/snd/seq", R_OK | W_OK) == 0)
+    {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.err.isEmpty()) << run.err;
+        return;
+    }
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim ports: " + juce::String(MidiPorts::serviceUnavailable) + "\n");
+    EXPECT_TRUE(run.out.isEmpty()) << run.out;
 }
 
 TEST(CliShow, DefaultUserDefinedMapping)
@@ -238,7 +264,9 @@ TEST(CliShow, FilesThatAreNotMappingsFailWithTheEditorsText)
     space.file("text.plim").replaceWithText("just some words");
     space.file("other.plim").replaceWithText("<?xml version=\"1.0\"?><settings a=\"1\"/>");
     space.file("folder.plim").createDirectory();
-    for (auto name : {"missing.plim", "text.plim", "other.plim", "folder.plim"})
+    // nothing writes to the pipe: opening it the plain way would never return
+    ASSERT_EQ(::mkfifo(space.file("pipe.plim").getFullPathName().toRawUTF8(), 0600), 0);
+    for (auto name : {"missing.plim", "text.plim", "other.plim", "folder.plim", "pipe.plim"})
     {
         for (auto command : {"show", "send"})
         {

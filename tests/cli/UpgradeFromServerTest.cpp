@@ -130,6 +130,20 @@ TEST_F(CliUpgradeFromServer, NoImageNoUpgrade)
         EXPECT_TRUE(space.log().empty()) << "the product was not touched: " << c.error;
     }
 
+    // A server address the program refuses is named, with the rule it breaks.
+    {
+        Workspace space;
+        plimtest::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--server", "--yes"};
+        call.env["PLIM_FIRMWARE_SERVER"] = "http://firmware.korvo-audio.example";
+        const auto run = space.run(call);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "plim upgrade: PLIM_FIRMWARE_SERVER must be an https address, or http "
+                           "on this machine (localhost, 127.x.x.x or [::1]); it is "
+                           "\"http://firmware.korvo-audio.example\"\n");
+        EXPECT_TRUE(space.log().empty());
+    }
+
     // A product the server has nothing for.
     site.write("firmware.xml", "<firmwares><firmware pid=\"109\" name=\"x\" version=\"1\" "
                                "fw=\"firmware/q4m-110.bin\"/></firmwares>");

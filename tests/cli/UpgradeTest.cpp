@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using plimtest::Workspace;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -243,6 +245,15 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
         EXPECT_EQ(run.err, "plim upgrade: " + c.error + "\n");
         EXPECT_TRUE(space.log().empty()) << c.error;
     }
+
+    // A named pipe of the right name, which nothing writes to, is refused unopened.
+    Workspace space;
+    ASSERT_EQ(::mkfifo(space.file("quilla_3_mini.bin").getFullPathName().toRawUTF8(), 0600), 0);
+    const auto run =
+        space.run({"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim upgrade: Firmware Error!\n");
+    EXPECT_TRUE(space.log().empty());
 }
 
 TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)

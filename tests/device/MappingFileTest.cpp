@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 class MappingFiles : public ::testing::Test
@@ -205,6 +207,23 @@ TEST_F(MappingFiles, FilesThatAreNotMappingsChangeNothing)
          good.replace("chan=\"1\" value=\"1\"", "chan=\"1\" value=\"1\" resolution=\"9\"")},
         {"not a number", good.replace("chan=\"2\"", "chan=\"two\"")},
         {"huge number", good.replace("value=\"70\"", "value=\"99999999999999\"")},
+        // what JUCE's conversion would hide from a check of the XML alone
+        {"upper-case root", good.replace("<map ", "<MAP ").replace("</map>", "</MAP>")},
+        {"upper-case controls",
+         good.replace("<controls>", "<Controls>").replace("</controls>", "</Controls>")},
+        {"upper-case control", good.replace("<control id=\"4\"", "<Control id=\"4\"")},
+        {"base64 channel 0", good.replace("chan=\"2\"", "base64:chan=\"AA==\"")},
+        {"base64 id before the id",
+         good.replace("<control id=\"1\"", "<control base64:id=\"Ag==\" id=\"1\"")},
+        {"base64 beside plain", good.replace("chan=\"2\"", "chan=\"2\" base64:chan=\"AA==\"")},
+        {"prefixed attribute", good.replace("chan=\"2\"", "x:chan=\"2\"")},
+        {"unknown attribute", good.replace("chan=\"2\"", "chan=\"2\" colour=\"red\"")},
+        {"attribute on controls", good.replace("<controls>", "<controls n=\"7\">")},
+        {"unknown root attribute", good.replace("name=\"x\"", "name=\"x\" pid=\"0\"")},
+        {"second child of map", good.replace("</controls>", "</controls><extra/>")},
+        {"child of a control", good.replace("value=\"70\"/>", "value=\"70\"><x/></control>")},
+        {"text in a control", good.replace("value=\"70\"/>", "value=\"70\">7</control>")},
+        {"text in the map", good.replace("<controls>", "hello<controls>")},
         {"doctype", "<?xml version=\"1.0\"?><!DOCTYPE map SYSTEM \"/dev/zero\">" +
                         good.fromFirstOccurrenceOf("?>", false, false)},
         {"binary", juce::String::fromUTF8("\x89PNG\r\n\x1a\n\x01\x02")},
@@ -222,6 +241,10 @@ TEST_F(MappingFiles, FilesThatAreNotMappingsChangeNothing)
     EXPECT_TRUE(state->openFile(missing).failed());
     EXPECT_TRUE(state->openFile(dir.getFile()).failed()) << "a folder";
     EXPECT_TRUE(state->openFile(juce::File("/dev/zero")).failed());
+    const auto pipe = dir.getFile().getChildFile("pipe.plim");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ(state->openFile(pipe).getErrorMessage(), "Could not load mapping data")
+        << "a named pipe";
 
     auto huge = dir.getFile().getChildFile("huge.plim");
     {

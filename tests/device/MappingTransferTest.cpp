@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+
 namespace
 {
 std::vector<juce::uint8> bytesOf(const juce::MidiMessage& m)
@@ -64,6 +67,37 @@ TEST(MappingTransfer, FortyMessagesWithTheirPauses)
     EXPECT_EQ(dataPauses, 18);
     EXPECT_EQ(steps[38].pauseAfterMs, 0);
     EXPECT_EQ(steps[39].pauseAfterMs, 1);
+}
+
+TEST(MappingTransfer, PausesHappenAtThePort)
+{
+    // When each message reaches the port: the controller needs 2 ms after the start
+    // message and 1 ms after every second message that follows it.
+    struct Clock : VirtualDevice
+    {
+        std::mutex lock;
+        std::vector<std::chrono::steady_clock::time_point> arrivals;
+        void receive(const juce::String&, const juce::MidiMessage&) override
+        {
+            const auto now = std::chrono::steady_clock::now();
+            const std::lock_guard<std::mutex> guard(lock);
+            arrivals.push_back(now);
+        }
+    };
+    ScopedVirtualMidi midi(juce::StringArray{});
+    auto clock = std::make_shared<Clock>();
+    midi.hub().addPorts(clock, {}, {"Quilla 3 mini"});
+    FreshDeviceState state;
+    state->setCurrentOutputDevice("Quilla 3 mini");
+    ASSERT_TRUE(state->sendCurrentMapping().wasOk());
+
+    const std::lock_guard<std::mutex> guard(clock->lock);
+    const auto& at = clock->arrivals;
+    ASSERT_EQ(at.size(), 40u);
+    using std::chrono::milliseconds;
+    EXPECT_GE(at[2] - at[1], milliseconds(2)) << "after the start message";
+    for (size_t i = 3; i + 1 < at.size(); i += 2)
+        EXPECT_GE(at[i + 1] - at[i], milliseconds(1)) << "after message " << i;
 }
 
 TEST(MappingTransfer, ControllerDecodesTheBlockForBothModels)

@@ -95,6 +95,33 @@ TEST(UpgradeModeRequest, EmulatedProductsStandBehindCataloguedPortsOnly)
 }
 
 //==============================================================================
+TEST(UpgradePortNames, FoundInExactCaseAndRecognisedAsWholeWordsInAnyCase)
+{
+    struct Case
+    {
+        const char* name;
+        bool isPort;   // found, listed and reset as an upgrade-mode port
+        bool mentions; // what the upgrader explains a user's pick by
+    };
+    const Case cases[] = {
+        {"Korvo firmware upgrade", true, true},
+        {"USB Korvo firmware upgrade 2", true, true},
+        {"2- Korvo firmware upgrade", true, true},
+        {"KORVO FIRMWARE UPGRADE", false, true},
+        {"USB korvo Firmware Upgrade 2", false, true},
+        {"XKorvo firmware upgrade", true, false},
+        {"Korvo firmware upgrades", true, false},
+        {"Korvo firmware", false, false},
+        {"Korvo firmware upgrade2, Korvo firmware upgrade", true, true},
+        {"", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(korvo::isUpgradeModePort(c.name), c.isPort) << c.name;
+        EXPECT_EQ(korvo::mentionsUpgradeMode(c.name), c.mentions) << c.name;
+    }
+}
+
 TEST(ClosingReset, ReachesEveryUpgradePortInExactlyThatLetterCase)
 {
     ScopedVirtualMidi midi({"Quilla 3 mini"});
@@ -127,6 +154,20 @@ TEST(ClosingReset, ReachesEveryUpgradePortInExactlyThatLetterCase)
         eventually([&] { return !midi.hub().getInputNames().contains("Korvo firmware upgrade"); }));
     EXPECT_FALSE(midi.hub().getOutputNames().contains("Korvo firmware upgrade"));
     EXPECT_TRUE(product->getFaults().isEmpty());
+}
+
+TEST(ClosingReset, ReachesEachOfTwoPortsWithTheSameName)
+{
+    // Two products in upgrade mode show ports of the same name: each needs its reset.
+    ScopedVirtualMidi midi{juce::StringArray()};
+    auto first = std::make_shared<RecordingDevice>();
+    auto second = std::make_shared<RecordingDevice>();
+    midi.hub().addPorts(first, {}, {"Korvo firmware upgrade"});
+    midi.hub().addPorts(second, {}, {"Korvo firmware upgrade"});
+
+    EXPECT_EQ(korvo::sendClosingReset(midi.hub()), 2);
+    EXPECT_EQ(first->get().size(), 18u);
+    EXPECT_EQ(second->get().size(), 18u);
 }
 
 TEST(ClosingReset, WithNoUpgradePortSendsNothing)

@@ -4,6 +4,8 @@
 #include "UploadFixture.h"
 
 #include "firmware/UpgradeFrames.h"
+#include "firmware/UploadPacing.h"
+#include "support/TestDirectory.h"
 
 #include <cctype>
 #include <numeric>
@@ -147,12 +149,15 @@ TEST_F(UploadRefusal, ImagesOutsideTheAcceptedSizesSendNothing)
     startEngine();
     ASSERT_TRUE(engine->isOpen());
 
-    const std::size_t sizes[] = {0, 1, 511, 63488, 70000};
-    for (auto size : sizes)
+    // Too small: loaded as it is and refused. Too large: not even read.
+    const std::pair<std::size_t, std::size_t> sizes[] = {
+        {0, 0}, {1, 1}, {511, 511}, {63488, 0}, {70000, 0}};
+    for (auto [size, loaded] : sizes)
     {
         SCOPED_TRACE(size);
-        loadImage(patternImage(size));
-        EXPECT_EQ(engine->getImageSize(), size);
+        ASSERT_TRUE(imageFile.getFile().replaceWithData(patternImage(size).data(), size));
+        EXPECT_EQ(engine->loadProgram(imageFile.getFile()).getErrorMessage(), badImage);
+        EXPECT_EQ(engine->getImageSize(), loaded);
         engine->handleReplyBytes(std::vector<std::uint8_t>{0x9F, 0x7F, 0x00}.data(), 3);
         EXPECT_EQ(engine->sendProgram().getErrorMessage(), badImage);
         EXPECT_FALSE(engine->getStatusBits().connectAck) << "flags are cleared";
@@ -163,6 +168,29 @@ TEST_F(UploadRefusal, ImagesOutsideTheAcceptedSizesSendNothing)
 
     EXPECT_TRUE(product->getUpgradeTraffic().empty());
     EXPECT_TRUE(owner.headings.isEmpty());
+}
+
+TEST_F(UploadRefusal, OnlyRegularFilesOfAnAcceptedSizeAreRead)
+{
+    startEngine();
+    TestDirectory folder;
+    // 64 GiB as the file system reports it: a loader that reads before it checks the size
+    // cannot get through it.
+    const juce::File refused[] = {folder.pipe("pipe.bin"), folder.sparse("huge.bin", 64ull << 30),
+                                  juce::File("/dev/zero"), folder.get()};
+    for (const auto& file : refused)
+    {
+        ASSERT_NE(file, juce::File());
+        SCOPED_TRACE(file.getFullPathName());
+        loadImage(patternImage(1024));
+        ASSERT_EQ(engine->getImageSize(), 1024u);
+        EXPECT_EQ(engine->loadProgram(file).getErrorMessage(), badImage);
+        EXPECT_EQ(engine->getImageSize(), 0u);
+    }
+
+    ASSERT_TRUE(imageFile.getFile().replaceWithData(patternImage(63487).data(), 63487));
+    EXPECT_TRUE(engine->loadProgram(imageFile.getFile()).wasOk());
+    EXPECT_EQ(engine->getImageSize(), 63487u);
 }
 
 TEST_F(UploadRefusal, MissingPortsAreNamedInputFirst)
@@ -301,13 +329,19 @@ TEST_F(UploadPacing, PausesBeforeEverySecondMessageFromFifteenOn)
         int pauses;
     };
     const Case cases[] = {{14, 0}, {15, 293}, {18, 293}};
-    prepare(512);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.macMajor);
-        if (&c != cases)
-            restartUpgradeMode();
-        korvo::_mac_major = c.macMajor;
+        paced = korvo::pacesUploads(c.macMajor);
+        if (&c == cases)
+            prepare(512);
+        else
+        {
+            ASSERT_TRUE(eventually([&] { return !product->isInUpgradeMode(); }));
+            requestUpgradeMode();
+            startEngine();
+            loadImage(image);
+        }
         ASSERT_TRUE(engine->sendProgram().wasOk());
         EXPECT_EQ(engine->getPacingPauses(), c.pauses);
     }

@@ -91,8 +91,6 @@ protected:
 
     void SetUp() override
     {
-        savedMacMajor = korvo::_mac_major;
-        korvo::_mac_major = 0;
         product = midi.device<EmulatedUpgradeProduct>(portName);
         ASSERT_NE(product, nullptr);
         product->setFaults({});
@@ -101,7 +99,6 @@ protected:
     void TearDown() override
     {
         engine.reset();
-        korvo::_mac_major = savedMacMajor;
     }
 
     /** Sends the upgrade-mode request on the normal port, as the wizard's step 2 does. */
@@ -125,7 +122,7 @@ protected:
 
     void startEngine(int sliceMs = testSliceMs)
     {
-        engine = std::make_unique<korvo::UploadEngine>(owner, product->getPid(), sliceMs);
+        engine = std::make_unique<korvo::UploadEngine>(owner, product->getPid(), sliceMs, paced);
         engine->start(EmulatedUpgradeProduct::upgradePortName);
     }
 
@@ -160,7 +157,7 @@ protected:
     std::unique_ptr<korvo::UploadEngine> engine;
     juce::TemporaryFile imageFile{".bin"};
     std::vector<std::uint8_t> image;
-    int savedMacMajor = 0;
+    bool paced = false; // the engines startEngine() makes
 };
 
 } // namespace uploadtest

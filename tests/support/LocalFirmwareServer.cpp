@@ -82,6 +82,12 @@ LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::stallHeaders(const juc
     return add("--stall-headers", path + "=" + juce::String(fromRequest));
 }
 
+LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::trickle(const juce::String& path,
+                                                                  int bytesPerSecond)
+{
+    return add("--trickle", path + "=" + juce::String(bytesPerSecond));
+}
+
 LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::large(const juce::String& path,
                                                                 juce::int64 bytes)
 {

@@ -3,6 +3,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 class TestDirectory
 {
 public:
@@ -38,6 +41,26 @@ public:
         f.getParentDirectory().createDirectory();
         f.replaceWithData(bytes.getData(), bytes.getSize());
         return f;
+    }
+
+    /** A named pipe below the directory, which nothing ever writes to: a plain open
+        of it waits for ever. Invalid when none could be made. */
+    juce::File pipe(const juce::String& relativePath) const
+    {
+        auto f = file(relativePath);
+        return ::mkfifo(f.getFullPathName().toRawUTF8(), 0600) == 0 ? f : juce::File();
+    }
+
+    /** A sparse file that the file system reports as `size` bytes without storing them.
+        Invalid when none could be made. */
+    juce::File sparse(const juce::String& relativePath, std::uintmax_t size) const
+    {
+        auto f = file(relativePath);
+        std::error_code error;
+        if (!f.create().wasOk())
+            return {};
+        std::filesystem::resize_file(f.getFullPathName().toStdString(), size, error);
+        return error ? juce::File() : f;
     }
 
     /** Names of the files and folders directly inside. */

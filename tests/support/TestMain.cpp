@@ -1,5 +1,7 @@
 // The one main() of every test program: starts JUCE's message manager once so
 // that value trees, timers, components and nested message loops all work.
+#include "emulator/EmulatedDevices.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,5 +18,6 @@ int main(int argc, char** argv)
         setenv("DISPLAY", ":plim-no-display", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
+    EmulatedDevices::registerWithMidiPorts();
     return RUN_ALL_TESTS();
 }

@@ -148,6 +148,43 @@ TEST(DeviceSelectComponent, WithoutPortsConnectKeepsTheDialogOpen)
     host.exitModalState(0);
 }
 
+TEST(DeviceSelectComponent, SaysWhenTheMidiServiceIsMissing)
+{
+    {
+        ScopedVirtualMidi midi(mixedPorts);
+        DeviceSelectComponent dialog;
+        EXPECT_FALSE(dialog.getServiceNote().isVisible());
+    }
+
+    struct NoService : MidiPorts::Backend
+    {
+        juce::String getUnavailableReason() override { return MidiPorts::serviceUnavailable; }
+        juce::StringArray getInputNames() override { return {}; }
+        juce::StringArray getOutputNames() override { return {}; }
+        std::unique_ptr<MidiPorts::Output> openOutput(const juce::String&) override
+        {
+            return nullptr;
+        }
+        std::unique_ptr<MidiPorts::Input> openInput(const juce::String&,
+                                                    juce::MidiInputCallback&) override
+        {
+            return nullptr;
+        }
+    };
+    const auto previous = MidiPorts::installed();
+    MidiPorts::use(std::make_shared<NoService>());
+    {
+        DeviceSelectComponent dialog;
+        EXPECT_TRUE(dialog.getServiceNote().isVisible());
+        EXPECT_EQ(dialog.getServiceNote().getText(), MidiPorts::serviceUnavailable);
+        EXPECT_EQ(dialog.getDeviceBox().getNumItems(), 0);
+        // readable above the box, not under it
+        EXPECT_LE(dialog.getServiceNote().getBottom(), dialog.getDeviceBox().getY());
+        EXPECT_GE(dialog.getServiceNote().getHeight(), 3 * 15);
+    }
+    MidiPorts::use(previous);
+}
+
 TEST(DeviceSelectComponent, LaysOutBoxAndButtons)
 {
     ScopedVirtualMidi midi(mixedPorts);

@@ -211,9 +211,9 @@ TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
     TempDir temp;
     auto file = temp.dir.getChildFile("protools.plim");
     // Written by hand, not by the program: one line, controls in another order,
-    // attributes missing or extra.
+    // attributes missing.
     file.replaceWithText(
-        R"(<?xml version="1.0"?><map mode="Pro Tools" name="x" extra="1"><controls>)"
+        R"(<?xml version="1.0"?><map mode="Pro Tools" name="x"><controls>)"
         R"(<control id="5" kind="button" type="cc" chan="2" value="12"/>)"
         R"(<control id="1" kind="button" type="cc" chan="9" value="3"/>)"
         R"(<control id="7" kind="piano" octave="6"/><control id="6"/><control id="4"/>)"

@@ -489,10 +489,20 @@ TEST_F(WizardSteps, Step4FileModeCancelAndRefusal)
     EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), 0u);
 
+    // A file of the right name but not of an image's size is refused at once, unread
+    // when it is too large.
+    for (std::size_t size : {std::size_t(511), std::size_t(70000)})
+    {
+        step4WithFile("quilla_3_mini_v8.bin", patternImage(size));
+        EXPECT_EQ(boxesShown().strings.getLast(), "Load File|Firmware Error!") << size;
+        EXPECT_EQ(w.getCurrentStep(), 2);
+        EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
+    }
+
     step4WithFile("  Quilla_3_MINI_v9.BIN", patternImage(1024));
     const auto choosers = dialogs.shown(Kind::fileToOpen);
-    ASSERT_EQ(choosers.size(), 3u);
-    EXPECT_EQ(choosers[2].start.getFileName(), "tarn_pro_xs_v2.bin");
+    ASSERT_EQ(choosers.size(), 5u);
+    EXPECT_EQ(choosers[4].start.getFileName(), "quilla_3_mini_v8.bin");
     EXPECT_EQ(w.getCurrentStep(), 3);
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), 1024u);
 }

@@ -64,29 +64,6 @@ TEST(UpgradeHelpers, ScopedFlagInvertsAndRestores)
     }
 }
 
-TEST(UpgradeHelpers, UpgradeWordsMatchAsWholeWordsInAnyCase)
-{
-    const juce::String words = "Korvo firmware upgrade";
-    struct Case
-    {
-        const char* name;
-        bool holds;
-    };
-    const Case cases[] = {
-        {"Korvo firmware upgrade", true},
-        {"KORVO FIRMWARE UPGRADE", true},
-        {"USB korvo Firmware Upgrade 2", true},
-        {"2- Korvo firmware upgrade", true},
-        {"XKorvo firmware upgrade", false},
-        {"Korvo firmware upgrades", false},
-        {"Korvo firmware", false},
-        {"Korvo firmware upgrade2, Korvo firmware upgrade", true},
-        {"", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(UpgradeHelpers::containsWholeWordsIgnoringCase(c.name, words), c.holds) << c.name;
-}
-
 TEST(UpgradeHelpers, AudioMidiSetupMovedWithMacOS1015)
 {
     EXPECT_EQ(UpgradeHelpers::audioMidiSetupCommand(14),

@@ -28,20 +28,8 @@ namespace wizardtest
 using Kind = ScriptedDialogs::Kind;
 using Bytes = std::vector<int>;
 
-/** Wizards built while it lives pause for `pauseMs` and wait in slices of `sliceMs`. */
-class ScopedWizardTiming
-{
-public:
-    explicit ScopedWizardTiming(int pauseMs = 0, int sliceMs = 5)
-        : saved(korvo::WizardTiming::forNewWizards())
-    {
-        korvo::WizardTiming::forNewWizards() = {pauseMs, sliceMs};
-    }
-    ~ScopedWizardTiming() { korvo::WizardTiming::forNewWizards() = saved; }
-
-private:
-    korvo::WizardTiming saved;
-};
+/** The wizards of the tests do not pause and wait in slices of 5 ms. */
+inline constexpr korvo::WizardTiming testTiming{0, 5};
 
 /** A picker answer: picks the item with this text (the test fails when there is none)
     and confirms. */
@@ -201,7 +189,7 @@ protected:
 
     korvo::FirmwareUpgradeComponent& makeWizard(int pid = 108, bool useServer = false)
     {
-        wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(pid, useServer);
+        wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(pid, useServer, testTiming);
         return *wizard;
     }
 
@@ -226,7 +214,6 @@ protected:
     ScopedTrafficLog traffic; // before the hub, so that the hub is logged
     ScopedVirtualMidi midi;
     ScopedScriptedDialogs dialogs;
-    ScopedWizardTiming timing;
     std::unique_ptr<korvo::FirmwareUpgradeComponent> wizard;
     int savedMacMajor = 0;
 };

@@ -1,0 +1,132 @@
+// One firmware upgrade, from the product's own port to its closing reset: identify the
+// product, ask it into upgrade mode, find the port it then shows, load and check the image,
+// upload, and send every product left in upgrade mode back to normal. The wizard's steps
+// and `plim upgrade` drive it and show what it reports; neither speaks to the product
+// itself.
+#pragma once
+
+#include "catalogue/Product.h"
+#include "firmware/UpgradeModeSignals.h"
+#include "firmware/UploadEngine.h"
+#include "midi/MidiPorts.h"
+
+#include <functional>
+#include <memory>
+
+namespace korvo
+{
+
+/** How an upload ended. A product that asks to be switched off and on has taken the whole
+    image: that is an upgrade, reported with the product's instructions. */
+class UpgradeOutcome
+{
+public:
+    enum class Kind
+    {
+        upgraded,
+        upgradedPowerCycle,
+        failed
+    };
+
+    static UpgradeOutcome upgraded();
+    static UpgradeOutcome upgradedPowerCycle();
+    static UpgradeOutcome failed(const juce::String& text);
+
+    Kind getKind() const noexcept { return kind; }
+    /** True for both kinds of upgrade. */
+    bool isUpgraded() const noexcept { return kind != Kind::failed; }
+    /** What to tell the user: the success text, the product's instructions or the failure. */
+    const juce::String& getText() const noexcept { return text; }
+
+private:
+    UpgradeOutcome(Kind k, juce::String t) : kind(k), text(std::move(t)) {}
+
+    Kind kind;
+    juce::String text;
+};
+
+/** How the session paces and waits. The program uses the defaults; tests shorten them. */
+struct UpgradeSettings
+{
+    /** One slice of the upload engine's waits for the product's replies. */
+    int sliceMs = UploadEngine::defaultSliceMilliseconds;
+    /** Whether the upload pauses 1 ms on every second message (see pacingForThisSystem()). */
+    bool paced = true;
+    /** How long the product may take to show its upgrade-mode ports after the request. */
+    int upgradePortWaitMs = 10000;
+    int upgradePortPollMs = 100;
+};
+
+class UpgradeSession
+{
+public:
+    /** Makes the upload engine for a product; the wizard makes its own kind. */
+    using EngineFactory =
+        std::function<std::unique_ptr<UploadEngine>(UploadOwner&, int pid, int sliceMs, bool paced)>;
+
+    /** The session speaks through `ports` (which must outlive it) and reports the upload's
+        progress to `owner`. */
+    UpgradeSession(MidiPorts::Backend& ports, UploadOwner& owner, UpgradeSettings settings = {},
+                   EngineFactory makeEngine = {});
+    ~UpgradeSession();
+
+    //==========================================================================
+    /** Recognises the product behind `portName`. Fails with the upgrader's texts for a port in
+        upgrade mode or a port no product of the catalogue names; with `fallbackPid` (test
+        mode) any unknown port is taken as that product instead. */
+    juce::Result identify(const juce::String& portName, int fallbackPid = Product::Unknown);
+    /** Sets the product without a port of its own (a product already in upgrade mode). */
+    void setProduct(Product product);
+
+    Product getProduct() const { return product; }
+    int getPid() const { return static_cast<int>(product); }
+    const juce::String& getProductPort() const { return productPort; }
+
+    //==========================================================================
+    /** Sends the upgrade-mode request on the product's port. Fails when it cannot be opened. */
+    juce::Result requestUpgradeMode();
+
+    /** The first port a product shows in upgrade mode, present as an input and as an output;
+        empty when there is none. */
+    juce::String findUpgradePort() const;
+    /** Waits for findUpgradePort() while keeping the message loop running; empty after the
+        settings' wait. */
+    juce::String waitForUpgradePort() const;
+
+    /** Opens `portName` for the upload (the engine is made for the product if needed). */
+    juce::Result openUpgradePort(const juce::String& portName);
+
+    //==========================================================================
+    /** Whether a firmware file's name suits the product the upload engine is made for (the
+        name without its extension, in any letter case). */
+    bool imageNameSuits(const juce::File& file);
+    /** Loads an image into the engine and checks its size; the failure text is the one the
+        upload would give. */
+    juce::Result loadImage(const juce::File& file);
+
+    /** Uploads the loaded image through the port opened last, then closes it. */
+    UpgradeOutcome upload();
+
+    /** Sends the reset frame to every output port of a product in upgrade mode (each port of
+        the list, also when several carry the same name). Returns how many received it. */
+    int sendClosingReset();
+
+    /** The upload engine, made for the current product on first use. */
+    UploadEngine& getEngine();
+    /** The engine if one was made. */
+    UploadEngine* findEngine() const { return engine.get(); }
+
+private:
+    MidiPorts::Backend& ports;
+    UploadOwner& owner;
+    const UpgradeSettings settings;
+    EngineFactory makeEngine;
+
+    Product product;
+    juce::String productPort;
+    std::unique_ptr<UploadEngine> engine;
+
+    JUCE_DECLARE_NON_COPYABLE(UpgradeSession)
+};
+
+} // namespace korvo
