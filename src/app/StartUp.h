@@ -17,6 +17,7 @@ void listMidiPorts();
 void createDeviceState();
 /** Deletes the device state singleton, which writes the settings file. */
 void releaseDeviceState();
-/** The main window's content: the editor at its fixed size. */
+/** The main window's content: the editor at its fixed size, working on the
+    device state singleton. */
 std::unique_ptr<juce::Component> createEditor();
 } // namespace StartUp

@@ -28,14 +28,45 @@ extern const Block _send0;
 /** Copies the defaults over the block. */
 void resetBlock();
 
+// ---- named fields: the one place that knows where a field lies in a record
+
+/** A field of a control's record (the record starts at mappCid2Aid; the layout
+    is at the top of this file). */
+enum class Field
+{
+    /** message type in the high nibble */
+    status,
+    /** MIDI channel - 1 (for the keys the record's first byte) */
+    channel,
+    /** controller number or list index (joystick up has its own, after down's) */
+    value,
+    /** 0 Momentary, 1 Toggle (assignable buttons) */
+    trigger,
+    /** resolution list index (arpeggio button) */
+    resolution,
+    /** 1 On, 2 Off (arpeggio button) */
+    arpeggio,
+    /** octave list index (keys) */
+    octave,
+    /** transposition list index (keys) */
+    transposition,
+    /** velocity-curve list index (keys) */
+    curve
+};
+
+/** Block offset of a control's field. */
+int offsetOf(Field field, int cid);
+/** The field's byte in the block. */
+int getField(Field field, int cid);
+/** Stores the low eight bits of value in the field's byte, unchecked. */
+void setField(Field field, int cid, int value);
+
 // ---- field readers (the mode is accepted for symmetry and ignored)
 
 /** MIDI channel 1..16 of a control. */
 int getChan(int mode, int cid);
 /** Status nibble of a control: 9 for the keys, 0 for the arpeggio button. */
 int getMsgType(int mode, int cid);
-/** Block offset of a control's value byte: offset + 2, joystick up offset + 3. */
-int valueByteOf(int cid);
 /** The control's value byte. */
 int getMsVal(int cid);
 /** Octave, transposition and velocity-curve indexes of the keys; 0 for other controls. */

@@ -4,7 +4,6 @@
 
 #include "BinaryData.h"
 #include "catalogue/Product.h"
-#include "device/Zentor.h"
 #include "model/NameTables.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
@@ -31,7 +30,7 @@ int productIdOf(const juce::String& portName)
 }
 } // namespace
 
-ContentComponent::ContentComponent()
+ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState)
 {
     korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
     prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
@@ -48,15 +47,14 @@ ContentComponent::ContentComponent()
         modelBox.addItem(Defa::_arrSerie[static_cast<size_t>(i)], i + 1);
     modelBox.setTitle("Model");
 
-    auto* state = Zentor::getInstance();
     if (_g_lastSelectedDevice.isEmpty() && !DeviceSelectHelper::getDeviceNames().isEmpty())
     {
         _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
         auto pid = productIdOf(_g_lastSelectedDevice);
-        if (isPidInRange(pid) && state != nullptr)
-            state->setPID(pid);
+        if (isPidInRange(pid))
+            state.setPID(pid);
     }
-    const int model = pid_conv2_isel(state != nullptr ? state->getPID() : 108);
+    const int model = pid_conv2_isel(state.getPID());
     updPianoImg(model);
     modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
 
@@ -231,12 +229,9 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == 'R' || code == 'r')
     {
-        if (auto* state = Zentor::getInstance())
-        {
-            auto map = state->getCurrentMap();
-            if (map.getState().isValid())
-                map.reset();
-        }
+        auto map = state.getCurrentMap();
+        if (map.getState().isValid())
+            map.reset();
         stabilizeControls();
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
@@ -276,8 +271,7 @@ void ContentComponent::adoptModelOfLastSelectedDevice()
     const auto pid = productIdOf(_g_lastSelectedDevice);
     if (!isPidInRange(pid))
         return;
-    if (auto* state = Zentor::getInstance())
-        state->setPID(pid);
+    state.setPID(pid);
     updPianoImg(pid_conv2_isel(pid));
     modelBox.setSelectedId(pid_conv2_isel(pid) + 1, juce::dontSendNotification);
 }
@@ -298,8 +292,7 @@ void ContentComponent::connect()
     const int result = UserDialogs::get().runModalDialog(*content, options);
 
     if (result > 0)
-        if (auto* state = Zentor::getInstance())
-            state->setCurrentOutputDevice(content->getLastSelectedDevice());
+        state.setCurrentOutputDevice(content->getLastSelectedDevice());
     adoptModelOfLastSelectedDevice();
     content.reset();
 }
@@ -312,12 +305,8 @@ void ContentComponent::sendData()
         adoptModelOfLastSelectedDevice();
     }
 
-    auto result = juce::Result::fail("No device selected");
-    if (auto* state = Zentor::getInstance())
-    {
-        state->setCurrentOutputDevice(_g_lastSelectedDevice);
-        result = state->sendCurrentMapping();
-    }
+    state.setCurrentOutputDevice(_g_lastSelectedDevice);
+    const auto result = state.sendCurrentMapping();
     UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping",
                                         result.failed() ? result.getErrorMessage() : "Done!");
 }
@@ -328,15 +317,12 @@ void ContentComponent::loadFile()
     if (!file.has_value())
         return;
 
-    auto* state = Zentor::getInstance();
-    if (state == nullptr)
-        return;
-    auto result = state->openFile(*file);
+    auto result = state.openFile(*file);
     if (result.failed())
         UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
                                             result.getErrorMessage());
 
-    modelBox.setSelectedItemIndex(juce::jmax(0, state->getPID() - 108), juce::dontSendNotification);
+    modelBox.setSelectedItemIndex(juce::jmax(0, state.getPID() - 108), juce::dontSendNotification);
     stabilizeControls();
 }
 
@@ -346,10 +332,7 @@ void ContentComponent::saveFile()
     if (!file.has_value())
         return;
 
-    auto* state = Zentor::getInstance();
-    if (state == nullptr)
-        return;
-    auto result = state->saveCurrentMapping(*file);
+    auto result = state.saveCurrentMapping(*file);
     if (result.failed())
         UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Save Mapping",
                                             result.getErrorMessage());
@@ -357,9 +340,7 @@ void ContentComponent::saveFile()
 
 void ContentComponent::doFirmwareUpgrade()
 {
-    auto* state = Zentor::getInstance();
-    const int pid = state != nullptr ? state->getPID() : static_cast<int>(korvo::Quilla3Mini);
-    korvo::FirmwareUpgrade::runWizardDialogModal(pid, this, true, true);
+    korvo::FirmwareUpgrade::runWizardDialogModal(state.getPID(), this, true, true);
 }
 
 void ContentComponent::showAboutDlg()
@@ -384,16 +365,14 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (k < 1)
             return;
         updPianoImg(k - 1);
-        if (auto* state = Zentor::getInstance())
-            state->setPID(k - 1 + 108);
+        state.setPID(k - 1 + 108);
         return;
     }
     if (box == &ctModeBox)
     {
         if (ctModeBox.getSelectedItemIndex() < 0)
             return;
-        if (auto* state = Zentor::getInstance())
-            state->setCtMode(ctModeBox.getSelectedMode());
+        state.setCtMode(ctModeBox.getSelectedMode());
         stabilizeControls();
         return;
     }

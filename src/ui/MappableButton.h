@@ -29,7 +29,8 @@ public:
     // Each setter writes the parameter block and the matching bound value.
     void setCvValue(int index);
     void setResoValue(int index);
-    /** 11 control change, 14 pitch bend. */
+    /** 11 control change, 14 pitch bend; reaches the block only when the map the
+        widget is bound to is User Defined. */
     void setMsgType(int nibble);
     /** Channel 1..16. */
     void setChan(int channel);
@@ -68,6 +69,7 @@ private:
 
     int cid = -1;
     CtKind kind{-1};
+    juce::ValueTree node;
     juce::Value typeValue{juce::var(2)};
     juce::Value chanValue;
     juce::Value valueValue{juce::var(0)};

@@ -67,7 +67,7 @@ protected:
     ContentComponent& editor()
     {
         if (editorPointer == nullptr)
-            editorPointer = std::make_unique<ContentComponent>();
+            editorPointer = std::make_unique<ContentComponent>(*state);
         return *editorPointer;
     }
 
