@@ -18,6 +18,8 @@ inline constexpr const char* virtualDevices = "PLIM_VIRTUAL_DEVICES";
 inline constexpr const char* virtualFaults = "PLIM_VIRTUAL_FAULTS";
 /** Folder the settings file is written to. */
 inline constexpr const char* settingsDir = "PLIM_SETTINGS_DIR";
+/** "off": the editor does not watch for MIDI ports coming and going. */
+inline constexpr const char* portPolling = "PLIM_PORT_POLLING";
 /** Base URL of the firmware server. */
 inline constexpr const char* firmwareServer = "PLIM_FIRMWARE_SERVER";
 

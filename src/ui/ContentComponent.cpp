@@ -3,6 +3,7 @@
 #include "ui/ContentComponent.h"
 
 #include "BinaryData.h"
+#include "base/Environment.h"
 #include "catalogue/Product.h"
 #include "model/NameTables.h"
 #include "ui/AboutComponent.h"
@@ -99,10 +100,24 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
         if (auto* button = dynamic_cast<juce::Button*>(panel.getChildComponent(i)))
             button->addListener(this);
 
+    statusLine.setColour(juce::Label::textColourId, juce::Colours::black);
+    statusLine.setJustificationType(juce::Justification::centredLeft);
+    statusLine.setFont(juce::Font(13.0f));
+    statusLine.setMinimumHorizontalScale(0.7f);
+    statusLine.setDescription("Controller status");
+    addAndMakeVisible(statusLine);
+    link.use(_g_lastSelectedDevice, false);
+    followPorts();
+    if (Environment::getOr(Environment::portPolling, {}) != "off")
+        portPoll.startTimer(portPollMs);
+
     setSize(fixedWidth, fixedHeight);
 }
 
-ContentComponent::~ContentComponent() = default;
+ContentComponent::~ContentComponent()
+{
+    portPoll.stopTimer();
+}
 
 // ---- layout
 
@@ -142,6 +157,8 @@ void ContentComponent::updLayoutOfCommandBtns()
     sendButton.setBounds(569, y, 94, 23);
     loadButton.setBounds(675, y, 94, 23);
     saveButton.setBounds(781, y, 94, 23);
+    // The free stretch between Firmware Upgrade and Connect.
+    statusLine.setBounds(168, y, 288, 23);
 }
 
 void ContentComponent::resized()
@@ -241,6 +258,38 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     return juce::Component::keyPressed(key);
 }
 
+// ---- the controller port as ports come and go
+
+void ContentComponent::pollPorts()
+{
+    if (portWatcher.poll() || _g_lastSelectedDevice != link.getPort())
+        followPorts();
+}
+
+void ContentComponent::syncLink(bool pickedByUser)
+{
+    if (pickedByUser)
+        link.use(_g_lastSelectedDevice, true);
+    else if (_g_lastSelectedDevice != link.getPort())
+        link.use(_g_lastSelectedDevice, false);
+}
+
+void ContentComponent::followPorts()
+{
+    syncLink(false);
+    if (link.follow(portWatcher.getLists().outputs) == ControllerLink::Change::port)
+    {
+        _g_lastSelectedDevice = link.getPort();
+        adoptModelOfLastSelectedDevice();
+    }
+    showStatus(link.describe());
+}
+
+void ContentComponent::showStatus(const juce::String& text)
+{
+    statusLine.setText(text, juce::dontSendNotification);
+}
+
 // ---- commands
 
 void ContentComponent::buttonClicked(juce::Button* button)
@@ -295,6 +344,9 @@ void ContentComponent::connect()
         state.setCurrentOutputDevice(content->getLastSelectedDevice());
     adoptModelOfLastSelectedDevice();
     content.reset();
+    syncLink(result > 0);
+    portWatcher.poll();
+    followPorts();
 }
 
 void ContentComponent::sendData()
@@ -303,6 +355,7 @@ void ContentComponent::sendData()
     {
         _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
         adoptModelOfLastSelectedDevice();
+        followPorts();
     }
 
     state.setCurrentOutputDevice(_g_lastSelectedDevice);

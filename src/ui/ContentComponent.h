@@ -6,7 +6,9 @@
 // writing the user's choices back through the control's widget.
 #pragma once
 
+#include "device/ControllerLink.h"
 #include "device/DeviceState.h"
+#include "midi/PortListWatcher.h"
 #include "ui/CommandButton.h"
 #include "ui/CtModeComboBox.h"
 #include "ui/MapComboBox.h"
@@ -75,8 +77,22 @@ public:
     CommandButton& getFirmwareButton() { return firmwareButton; }
     CommandButton& getConnectButton() { return connectButton; }
     bool isAboutBubbleShown() const { return hoverOverLogo; }
+    /** The line under the picture that says what the editor is talking to. */
+    juce::Label& getStatusLine() { return statusLine; }
+    const ControllerLink& getLink() const { return link; }
+
+    /** How often the port lists are read while the editor is open. */
+    static constexpr int portPollMs = 500;
+    /** Reads the port lists now and follows what changed (the timer does this). */
+    void pollPorts();
 
 private:
+    /** Follows the port lists: takes, loses or gets back the controller port. */
+    void followPorts();
+    /** Makes the link agree with the remembered port after a command changed it. */
+    void syncLink(bool pickedByUser);
+    void showStatus(const juce::String& text);
+
     void connect();
     void sendData();
     void loadFile();
@@ -119,6 +135,16 @@ private:
     CommandButton connectButton;
     MixerSection panel{state};
     bool hoverOverLogo = false;
+
+    juce::Label statusLine;
+    ControllerLink link;
+    PortListWatcher portWatcher;
+    struct PortPoll : juce::Timer
+    {
+        explicit PortPoll(ContentComponent& e) : editor(e) {}
+        void timerCallback() override { editor.pollPorts(); }
+        ContentComponent& editor;
+    } portPoll{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
 };

@@ -1,0 +1,139 @@
+// The editor following the port lists while it runs: a controller plugged in
+// after start is taken as at start, one that vanishes is reported and taken back,
+// a port picked with Connect stays, and the status line says all that.
+#include "EditorFixture.h"
+
+#include "BinaryData.h"
+
+#include "emulator/EmulatedController.h"
+#include "emulator/EmulatedDevices.h"
+#include "support/Eventually.h"
+
+namespace
+{
+const juce::String noController =
+    juce::CharPointer_UTF8("No controller connected \xe2\x80\x94 plug one in or press Connect");
+
+class HotPlugTest : public EditorTest
+{
+protected:
+    HotPlugTest() : EditorTest({"Other synth"}) {}
+
+    void plug(const juce::String& name) { EmulatedDevices::addDevice(midi.sharedHub(), name); }
+    void unplug(const juce::String& name) { midi.hub().removePorts({name}, {name}); }
+
+    juce::String status() { return editor().getStatusLine().getText(); }
+
+    juce::StringArray messageTexts()
+    {
+        juce::StringArray texts;
+        for (const auto& shown : dialogs.shown(ScriptedDialogs::Kind::messageAsync))
+            texts.add(shown.text);
+        return texts;
+    }
+};
+} // namespace
+
+TEST_F(HotPlugTest, AControllerPluggedInAfterStartIsTakenWithinASecondAndReceivesSendData)
+{
+    auto& e = editor();
+    EXPECT_EQ(status(), noController);
+    EXPECT_EQ(state->getPID(), 108);
+
+    plug("Quilla 4 mini");
+    // The editor's own timer notices it; nothing here asks it to look.
+    ASSERT_TRUE(eventually([&] { return status() == "Quilla 4 mini connected"; }, 1500))
+        << status();
+    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_EQ(state->getPID(), 109);
+    EXPECT_EQ(e.getModelBox().getSelectedItemIndex(), 1);
+    EXPECT_EQ(e.getPanel().getKeyboardPicture().getImage(),
+              juce::ImageCache::getFromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize));
+    auto controller = midi.controller("Quilla 4 mini");
+    EXPECT_EQ(controller->getCompletedTransfers(), 0) << "noticing a port sends nothing";
+
+    click(e.getSendButton());
+    EXPECT_EQ(messageTexts(), juce::StringArray("Done!"));
+    EXPECT_EQ(controller->getCompletedTransfers(), 1);
+    EXPECT_EQ(controller->getLastProductId(), 109);
+}
+
+TEST_F(HotPlugTest, APortThatVanishesIsReportedFailsSendDataAndIsUsedAgainWhenBack)
+{
+    plug("Quilla 3 mini");
+    auto& e = editor();
+    ASSERT_EQ(status(), "Quilla 3 mini connected");
+
+    unplug("Quilla 3 mini");
+    e.pollPorts();
+    EXPECT_EQ(status(), "Quilla 3 mini unplugged");
+    click(e.getSendButton());
+    EXPECT_EQ(messageTexts(), juce::StringArray("Quilla 3 mini: device does not exist"));
+
+    plug("Quilla 3 mini");
+    e.pollPorts();
+    EXPECT_EQ(status(), "Quilla 3 mini connected");
+    click(e.getSendButton());
+    EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 1);
+}
+
+TEST_F(HotPlugTest, APortPickedWithConnectIsNotReplacedByAnotherController)
+{
+    plug("Quilla 3 mini");
+    plug("Quilla 4 mini");
+    auto& e = editor();
+    dialogs.answerDialog(
+        [&](juce::Component& content)
+        {
+            auto* dialog = dynamic_cast<DeviceSelectComponent*>(&content);
+            if (dialog == nullptr)
+                return 0;
+            dialog->getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
+            dialog->buttonClicked(&dialog->getConnectButton());
+            return 1;
+        });
+    click(e.getConnectButton());
+    ASSERT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+
+    unplug("Quilla 4 mini");
+    e.pollPorts();
+    EXPECT_EQ(status(), "Quilla 4 mini unplugged");
+    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_EQ(state->getPID(), 109);
+
+    plug("Quilla 4 mini");
+    e.pollPorts();
+    EXPECT_EQ(status(), "Quilla 4 mini connected");
+}
+
+TEST_F(HotPlugTest, StatusLineSitsInFreeSpaceAndScreenReadersReadIt)
+{
+    auto& e = editor();
+    const auto bounds = e.getStatusLine().getBounds();
+    EXPECT_TRUE(e.getLocalBounds().contains(bounds));
+    for (auto* child : e.getChildren())
+    {
+        if (child != &e.getStatusLine() && child != &e.getPanel() && child->isVisible())
+        {
+            EXPECT_FALSE(child->getBounds().intersects(bounds)) << child->getTitle();
+        }
+    }
+    // The panel spans the window; its visible parts must stay clear of the line.
+    for (auto* part : e.getPanel().getChildren())
+    {
+        if (part->isVisible())
+        {
+            EXPECT_FALSE(part->getBoundsInParent()
+                             .translated(e.getPanel().getX(), e.getPanel().getY())
+                             .intersects(bounds))
+                << part->getTitle();
+        }
+    }
+
+    // A label's text is what screen readers read as its title.
+    auto& line = e.getStatusLine();
+    EXPECT_TRUE(line.isAccessible());
+    EXPECT_TRUE(line.isVisible());
+    EXPECT_EQ(line.getDescription(), "Controller status");
+    EXPECT_EQ(line.getText(), noController);
+}
