@@ -95,6 +95,24 @@ juce::ValueTree DeviceState::getModes() const
     return modes;
 }
 
+bool DeviceState::Snapshot::operator==(const Snapshot& other) const
+{
+    return block == other.block && pid == other.pid && modes.isEquivalentTo(other.modes);
+}
+
+DeviceState::Snapshot DeviceState::takeSnapshot() const
+{
+    return {Defa::_send, modes.createCopy(), pid};
+}
+
+void DeviceState::restore(const Snapshot& snapshot)
+{
+    modes.copyPropertiesAndChildrenFrom(snapshot.modes, nullptr);
+    pid = snapshot.pid;
+    setCtMode(CtMode(modes.getProperty("current").toString()));
+    Defa::_send = snapshot.block;
+}
+
 juce::Result DeviceState::sendCurrentMapping()
 {
     if (outputName.isEmpty())

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/CtMap.h"
+#include "model/ParameterBlock.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -41,6 +42,21 @@ public:
 
     /** The tree of all maps, as the settings file stores it. */
     juce::ValueTree getModes() const;
+
+    /** Everything a change of the mapping can touch: the parameter block, a copy of
+        all maps (with the current mode) and the product identifier. */
+    struct Snapshot
+    {
+        Defa::Block block{};
+        juce::ValueTree modes;
+        int pid = 0;
+        bool operator==(const Snapshot& other) const;
+    };
+    Snapshot takeSnapshot() const;
+    /** Puts the block, the maps and the product identifier back as they were. The
+        map trees are new nodes afterwards: whatever was bound to the old ones must
+        bind again. */
+    void restore(const Snapshot& snapshot);
 
 private:
     juce::ValueTree findMode(CtMode mode) const;

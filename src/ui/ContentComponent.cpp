@@ -105,6 +105,7 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
     statusLine.setFont(juce::Font(13.0f));
     statusLine.setMinimumHorizontalScale(0.7f);
     statusLine.setDescription("Controller status");
+    history.onRestored = [this](int mark) { showRestoredState(mark); };
     addAndMakeVisible(statusLine);
     link.use(_g_lastSelectedDevice, false);
     followPorts();
@@ -242,13 +243,31 @@ void ContentComponent::mouseDown(const juce::MouseEvent& event)
 
 bool ContentComponent::keyPressed(const juce::KeyPress& key)
 {
+    using juce::ModifierKeys;
+    const auto command = ModifierKeys::commandModifier;
+    if (key == juce::KeyPress('z', command, 0))
+    {
+        history.undo();
+        return true;
+    }
+    if (key == juce::KeyPress('z', command | ModifierKeys::shiftModifier, 0) ||
+        key == juce::KeyPress('y', command, 0))
+    {
+        history.redo();
+        return true;
+    }
+
     // The letter R, as macOS reports it (82) or as X11 does ('r').
     const int code = key.getKeyCode();
     if (code == 'R' || code == 'r')
     {
-        auto map = state.getCurrentMap();
-        if (map.getState().isValid())
-            map.reset();
+        recordChange(
+            [this]
+            {
+                auto map = state.getCurrentMap();
+                if (map.getState().isValid())
+                    map.reset();
+            });
         stabilizeControls();
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
@@ -288,6 +307,32 @@ void ContentComponent::followPorts()
 void ContentComponent::showStatus(const juce::String& text)
 {
     statusLine.setText(text, juce::dontSendNotification);
+}
+
+// ---- undo and redo
+
+void ContentComponent::recordChange(const std::function<void()>& change)
+{
+    history.record(change, selectionMark());
+}
+
+int ContentComponent::selectionMark()
+{
+    auto* selected = findSelectedControl();
+    return selected != nullptr ? panel.getIndexOfChildComponent(selected) : -1;
+}
+
+void ContentComponent::showRestoredState(int mark)
+{
+    const int model = pid_conv2_isel(state.getPID());
+    updPianoImg(model);
+    modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
+    ctModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentCtMode()),
+                                   juce::dontSendNotification);
+    clearToggleStates();
+    if (auto* widget = dynamic_cast<MappableButton*>(panel.getChildComponent(mark)))
+        widget->setToggleState(true, juce::dontSendNotification);
+    stabilizeControls();
 }
 
 // ---- commands
@@ -370,7 +415,8 @@ void ContentComponent::loadFile()
     if (!file.has_value())
         return;
 
-    auto result = state.openFile(*file);
+    juce::Result result = juce::Result::ok();
+    recordChange([&] { result = state.openFile(*file); });
     if (result.failed())
         UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
                                             result.getErrorMessage());
@@ -418,14 +464,14 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (k < 1)
             return;
         updPianoImg(k - 1);
-        state.setPID(k - 1 + 108);
+        recordChange([&] { state.setPID(k - 1 + 108); });
         return;
     }
     if (box == &ctModeBox)
     {
         if (ctModeBox.getSelectedItemIndex() < 0)
             return;
-        state.setCtMode(ctModeBox.getSelectedMode());
+        recordChange([this] { state.setCtMode(ctModeBox.getSelectedMode()); });
         stabilizeControls();
         return;
     }
@@ -433,7 +479,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
     {
         if (auto* widget = findSelectedControl())
         {
-            writeBack(*box, *widget);
+            recordChange([&] { writeBack(*box, *widget); });
             // The drop-down list took the keyboard focus away; once it has closed,
             // give it back to the selected control so that R still reaches the editor.
             juce::Component::SafePointer<MappableButton> selected(widget);

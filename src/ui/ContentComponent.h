@@ -8,6 +8,7 @@
 
 #include "device/ControllerLink.h"
 #include "device/DeviceState.h"
+#include "device/MappingHistory.h"
 #include "midi/PortListWatcher.h"
 #include "ui/CommandButton.h"
 #include "ui/CtModeComboBox.h"
@@ -80,6 +81,8 @@ public:
     /** The line under the picture that says what the editor is talking to. */
     juce::Label& getStatusLine() { return statusLine; }
     const ControllerLink& getLink() const { return link; }
+    /** The changes of the mapping made in this editor, for undo and redo. */
+    MappingHistory& getHistory() { return history; }
 
     /** How often the port lists are read while the editor is open. */
     static constexpr int portPollMs = 500;
@@ -92,6 +95,13 @@ private:
     /** Makes the link agree with the remembered port after a command changed it. */
     void syncLink(bool pickedByUser);
     void showStatus(const juce::String& text);
+
+    /** Runs a change of the mapping as one undoable step. */
+    void recordChange(const std::function<void()>& change);
+    /** Shows the state an undo or redo brought back; `mark` is the selected control's
+        position in the panel (-1: none). */
+    void showRestoredState(int mark);
+    int selectionMark();
 
     void connect();
     void sendData();
@@ -136,6 +146,7 @@ private:
     MixerSection panel{state};
     bool hoverOverLogo = false;
 
+    MappingHistory history{state};
     juce::Label statusLine;
     ControllerLink link;
     PortListWatcher portWatcher;

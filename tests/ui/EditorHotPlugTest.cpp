@@ -94,6 +94,7 @@ TEST_F(HotPlugTest, APortPickedWithConnectIsNotReplacedByAnotherController)
         });
     click(e.getConnectButton());
     ASSERT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_TRUE(e.getLink().isPickedByUser());
 
     unplug("Quilla 4 mini");
     e.pollPorts();

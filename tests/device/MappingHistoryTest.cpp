@@ -1,0 +1,120 @@
+// Undo and redo of mapping changes on a device state: each kind of change comes
+// back byte for byte, steps that change nothing are not kept, and the history is
+// bounded.
+#include "device/MappingHistory.h"
+
+#include "model/BlockWriter.h"
+#include "support/FreshDeviceState.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Writes an edit into the block and the current map's control node, as the editor does. */
+void editChannel(DeviceState& state, int cid, int channel)
+{
+    auto written = BlockWriter::setChan(cid, channel);
+    state.getCurrentMap().getControlById(cid).setProperty(written.property, written.value, nullptr);
+}
+
+void expectSame(const DeviceState::Snapshot& expected, const DeviceState& state)
+{
+    const auto now = state.takeSnapshot();
+    EXPECT_EQ(now.block, expected.block);
+    EXPECT_EQ(now.pid, expected.pid);
+    EXPECT_TRUE(now.modes.isEquivalentTo(expected.modes))
+        << now.modes.toXmlString() << "\nexpected\n"
+        << expected.modes.toXmlString();
+}
+} // namespace
+
+TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
+{
+    const auto file = juce::File::createTempFile("history.plim");
+    {
+        // A mapping file of another mode with other values than the defaults.
+        FreshDeviceState other;
+        other->setCtMode(CtMode::Cubase);
+        editChannel(*other, 5, 9);
+        ASSERT_TRUE(other->saveCurrentMapping(file).wasOk());
+    }
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(DeviceState&)> change;
+    };
+    const std::vector<Case> cases{
+        {"box choice", [](DeviceState& s) { editChannel(s, 3, 12); }},
+        {"reset", [](DeviceState& s) { s.getCurrentMap().reset(); }},
+        {"load file", [&](DeviceState& s) { ASSERT_TRUE(s.openFile(file).wasOk()); }},
+        {"model", [](DeviceState& s) { s.setPID(109); }},
+        {"mode", [](DeviceState& s) { s.setCtMode(CtMode::Logic); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FreshDeviceState state;
+        MappingHistory history(*state);
+        // Something to reset first, so that every change has an effect.
+        ASSERT_TRUE(history.record([&] { editChannel(*state, 7, 4); }));
+        const auto before = state->takeSnapshot();
+
+        int restored = 0;
+        int lastMark = -1;
+        history.onRestored = [&](int mark)
+        {
+            ++restored;
+            lastMark = mark;
+        };
+        ASSERT_TRUE(history.record([&] { c.change(*state); }, 42));
+        const auto after = state->takeSnapshot();
+        ASSERT_FALSE(after == before);
+
+        ASSERT_TRUE(history.undo());
+        expectSame(before, *state);
+        EXPECT_EQ(state->getCurrentCtMode(), CtMode(before.modes.getProperty("current").toString()));
+        EXPECT_EQ(state->getCurrentMap().getState().getParent(), state->getModes())
+            << "the current map is one of the state's own maps";
+        EXPECT_EQ(lastMark, 42);
+
+        ASSERT_TRUE(history.redo());
+        expectSame(after, *state);
+        EXPECT_EQ(restored, 2);
+    }
+    file.deleteFile();
+}
+
+TEST(MappingHistory, NothingChangedIsNoStepAndANewStepDropsTheRedos)
+{
+    FreshDeviceState state;
+    MappingHistory history(*state);
+    EXPECT_FALSE(history.record([&] { editChannel(*state, 3, 1); })) << "channel 1 already";
+    EXPECT_FALSE(history.canUndo());
+
+    history.record([&] { editChannel(*state, 3, 2); });
+    history.record([&] { editChannel(*state, 3, 3); });
+    history.undo();
+    ASSERT_TRUE(history.canRedo());
+    history.record([&] { editChannel(*state, 3, 5); });
+    EXPECT_FALSE(history.canRedo());
+    history.undo();
+    EXPECT_EQ(Defa::getChan(0, 3), 2);
+    EXPECT_FALSE(history.undo() && history.undo()) << "only two steps are left";
+}
+
+TEST(MappingHistory, KeepsOnlyTheLastSteps)
+{
+    FreshDeviceState state;
+    MappingHistory history(*state);
+    const int steps = MappingHistory::limit + 20;
+    for (int i = 0; i < steps; ++i)
+        ASSERT_TRUE(history.record([&] { BlockWriter::setValue(4, i % 2 == 0 ? 10 : 11); }));
+
+    int undone = 0;
+    while (history.undo())
+        ++undone;
+    EXPECT_EQ(undone, MappingHistory::limit);
+    // The oldest steps are the ones gone: the value is the one after step 20.
+    EXPECT_EQ(Defa::getMsVal(4), 11);
+}

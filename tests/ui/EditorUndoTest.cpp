@@ -1,0 +1,147 @@
+// Undo and redo in the editor: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y over box choices,
+// R, Load File and the model box bring the block, the maps, the boxes and the
+// selection back; Send Data is no step.
+#include "EditorFixture.h"
+
+namespace
+{
+const juce::KeyPress undoKey('z', juce::ModifierKeys::commandModifier, 0);
+const juce::KeyPress redoKey('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier,
+                             0);
+const juce::KeyPress otherRedoKey('y', juce::ModifierKeys::commandModifier, 0);
+
+struct Seen
+{
+    Defa::Block block;
+    juce::ValueTree modes;
+    int pid;
+    juce::StringArray boxes;
+    MappableButton* selected;
+    int model;
+    int mode;
+};
+
+class UndoTest : public EditorTest
+{
+protected:
+    Seen seen()
+    {
+        auto& e = editor();
+        return {Defa::_send,
+                state->getModes().createCopy(),
+                state->getPID(),
+                {e.getMsgTypeBox().getText(), e.getChannelBox().getText(),
+                 e.getValueBox().getText(), e.getTriggerBox().getText()},
+                e.findSelectedControl(),
+                e.getModelBox().getSelectedItemIndex(),
+                static_cast<int>(state->getCurrentCtMode())};
+    }
+
+    static void expectSeen(const Seen& expected, const Seen& now)
+    {
+        EXPECT_EQ(now.block, expected.block);
+        EXPECT_TRUE(now.modes.isEquivalentTo(expected.modes));
+        EXPECT_EQ(now.pid, expected.pid);
+        EXPECT_EQ(now.boxes, expected.boxes);
+        EXPECT_EQ(now.selected, expected.selected);
+        EXPECT_EQ(now.model, expected.model);
+        EXPECT_EQ(now.mode, expected.mode);
+    }
+
+    void press(const juce::KeyPress& key) { EXPECT_TRUE(editor().keyPressed(key)); }
+};
+} // namespace
+
+TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
+{
+    const auto file = juce::File::createTempFile("undo.plim");
+    {
+        FreshDeviceState other;
+        other->setCtMode(CtMode::Logic);
+        ASSERT_TRUE(other->saveCurrentMapping(file).wasOk());
+    }
+    auto& e = editor();
+    click(panel().getJoystickUp());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        const juce::KeyPress* redo;
+    };
+    const std::vector<Case> cases{
+        {"value box", [&] { choose(e.getValueBox(), 8); }, &redoKey},
+        {"message type box", [&] { choose(e.getMsgTypeBox(), 2); }, &otherRedoKey},
+        {"channel box", [&] { choose(e.getChannelBox(), 11); }, &redoKey},
+        {"R", [&] { e.keyPressed(juce::KeyPress('r')); }, &otherRedoKey},
+        {"model box", [&] { choose(e.getModelBox(), 2); }, &redoKey},
+        {"control mode box", [&] { choose(e.getCtModeBox(), 2); }, &redoKey},
+        {"Load File",
+         [&]
+         {
+             dialogs.answerFile(file);
+             click(e.getLoadButton());
+         },
+         &otherRedoKey},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto before = seen();
+        c.change();
+        const auto after = seen();
+        ASSERT_FALSE(after.block == before.block && after.modes.isEquivalentTo(before.modes) &&
+                     after.pid == before.pid);
+
+        press(undoKey);
+        expectSeen(before, seen());
+        EXPECT_EQ(e.getCtModeBox().getSelectedItemIndex(), before.mode);
+        press(*c.redo);
+        expectSeen(after, seen());
+        // Go on from the state after the change, with the joystick up selected.
+        if (e.findSelectedControl() == nullptr)
+            click(panel().getJoystickUp());
+    }
+    file.deleteFile();
+}
+
+TEST_F(UndoTest, UndoneEditsReachTheWidgetsAndTheBlockThatIsSent)
+{
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    const auto start = seen();
+    choose(e.getChannelBox(), 5);
+    choose(e.getValueBox(), 20);
+
+    press(undoKey);
+    press(undoKey);
+    expectSeen(start, seen());
+    // After the undo the widgets write into the restored map, not into the old one.
+    choose(e.getChannelBox(), 3);
+    EXPECT_EQ(panel().getJoystickUp().getChanValue(), juce::var(3));
+    EXPECT_EQ(state->getCurrentMap().getControlById(3).getProperty(Tags::chan), juce::var(3));
+
+    click(e.getSendButton());
+    auto sent = midi.controller()->getLastBlock();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(*sent, Defa::_send);
+    EXPECT_EQ(Defa::getChan(0, 3), 3);
+
+    // Send Data is no step: one undo takes back the channel choice and nothing more.
+    press(undoKey);
+    expectSeen(start, seen());
+    EXPECT_FALSE(e.getHistory().canUndo());
+    EXPECT_EQ(midi.controller()->getCompletedTransfers(), 1);
+}
+
+TEST_F(UndoTest, KeysWithoutHistoryChangeNothing)
+{
+    auto& e = editor();
+    click(panel().getJoystickUp());
+    const auto start = seen();
+    press(undoKey);
+    press(redoKey);
+    expectSeen(start, seen());
+    // A plain z is no undo.
+    EXPECT_FALSE(e.keyPressed(juce::KeyPress('z')));
+}
