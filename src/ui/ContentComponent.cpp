@@ -5,6 +5,7 @@
 #include "BinaryData.h"
 #include "base/Environment.h"
 #include "catalogue/Product.h"
+#include "device/ControlMatcher.h"
 #include "model/NameTables.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
@@ -106,6 +107,7 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
     statusLine.setMinimumHorizontalScale(0.7f);
     statusLine.setDescription("Controller status");
     history.onRestored = [this](int mark) { showRestoredState(mark); };
+    controllerInput.onMessage = [this](const juce::MidiMessage& m) { handleControllerMessage(m); };
     addAndMakeVisible(statusLine);
     link.use(_g_lastSelectedDevice, false);
     followPorts();
@@ -118,6 +120,7 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
 ContentComponent::~ContentComponent()
 {
     portPoll.stopTimer();
+    controllerInput.close();
 }
 
 // ---- layout
@@ -302,6 +305,73 @@ void ContentComponent::followPorts()
         adoptModelOfLastSelectedDevice();
     }
     showStatus(link.describe());
+    showingSameMessage = false;
+    listenToPortInUse();
+}
+
+void ContentComponent::listenToPortInUse()
+{
+    const bool there = link.getStatus() == ControllerLink::Status::connected;
+    if (!there)
+        controllerInput.close();
+    else if (controllerInput.getName() != link.getPort())
+        controllerInput.open(link.getPort());
+}
+
+// ---- select by touch
+
+MappableButton* ContentComponent::widgetSending(const juce::MidiMessage& message)
+{
+    const auto cids = ControlMatcher::controlsSending(message);
+    if (cids.empty())
+        return nullptr;
+    const bool low = ControlMatcher::isLowHalf(message);
+    // Joystick down and up on pitch bend: one axis, the direction tells which.
+    if (cids.size() >= 2 && controlIsDown(cids[0]) && controlIsUp(cids[1]))
+        return low ? &panel.getJoystickDown() : &panel.getJoystickUp();
+    const int cid = cids.front();
+    if (controlIsLfOrRt(cid))
+        return low ? &panel.getJoystickLeft() : &panel.getJoystickRight();
+    if (controlIsDown(cid))
+        return &panel.getJoystickDown();
+    if (controlIsUp(cid))
+        return &panel.getJoystickUp();
+    if (controlIsPiano(cid))
+        return &panel.getKeysArea();
+    for (auto* widget : {&panel.getJoystickCentre(), &panel.getSustainButton()})
+        if (widget->getCid() == cid)
+            return widget;
+    return nullptr;
+}
+
+void ContentComponent::handleControllerMessage(const juce::MidiMessage& message)
+{
+    const auto words = ControlMatcher::describe(message);
+    if (words.isEmpty())
+        return;
+    showingSameMessage = false;
+    if (auto* widget = widgetSending(message))
+    {
+        selectControl(*widget);
+        showStatus(widget->getTitle() + ": " + words);
+        return;
+    }
+    showStatus("No control sends " + words);
+}
+
+void ContentComponent::reportSameMessage()
+{
+    if (const auto pair = ControlMatcher::findSameMessage())
+    {
+        showStatus(ControlMatcher::controlName(pair->first) + " and " +
+                   ControlMatcher::controlName(pair->second) + " send the same message");
+        showingSameMessage = true;
+    }
+    else if (showingSameMessage)
+    {
+        showingSameMessage = false;
+        showStatus(link.describe());
+    }
 }
 
 void ContentComponent::showStatus(const juce::String& text)
@@ -313,7 +383,8 @@ void ContentComponent::showStatus(const juce::String& text)
 
 void ContentComponent::recordChange(const std::function<void()>& change)
 {
-    history.record(change, selectionMark());
+    if (history.record(change, selectionMark()))
+        reportSameMessage();
 }
 
 int ContentComponent::selectionMark()
@@ -333,6 +404,7 @@ void ContentComponent::showRestoredState(int mark)
     if (auto* widget = dynamic_cast<MappableButton*>(panel.getChildComponent(mark)))
         widget->setToggleState(true, juce::dontSendNotification);
     stabilizeControls();
+    reportSameMessage();
 }
 
 // ---- commands
@@ -352,12 +424,17 @@ void ContentComponent::buttonClicked(juce::Button* button)
     else if (auto* widget = dynamic_cast<MappableButton*>(button);
              widget != nullptr && widget->getParentComponent() == &panel)
     {
-        clearToggleStates();
-        widget->setToggleState(true, juce::dontSendNotification);
-        if (widget->isShowing())
-            widget->grabKeyboardFocus();
-        updAttrBoxesWith(*widget);
+        selectControl(*widget);
     }
+}
+
+void ContentComponent::selectControl(MappableButton& widget)
+{
+    clearToggleStates();
+    widget.setToggleState(true, juce::dontSendNotification);
+    if (widget.isShowing())
+        widget.grabKeyboardFocus();
+    updAttrBoxesWith(widget);
 }
 
 void ContentComponent::adoptModelOfLastSelectedDevice()
@@ -439,7 +516,17 @@ void ContentComponent::saveFile()
 
 void ContentComponent::doFirmwareUpgrade()
 {
+    // The wizard talks to the controller's ports itself (some systems open an input
+    // only once), and the controller's ports come and go while it upgrades: the
+    // editor stands aside until it is closed.
+    const bool polling = portPoll.isTimerRunning();
+    portPoll.stopTimer();
+    controllerInput.close();
     korvo::FirmwareUpgrade::runWizardDialogModal(state.getPID(), this, true, true);
+    if (polling)
+        portPoll.startTimer(portPollMs);
+    pollPorts();
+    listenToPortInUse();
 }
 
 void ContentComponent::showAboutDlg()

@@ -9,6 +9,7 @@
 #include "device/ControllerLink.h"
 #include "device/DeviceState.h"
 #include "device/MappingHistory.h"
+#include "midi/MessageThreadInput.h"
 #include "midi/PortListWatcher.h"
 #include "ui/CommandButton.h"
 #include "ui/CtModeComboBox.h"
@@ -88,6 +89,11 @@ public:
     static constexpr int portPollMs = 500;
     /** Reads the port lists now and follows what changed (the timer does this). */
     void pollPorts();
+    /** A message from the controller: selects the control that sends it, as a click
+        would, and shows the message in the status line. */
+    void handleControllerMessage(const juce::MidiMessage& message);
+    /** The name of the input the editor listens to; empty when none. */
+    juce::String getListenedInput() const { return controllerInput.getName(); }
 
 private:
     /** Follows the port lists: takes, loses or gets back the controller port. */
@@ -95,6 +101,14 @@ private:
     /** Makes the link agree with the remembered port after a command changed it. */
     void syncLink(bool pickedByUser);
     void showStatus(const juce::String& text);
+    /** Opens the input of the port in use while it is there, closes it otherwise. */
+    void listenToPortInUse();
+    /** Selects the widget's control as a click does. */
+    void selectControl(MappableButton& widget);
+    /** The widget of a control that sends the message; null when none. */
+    MappableButton* widgetSending(const juce::MidiMessage& message);
+    /** Says so in the status line when two controls send the same message. */
+    void reportSameMessage();
 
     /** Runs a change of the mapping as one undoable step. */
     void recordChange(const std::function<void()>& change);
@@ -148,7 +162,9 @@ private:
 
     MappingHistory history{state};
     juce::Label statusLine;
+    bool showingSameMessage = false;
     ControllerLink link;
+    MessageThreadInput controllerInput;
     PortListWatcher portWatcher;
     struct PortPoll : juce::Timer
     {

@@ -1,0 +1,90 @@
+// Which control sent a message, by the block's bytes; the words for a message; and
+// the controls that send the same message.
+#include "device/ControlMatcher.h"
+
+#include "model/BlockGuard.h"
+#include "model/BlockWriter.h"
+
+using ControlMatcher::controlsSending;
+
+class ControlMatcherTest : public BlockGuard
+{
+};
+
+TEST_F(ControlMatcherTest, MatchesKindChannelAndControllerNumberOfTheDefaults)
+{
+    // Defaults: left/right pitch bend, down CC 2, up CC 1, centre CC 67, sustain CC 64,
+    // keys notes, all on channel 1.
+    struct Case
+    {
+        juce::MidiMessage message;
+        std::vector<int> cids;
+    };
+    const std::vector<Case> cases{
+        {juce::MidiMessage::pitchWheel(1, 100), {1}},
+        {juce::MidiMessage::controllerEvent(1, 2, 127), {2}},
+        {juce::MidiMessage::controllerEvent(1, 1, 64), {3}},
+        {juce::MidiMessage::controllerEvent(1, 67, 0), {4}},
+        {juce::MidiMessage::controllerEvent(1, 64, 127), {5}},
+        {juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100), {7}},
+        {juce::MidiMessage::noteOff(1, 60), {7}},
+        // Another channel, controller or kind is no match.
+        {juce::MidiMessage::controllerEvent(2, 1, 64), {}},
+        {juce::MidiMessage::controllerEvent(1, 7, 64), {}},
+        {juce::MidiMessage::noteOn(2, 60, (juce::uint8) 100), {}},
+        {juce::MidiMessage::programChange(1, 3), {}},
+        {juce::MidiMessage::createSysExMessage("\x01", 1), {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(controlsSending(c.message), c.cids) << c.message.getDescription();
+}
+
+TEST_F(ControlMatcherTest, FollowsEditsOfTheBlock)
+{
+    BlockWriter::setChan(5, 10);
+    BlockWriter::setValue(5, 11);
+    EXPECT_EQ(controlsSending(juce::MidiMessage::controllerEvent(10, 11, 1)), std::vector<int>{5});
+    EXPECT_TRUE(controlsSending(juce::MidiMessage::controllerEvent(1, 64, 1)).empty());
+
+    // The keys keep other bits in their channel byte; only the low four count.
+    Defa::setField(Defa::Field::channel, 7, 0x30 | 3);
+    EXPECT_EQ(controlsSending(juce::MidiMessage::noteOn(4, 1, (juce::uint8) 1)), std::vector<int>{7});
+
+    // Down and up share their kind and channel: on pitch bend both answer.
+    BlockWriter::setMsgType(CtMode::UserDefined, 3, 0xE);
+    BlockWriter::setChan(1, 2);
+    EXPECT_EQ(controlsSending(juce::MidiMessage::pitchWheel(1, 9000)), (std::vector<int>{2, 3}));
+}
+
+TEST_F(ControlMatcherTest, DescribesMessagesWithTheNameTables)
+{
+    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::controllerEvent(1, 1, 64)),
+              "CC 1 Modulation(GM) = 64, channel 1");
+    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::controllerEvent(16, 3, 0)),
+              "CC 3 = 0, channel 16");
+    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::pitchWheel(2, 8192)),
+              "Pitch Bend = 8192, channel 2");
+    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100)),
+              "Note C3 (60) velocity 100, channel 1");
+    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::noteOff(1, 61)),
+              "Note C#3 (61) off, channel 1");
+    EXPECT_TRUE(ControlMatcher::describe(juce::MidiMessage::midiClock()).isEmpty());
+}
+
+TEST_F(ControlMatcherTest, FindsTwoControlsSendingTheSameMessage)
+{
+    EXPECT_FALSE(ControlMatcher::findSameMessage().has_value()) << "the defaults differ";
+
+    BlockWriter::setValue(4, 64); // centre button onto the sustain's CC 64
+    EXPECT_EQ(ControlMatcher::findSameMessage(), std::make_pair(4, 5));
+    BlockWriter::setChan(4, 2);
+    EXPECT_FALSE(ControlMatcher::findSameMessage().has_value());
+
+    // Down and up on pitch bend are one axis; with left/right on the same channel
+    // they are the same message as left/right.
+    BlockWriter::setMsgType(CtMode::UserDefined, 2, 0xE);
+    BlockWriter::setChan(2, 5);
+    EXPECT_FALSE(ControlMatcher::findSameMessage().has_value());
+    BlockWriter::setChan(2, 1);
+    EXPECT_EQ(ControlMatcher::findSameMessage(), std::make_pair(1, 2));
+}

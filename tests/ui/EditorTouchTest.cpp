@@ -1,0 +1,132 @@
+// Select by touch: a message from the controller in use selects the control that
+// sends it and the status line shows it decoded; an edit that makes two controls
+// send the same message is reported; nothing goes back to the controller.
+#include "EditorFixture.h"
+
+#include "support/Eventually.h"
+
+#include <atomic>
+
+namespace
+{
+/** A controller that only counts what the program sends it. */
+struct CountingDevice : VirtualDevice
+{
+    void receive(const juce::String&, const juce::MidiMessage&) override { ++received; }
+    std::atomic<int> received{0};
+};
+
+const juce::String port = "Quilla 3 mini";
+
+class TouchTest : public EditorTest
+{
+protected:
+    TouchTest() : EditorTest(juce::StringArray{})
+    {
+        midi.hub().addPorts(device, {port}, {port});
+    }
+
+    /** The controller sends a message; waits until the editor has shown something. */
+    void touch(const juce::MidiMessage& message)
+    {
+        auto& line = editor().getStatusLine();
+        line.setText({}, juce::dontSendNotification);
+        midi.hub().sendToProgram(port, message);
+        ASSERT_TRUE(eventually([&] { return line.getText().isNotEmpty(); }))
+            << message.getDescription();
+    }
+
+    juce::String status() { return editor().getStatusLine().getText(); }
+
+    std::shared_ptr<CountingDevice> device = std::make_shared<CountingDevice>();
+};
+} // namespace
+
+TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
+{
+    auto& e = editor();
+    ASSERT_EQ(e.getListenedInput(), port);
+    touch(juce::MidiMessage::controllerEvent(1, 1, 64));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
+    EXPECT_EQ(e.getMsgTypeBox().getText(), "1) CC");
+    EXPECT_EQ(e.getChannelBox().getText(), "1");
+    EXPECT_EQ(e.getValueBox().getText(), "1) Modulation(GM)");
+    EXPECT_EQ(device->received, 0);
+}
+
+TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
+{
+    struct Case
+    {
+        juce::MidiMessage message;
+        MappableButton& (MixerSection::*widget)();
+        const char* status;
+    };
+    const std::vector<Case> cases{
+        {juce::MidiMessage::pitchWheel(1, 0), &MixerSection::getJoystickLeft,
+         "Joystick left: Pitch Bend = 0, channel 1"},
+        {juce::MidiMessage::pitchWheel(1, 16383), &MixerSection::getJoystickRight,
+         "Joystick right: Pitch Bend = 16383, channel 1"},
+        {juce::MidiMessage::controllerEvent(1, 2, 127), &MixerSection::getJoystickDown,
+         "Joystick down: CC 2 Breath = 127, channel 1"},
+        {juce::MidiMessage::controllerEvent(1, 67, 127), &MixerSection::getJoystickCentre,
+         "Joystick centre button: CC 67 Soft Pedal(Gs) = 127, channel 1"},
+        {juce::MidiMessage::controllerEvent(1, 64, 0), &MixerSection::getSustainButton,
+         "Sustain button: CC 64 Hold Pedal #1*(GM) = 0, channel 1"},
+        {juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), &MixerSection::getKeysArea,
+         "Keys: Note C3 (60) velocity 100, channel 1"},
+    };
+    auto& e = editor();
+    for (const auto& c : cases)
+    {
+        touch(c.message);
+        EXPECT_EQ(e.findSelectedControl(), &(panel().*c.widget)()) << c.status;
+        EXPECT_EQ(status(), c.status);
+    }
+
+    // A message no control sends is shown and selects nothing else.
+    touch(juce::MidiMessage::controllerEvent(3, 7, 100));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getKeysArea());
+    EXPECT_TRUE(status().startsWith("No control sends CC 7 ")) << status();
+    EXPECT_TRUE(status().endsWith(" = 100, channel 3")) << status();
+    EXPECT_EQ(device->received, 0);
+}
+
+TEST_F(TouchTest, AnEditThatMakesTwoControlsSendTheSameMessageIsReported)
+{
+    auto& e = editor();
+    click(panel().getJoystickCentre());
+    choose(e.getValueBox(), 64 + 1); // CC 64, the sustain button's
+    EXPECT_EQ(status(), "Joystick centre button and Sustain button send the same message");
+    EXPECT_EQ(Defa::getMsVal(4), 64) << "the editor lets it be";
+
+    // Undoing the edit and another channel both part them again.
+    editor().keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(status(), "Quilla 3 mini connected");
+    editor().keyPressed(juce::KeyPress('y', juce::ModifierKeys::commandModifier, 0));
+    EXPECT_EQ(status(), "Joystick centre button and Sustain button send the same message");
+    choose(e.getChannelBox(), 2);
+    EXPECT_EQ(status(), "Quilla 3 mini connected");
+
+    // While two controls send it, a touch selects the first of them.
+    choose(e.getChannelBox(), 1);
+    touch(juce::MidiMessage::controllerEvent(1, 64, 1));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickCentre());
+    EXPECT_EQ(device->received, 0);
+}
+
+TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
+{
+    auto& e = editor();
+    EXPECT_EQ(midi.hub().countListeners(port), 1);
+    midi.hub().removePorts({port}, {port});
+    e.pollPorts();
+    EXPECT_TRUE(e.getListenedInput().isEmpty());
+
+    midi.hub().addPorts(device, {port}, {port});
+    e.pollPorts();
+    EXPECT_EQ(midi.hub().countListeners(port), 1);
+    touch(juce::MidiMessage::controllerEvent(1, 1, 5));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+}
