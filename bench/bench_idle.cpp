@@ -1,0 +1,184 @@
+// CPU use of the idle editor with the watch for MIDI ports coming and going on
+// and off: the editor runs under a private Xvfb, left alone, first with
+// PLIM_PORT_POLLING=off and then with polling on, in turns; over each window the
+// CPU time of all its threads is read from /proc. Prints each figure as % of one
+// core and the ratio on/off. Also times one read of both port lists on the
+// backend asked for, since that is what each poll costs. Nothing here judges the
+// numbers.
+//
+//     bench_idle [seconds per window] [rounds] [virtual|system]
+#include "emulator/EmulatedDevices.h"
+#include "midi/MidiPorts.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+pid_t startXvfb(std::string& display)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
+               "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    display = ":" + number;
+    return number.empty() ? -1 : pid;
+}
+
+/** CPU time of every thread of the process so far, in nanoseconds (schedstat). */
+double cpuNanos(pid_t pid)
+{
+    const std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR* tasks = opendir(dir.c_str()))
+    {
+        while (auto* entry = readdir(tasks))
+        {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream stat(dir + "/" + entry->d_name + "/schedstat");
+            double ns = 0;
+            if (stat >> ns)
+                total += ns;
+        }
+        closedir(tasks);
+    }
+    return total;
+}
+
+/** % of one core the editor used over `seconds` of idling, after it settled. */
+double idlePercent(const std::string& editor, const std::string& display,
+                   const std::vector<std::string>& environment, int seconds)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        setenv("DISPLAY", display.c_str(), 1);
+        for (auto& assignment : environment)
+            putenv(const_cast<char*>(assignment.c_str()));
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execl(editor.c_str(), editor.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up is not idling
+    const double before = cpuNanos(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double after = cpuNanos(pid);
+    const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return 100.0 * (after - before) / wall;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const std::string backend = argc > 3 ? argv[3] : "virtual";
+
+    // What one poll costs: both lists of the backend asked for.
+    {
+        EmulatedDevices::registerWithMidiPorts();
+        if (backend == "virtual")
+        {
+            setenv("PLIM_MIDI", "virtual", 1);
+            setenv("PLIM_VIRTUAL_DEVICES", "Quilla 4 mini", 1);
+        }
+        else
+            unsetenv("PLIM_MIDI");
+        auto ports = MidiPorts::makeBackendFromEnvironment();
+        const int reads = 50;
+        const auto start = Clock::now();
+        for (int i = 0; i < reads; ++i)
+        {
+            ports->getInputNames();
+            ports->getOutputNames();
+        }
+        const double micros =
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count() / reads;
+        std::printf("one poll (%s backend): %.1f us\n", backend.c_str(), micros);
+    }
+
+    char settings[] = "/tmp/plim-bench-settings-XXXXXX";
+    if (mkdtemp(settings) == nullptr)
+        return 1;
+    std::string display;
+    const pid_t xvfb = startXvfb(display);
+    if (xvfb < 0)
+    {
+        std::fprintf(stderr, "could not start Xvfb\n");
+        return 1;
+    }
+    std::vector<std::string> common{std::string("PLIM_SETTINGS_DIR=") + settings};
+    if (backend == "virtual")
+    {
+        common.push_back("PLIM_MIDI=virtual");
+        common.push_back("PLIM_VIRTUAL_DEVICES=Quilla 4 mini");
+    }
+
+    std::vector<double> off, on;
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto envOff = common;
+        envOff.push_back("PLIM_PORT_POLLING=off");
+        off.push_back(idlePercent(PLIM_EDITOR_PATH, display, envOff, seconds));
+        on.push_back(idlePercent(PLIM_EDITOR_PATH, display, common, seconds));
+        std::printf("round %d: off %.3f %%, on %.3f %%\n", round + 1, off.back(), on.back());
+    }
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+
+    const double offPercent = median(off);
+    const double onPercent = median(on);
+    std::printf("idle editor over %d s (%s backend), %% of one core: polling off %.3f, on %.3f\n",
+                seconds, backend.c_str(), offPercent, onPercent);
+    if (offPercent > 0)
+        std::printf("ratio on/off: %.2f\n", onPercent / offPercent);
+    return 0;
+}
