@@ -102,7 +102,7 @@ public:
     SliceCounts getSlicesWaited() const { return slicesWaited; }
     int getPacingPauses() const { return pacer.getPauses(); }
 
-    // Reply recognition, on the MIDI input thread.
+    /** Reply recognition, on the MIDI input thread. */
     void handleIncomingMidiMessage(juce::MidiInput* source,
                                    const juce::MidiMessage& message) override;
     void handlePartialSysexMessage(juce::MidiInput*, const juce::uint8*, int, double) override {}

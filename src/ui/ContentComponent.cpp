@@ -104,7 +104,8 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
 
 ContentComponent::~ContentComponent() = default;
 
-// ---- layout
+//==============================================================================
+// Layout
 
 juce::Rectangle<int> ContentComponent::korvoLogoArea() const
 {
@@ -156,7 +157,8 @@ void ContentComponent::updPianoImg(int index)
     panel.getKeyboardPicture().setImage(index == 1 ? keyboard4 : keyboard3);
 }
 
-// ---- painting
+//==============================================================================
+// Painting
 
 void ContentComponent::paint(juce::Graphics& g)
 {
@@ -192,7 +194,8 @@ void ContentComponent::paintLogos(juce::Graphics& g)
     g.drawImageAt(prodLogo, prodLogoArea().getX(), prodLogoArea().getY());
 }
 
-// ---- pointer and keys
+//==============================================================================
+// Pointer and keys
 
 void ContentComponent::mouseMove(const juce::MouseEvent& event)
 {
@@ -241,7 +244,8 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     return juce::Component::keyPressed(key);
 }
 
-// ---- commands
+//==============================================================================
+// Commands
 
 void ContentComponent::buttonClicked(juce::Button* button)
 {
@@ -322,7 +326,8 @@ void ContentComponent::loadFile()
         UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
                                             result.getErrorMessage());
 
-    modelBox.setSelectedItemIndex(juce::jmax(0, state.getPID() - 108), juce::dontSendNotification);
+    modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
+                                  juce::dontSendNotification);
     stabilizeControls();
 }
 
@@ -355,7 +360,8 @@ void ContentComponent::showAboutDlg()
     UserDialogs::get().showDialogAsync(std::make_unique<AboutComponent>(), options);
 }
 
-// ---- box changes
+//==============================================================================
+// Box changes
 
 void ContentComponent::comboBoxChanged(juce::ComboBox* box)
 {
@@ -365,7 +371,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (k < 1)
             return;
         updPianoImg(k - 1);
-        state.setPID(k - 1 + 108);
+        state.setPID(korvo::servedPidAt(k - 1));
         return;
     }
     if (box == &ctModeBox)
