@@ -286,14 +286,8 @@ void ContentComponent::connect()
         _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
 
     auto content = std::make_unique<DeviceSelectComponent>();
-    DialogOptions options;
-    options.title = "Select your device";
-    options.centreAround = this;
-    options.escapeCloses = true;
-    options.nativeTitleBar = true;
-    options.resizable = false;
-    options.cornerResizer = false;
-    const int result = UserDialogs::get().runModalDialog(*content, options);
+    const int result = UserDialogs::get().runModalDialog(
+        *content, DialogOptions::make("Select your device", this));
 
     if (result > 0)
         state.setCurrentOutputDevice(content->getLastSelectedDevice());
@@ -350,14 +344,9 @@ void ContentComponent::doFirmwareUpgrade()
 
 void ContentComponent::showAboutDlg()
 {
-    DialogOptions options;
-    options.title = "About Quilla mini Plim";
-    options.centreAround = nullptr;
-    options.escapeCloses = true;
-    options.nativeTitleBar = false;
-    options.resizable = false;
-    options.cornerResizer = false;
-    UserDialogs::get().showDialogAsync(std::make_unique<AboutComponent>(), options);
+    UserDialogs::get().showDialogAsync(
+        std::make_unique<AboutComponent>(),
+        DialogOptions::make("About Quilla mini Plim", nullptr, false));
 }
 
 //==============================================================================
