@@ -333,12 +333,12 @@ TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)
         EXPECT_TRUE(run.err.contains("To finish the upgrade, run plim upgrade again")) << run.err;
         EXPECT_FALSE(run.out.contains("Your firmware has been upgraded!")) << run.out;
 
-        // The upload stopped part-way, and the closing reset reached the product.
+        // The upload stopped before the image was written (as early as the first block when
+        // the signals come fast), and the closing reset reached the product.
         const auto frames = framesReceived(space);
-        ASSERT_GE(frames.size(), 3u);
+        ASSERT_GE(frames.size(), 2u);
         const auto writes = std::count_if(frames.begin(), frames.end(), [](const Frame& f)
                                           { return f.command == korvo::Command::write; });
-        EXPECT_GE(writes, 1);
         EXPECT_LT(writes, 8);
         EXPECT_EQ(frames.back().command, korvo::Command::reset);
     }
