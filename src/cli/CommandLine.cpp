@@ -93,7 +93,8 @@ bool isHelpFlag(const juce::String& arg)
     return arg == "-h" || arg == "--help";
 }
 
-// ---- reading a command line, one step at a time
+//==============================================================================
+// Reading a command line, one step at a time
 
 /** A mistake on the command line, said in a few words; none when all is well. */
 using Problem = std::optional<juce::String>;
@@ -208,7 +209,8 @@ Problem readWords(const CommandSpec& command, const juce::StringArray& args, Par
     return std::nullopt;
 }
 
-// ---- what the table asks of a whole line, checked in this order
+//==============================================================================
+// What the table asks of a whole line, checked in this order
 
 Problem missingArgument(const CommandSpec& command, const ParsedCommand& parsed)
 {

@@ -4,6 +4,7 @@
 // command that the command table finds on the line.
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/Interrupts.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "model/NameTables.h"
@@ -23,6 +24,8 @@ int runCommand(const plimcli::ParsedCommand& parsed)
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: interrupts go to the command that runs, on a thread of their own.
+    plimcli::Interrupts::startWatching();
     juce::ScopedJuceInitialiser_GUI messageManager;
     EmulatedDevices::registerWithMidiPorts();
 

@@ -18,7 +18,7 @@ int runSend(const ParsedCommand& command)
             return reportFailure(command, loaded.getErrorMessage() + ": " + path);
 
     if (command.has("--model"))
-        state.setPID(105 + command.get("--model").getIntValue()); // 3 -> 108, 4 -> 109
+        state.setPID(korvo::servedPidWithOctaves(command.get("--model").getIntValue()));
 
     // Without --port, the editor's own choice: the first controller port of a Quilla mini.
     auto port = command.get("--port");

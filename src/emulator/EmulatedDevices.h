@@ -11,31 +11,31 @@
 namespace EmulatedDevices
 {
 
-// Makes the device of one emulation for a port name, or nullptr when the emulation does
-// not claim that name. The hub is passed so a device can keep a weak pointer to answer.
+/** Makes the device of one emulation for a port name, or nullptr when the emulation does
+    not claim that name. The hub is passed so a device can keep a weak pointer to answer. */
 using Factory = std::function<std::shared_ptr<VirtualDevice>(
     const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& portName)>;
 
-// The emulations, in the order they receive messages.
+/** The emulations, in the order they receive messages. */
 const std::vector<Factory>& factories();
 
-// PLIM_VIRTUAL_DEVICES as port names: split at commas and kept exactly as written (blanks,
-// duplicates and empty names included); unset means "Quilla 3 mini", set but empty means
-// no ports at all.
+/** PLIM_VIRTUAL_DEVICES as port names: split at commas and kept exactly as written (blanks,
+    duplicates and empty names included); unset means "Quilla 3 mini", set but empty means
+    no ports at all. */
 juce::StringArray namesFromEnvironment();
 juce::StringArray parseNames(const juce::String& commaSeparated);
 
-// The device behind a port name: what the emulations make, grouped when there are several.
+/** The device behind a port name: what the emulations make, grouped when there are several. */
 std::shared_ptr<VirtualDevice> makeDevice(const std::shared_ptr<VirtualMidiHub>& hub,
                                           const juce::String& portName);
 
-// Adds an input and an output port named `portName` with its device to the hub.
+/** Adds an input and an output port named `portName` with its device to the hub. */
 void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& portName);
 
 std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames);
 
-// Makes these emulations the devices behind PLIM_MIDI=virtual, as PLIM_VIRTUAL_DEVICES
-// names them. Called once by each program at start.
+/** Makes these emulations the devices behind PLIM_MIDI=virtual, as PLIM_VIRTUAL_DEVICES
+    names them. Called once by each program at start. */
 void registerWithMidiPorts();
 
 } // namespace EmulatedDevices

@@ -28,7 +28,8 @@ extern const Block _send0;
 /** Copies the defaults over the block. */
 void resetBlock();
 
-// ---- named fields: the one place that knows where a field lies in a record
+//==============================================================================
+// Named fields: the one place that knows where a field lies in a record
 
 /** A field of a control's record (the record starts at mappCid2Aid; the layout
     is at the top of this file). */
@@ -61,7 +62,8 @@ int getField(Field field, int cid);
 /** Stores the low eight bits of value in the field's byte, unchecked. */
 void setField(Field field, int cid, int value);
 
-// ---- field readers (the mode is accepted for symmetry and ignored)
+//==============================================================================
+// Field readers (the mode is accepted for symmetry and ignored)
 
 /** MIDI channel 1..16 of a control. */
 int getChan(int mode, int cid);
@@ -74,7 +76,8 @@ int getOcValue(int mode, int cid);
 int getTranValue(int mode, int cid);
 int getCvValue(int mode, int cid);
 
-// ---- message types
+//==============================================================================
+// Message types
 
 inline constexpr std::array<int, 2> _msgTypeValues{11, 14};
 inline constexpr std::array<const char*, 4> _msgTypes{"CC", "Pitch Bend", "Note", "Program"};
@@ -86,7 +89,8 @@ int getMstyForSel(int position);
 /** Tree slug of a status nibble: "cc", "pitch", or empty. */
 juce::String getMstyStr(int nibble);
 
-// ---- value lists of the block's own fields
+//==============================================================================
+// Value lists of the block's own fields
 
 inline constexpr std::array<const char*, 2> _arrTrig{"Momentary", "Toggle"};
 inline constexpr std::array<const char*, 9> _arrReso{"1/32", "1/24", "1/16", "1/12", "1/8",
@@ -98,7 +102,8 @@ inline constexpr std::array<const char*, 9> _arrTran = _arrOcta;
 inline constexpr std::array<const char*, 7> _arrCurv{"Curve 1", "Curve 2", "Curve 3", "Curve 4",
                                                      "Curve 5", "Curve 6", "Curve 7"};
 
-// ---- what the value box offers
+//==============================================================================
+// What the value box offers
 
 /** Number of entries: 128 in a Mackie Control mode; in Pro Tools 50 for a button, else 0. */
 int nSelsInFunc2(int mode, int kind);

@@ -44,7 +44,8 @@ struct Subject
     int msgType; // status nibble; 9 for the keys, 0 for the arpeggio button
 };
 
-// ---- items
+//==============================================================================
+// Items
 
 /** The texts of a list, item ids from 1. */
 template <const auto& list> void listItems(MapComboBox& box, const Subject&)
@@ -78,7 +79,8 @@ void valueItems(MapComboBox& box, const Subject& s)
     }
 }
 
-// ---- reads: the index to select
+//==============================================================================
+// Reads: the index to select
 
 /** The field's byte, less `base` (the arpeggio byte counts from 1). */
 template <Defa::Field field, int base = 0> int fieldIndex(const Subject& s)
@@ -101,7 +103,8 @@ int valueIndex(const Subject& s)
     return Defa::selForval2(s.mode, s.kind, Defa::getMsVal(s.cid));
 }
 
-// ---- writes: the chosen item through the widget
+//==============================================================================
+// Writes: the chosen item through the widget
 
 /** The item's position in its list (the item id counts from 1). */
 template <void (MappableButton::*setter)(int)>

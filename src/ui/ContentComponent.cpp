@@ -123,7 +123,8 @@ ContentComponent::~ContentComponent()
     controllerInput.close();
 }
 
-// ---- layout
+//==============================================================================
+// Layout
 
 juce::Rectangle<int> ContentComponent::korvoLogoArea() const
 {
@@ -177,7 +178,8 @@ void ContentComponent::updPianoImg(int index)
     panel.getKeyboardPicture().setImage(index == 1 ? keyboard4 : keyboard3);
 }
 
-// ---- painting
+//==============================================================================
+// Painting
 
 void ContentComponent::paint(juce::Graphics& g)
 {
@@ -213,7 +215,8 @@ void ContentComponent::paintLogos(juce::Graphics& g)
     g.drawImageAt(prodLogo, prodLogoArea().getX(), prodLogoArea().getY());
 }
 
-// ---- pointer and keys
+//==============================================================================
+// Pointer and keys
 
 void ContentComponent::mouseMove(const juce::MouseEvent& event)
 {
@@ -280,7 +283,8 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     return juce::Component::keyPressed(key);
 }
 
-// ---- the controller port as ports come and go
+//==============================================================================
+// The controller port as ports come and go
 
 void ContentComponent::pollPorts()
 {
@@ -318,7 +322,8 @@ void ContentComponent::listenToPortInUse()
         controllerInput.open(link.getPort());
 }
 
-// ---- select by touch
+//==============================================================================
+// Select by touch
 
 MappableButton* ContentComponent::widgetSending(const juce::MidiMessage& message)
 {
@@ -379,7 +384,8 @@ void ContentComponent::showStatus(const juce::String& text)
     statusLine.setText(text, juce::dontSendNotification);
 }
 
-// ---- undo and redo
+//==============================================================================
+// Undo and redo
 
 void ContentComponent::recordChange(const std::function<void()>& change)
 {
@@ -407,7 +413,8 @@ void ContentComponent::showRestoredState(int mark)
     reportSameMessage();
 }
 
-// ---- commands
+//==============================================================================
+// Commands
 
 void ContentComponent::buttonClicked(juce::Button* button)
 {
@@ -453,14 +460,8 @@ void ContentComponent::connect()
         _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
 
     auto content = std::make_unique<DeviceSelectComponent>();
-    DialogOptions options;
-    options.title = "Select your device";
-    options.centreAround = this;
-    options.escapeCloses = true;
-    options.nativeTitleBar = true;
-    options.resizable = false;
-    options.cornerResizer = false;
-    const int result = UserDialogs::get().runModalDialog(*content, options);
+    const int result = UserDialogs::get().runModalDialog(
+        *content, DialogOptions::make("Select your device", this));
 
     if (result > 0)
         state.setCurrentOutputDevice(content->getLastSelectedDevice());
@@ -498,7 +499,8 @@ void ContentComponent::loadFile()
         UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
                                             result.getErrorMessage());
 
-    modelBox.setSelectedItemIndex(juce::jmax(0, state.getPID() - 108), juce::dontSendNotification);
+    modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
+                                  juce::dontSendNotification);
     stabilizeControls();
 }
 
@@ -531,17 +533,13 @@ void ContentComponent::doFirmwareUpgrade()
 
 void ContentComponent::showAboutDlg()
 {
-    DialogOptions options;
-    options.title = "About Quilla mini Plim";
-    options.centreAround = nullptr;
-    options.escapeCloses = true;
-    options.nativeTitleBar = false;
-    options.resizable = false;
-    options.cornerResizer = false;
-    UserDialogs::get().showDialogAsync(std::make_unique<AboutComponent>(), options);
+    UserDialogs::get().showDialogAsync(
+        std::make_unique<AboutComponent>(),
+        DialogOptions::make("About Quilla mini Plim", nullptr, false));
 }
 
-// ---- box changes
+//==============================================================================
+// Box changes
 
 void ContentComponent::comboBoxChanged(juce::ComboBox* box)
 {
@@ -551,7 +549,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (k < 1)
             return;
         updPianoImg(k - 1);
-        recordChange([&] { state.setPID(k - 1 + 108); });
+        recordChange([&] { state.setPID(korvo::servedPidAt(k - 1)); });
         return;
     }
     if (box == &ctModeBox)

@@ -49,7 +49,7 @@ public:
     void doFirmwareUpgrade();
     void showAboutDlg();
 
-    // Attribute editing.
+    /** Attribute editing. */
     /** The selected control: the first panel widget whose toggle state is on. */
     MappableButton* findSelectedControl();
     void clearToggleStates();
@@ -61,7 +61,7 @@ public:
         selected control. */
     void stabilizeControls();
 
-    // The parts, for whoever drives or checks the editor.
+    /** The parts, for whoever drives or checks the editor. */
     MixerSection& getPanel() { return panel; }
     MapComboBox& getModelBox() { return modelBox; }
     CtModeComboBox& getCtModeBox() { return ctModeBox; }

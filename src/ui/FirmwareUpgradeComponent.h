@@ -56,7 +56,7 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    // The steps, run by the step buttons.
+    /** The steps, run by the step buttons. */
     void doStep1();
     void doStep2();
     void doStep3();
@@ -82,7 +82,7 @@ public:
     void showAboutDlg() const;
     bool isValidFmwName(const juce::String& name, unsigned int pid) const;
 
-    // What the wizard shows and holds, for its dialog and for tests.
+    /** What the wizard shows and holds, for its dialog and for tests. */
     juce::String getTitleText() const { return titleText; }
     juce::String getHeadingText() const { return heading.getText(); }
     double getProgress() const { return progress; }

@@ -2,6 +2,7 @@
 #include "ui/FirmwareUpgradeComponent.h"
 
 #include "catalogue/FirmwareDownload.h"
+#include "catalogue/FirmwareServer.h"
 #include "ui/FirmwarePickers.h"
 #include "ui/UserDialogs.h"
 
@@ -11,6 +12,14 @@ namespace korvo
 bool FirmwareUpgradeComponent::loadFromServer()
 {
     firmwares = juce::ValueTree("firmwares");
+    // A server address the program may not ask is the user's own setting: say so, then
+    // go on with the file chooser.
+    if (const auto problem = FirmwareServer::overrideProblem(); problem.isNotEmpty())
+    {
+        UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Server",
+                                       problem);
+        return false;
+    }
     // An unreachable server or a bad catalogue leaves it empty; the file chooser follows,
     // without a word about why.
     Product::fetchAvailableFirmwares(static_cast<int>(product), firmwares);

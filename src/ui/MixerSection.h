@@ -33,7 +33,7 @@ public:
     /** The keyboard picture, whose image the editor swaps for the model shown. */
     juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
 
-    // The widgets by what they stand for.
+    /** The widgets by what they stand for. */
     MappableButton& getKeysArea() { return keysArea; }
     MappableButton& getJoystickLeft() { return joystickLeft; }
     MappableButton& getJoystickRight() { return joystickRight; }

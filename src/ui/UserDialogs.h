@@ -1,7 +1,7 @@
 // Every question the editor and the firmware upgrader put to the user (message
 // boxes, OK/Cancel, file choosers, modal dialogs) goes through this interface.
 // The program uses JUCE's own dialogs; tests install a scripted form
-// (ScriptedDialogs.h) that answers from a list and records what was shown, so
+// (tests/support/ui/ScriptedDialogs.h) that answers from a list and records what was shown, so
 // the editor's and the upgrader's logic runs without blocking on a window.
 #pragma once
 

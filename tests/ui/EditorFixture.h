@@ -10,7 +10,7 @@
 #include "support/ScopedVirtualMidi.h"
 #include "ui/ContentComponent.h"
 #include "ui/DeviceSelectComponent.h"
-#include "ui/ScriptedDialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -268,3 +268,16 @@ TEST_F(ServerMode, ClosingDuringTheDownloadEndsStepFourQuietlyAndANewWizardWorks
     wizard->doStep4();
     EXPECT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
 }
+
+TEST_F(ServerMode, AServerAddressThatMayNotBeAskedIsNamedThenTheFileChooserFollows)
+{
+    const ScopedEnvironment server("PLIM_FIRMWARE_SERVER", "http://example.com/firmware/");
+    upToStep3();
+    dialogs.answerFileCancelled();
+    wizard->doStep4();
+
+    const auto boxes = boxesShown();
+    ASSERT_EQ(boxes.size(), 1) << dialogs.describe();
+    EXPECT_TRUE(boxes[0].startsWith("Firmware Server|PLIM_FIRMWARE_SERVER must be")) << boxes[0];
+    EXPECT_EQ(dialogs.shown().back().kind, Kind::fileToOpen);
+}
