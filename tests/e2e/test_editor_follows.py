@@ -1,0 +1,100 @@
+"""The editor following the user and the hardware, driven with real clicks and
+keys in an X session: an edit taken back with Ctrl+Z and redone with Ctrl+Y, each
+time followed by Send Data, the transfers read from the traffic log with the
+harness's own decoder."""
+
+import os
+import sys
+import unittest
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import plimharness  # noqa: E402
+from test_editor import (BACKGROUND, JOYSTICK_UP, MSG_TYPE_BOX, POPUP_ITEM_HEIGHT,  # noqa: E402
+                         SEND_DATA, TITLE, region_bytes)
+import test_editor  # noqa: E402
+
+MSG_TYPE_AREA = (165, 359, 110, 22)
+
+
+class EditorFollowsEndToEnd(unittest.TestCase):
+    def setUp(self):
+        self.harness = plimharness.Harness(test_editor.ARGS.workdir, display=test_editor.ARGS.display)
+        self.harness.__enter__()
+        self.addCleanup(self.harness.close)
+        self.log = self.harness.path("midi.log")
+        self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 4 mini",
+                    "PLIM_SETTINGS_DIR": self.harness.path("settings")}
+
+    def start_editor(self):
+        self.editor = self.harness.launch(test_editor.ARGS.app, env=self.env, name="editor")
+        self.editor.wait_window(TITLE)
+
+    def wait_drawn(self, name, check, what):
+        def ready():
+            nudge = int(plimharness.time.monotonic() * 10) % 2
+            self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync",
+                                 "700", str(20 + nudge))
+            shot = self.editor.screenshot(name)
+            return shot if check(shot) else None
+        return plimharness.wait_until(ready, 20, what, interval=0.3)
+
+    def choose_in_popup(self, box, index):
+        self.editor.click(*box)
+        plimharness.time.sleep(0.6)
+        top = box[1] + 11 + 1
+        self.editor.click(box[0], top + POPUP_ITEM_HEIGHT * index + POPUP_ITEM_HEIGHT // 2)
+        self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync", "700", "20")
+
+    def send_and_read(self, count):
+        """Send Data, dismiss the box; returns the transfers the log holds by then."""
+        self.editor.click(*SEND_DATA)
+        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping"), 20,
+                                      'the "Send Mapping" box')
+        box = self.harness.window_geometry(done[0])
+        self.harness.xdotool("mousemove", "--window", done[0], "--sync", str(box.width // 2),
+                             str(box.height - 38))
+        self.harness.xdotool("key", "Return")
+        plimharness.wait_until(lambda: not self.harness.find_windows("Send Mapping"), 20,
+                               'the "Send Mapping" box to close')
+        transfers = plimharness.wait_until(
+            lambda: (lambda t: t if len(t) == count else None)(
+                plimharness.decode_mapping_transfers(self.harness.traffic(self.log),
+                                                     port="Quilla 4 mini")),
+            20, f"{count} transfers in the traffic log")
+        return transfers[-1]
+
+    def test_undo_and_redo_reach_what_is_sent(self):
+        self.start_editor()
+        start = self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
+                                "the editor to be drawn")
+        self.editor.click(*JOYSTICK_UP)
+        selected = self.wait_drawn("selected.png", lambda s: region_bytes(s, MSG_TYPE_AREA) !=
+                                   region_bytes(start, MSG_TYPE_AREA), "the boxes to fill")
+        # "2) Pitch Bend" for joystick up (and down, which shares its status byte).
+        self.choose_in_popup(MSG_TYPE_BOX, 1)
+        edited = self.wait_drawn("edited.png", lambda s: region_bytes(s, MSG_TYPE_AREA) !=
+                                 region_bytes(selected, MSG_TYPE_AREA), "the choice to show")
+
+        self.editor.key("ctrl+z")
+        self.wait_drawn("undone.png", lambda s: region_bytes(s, MSG_TYPE_AREA) ==
+                        region_bytes(selected, MSG_TYPE_AREA), "the undo to show")
+        before = self.send_and_read(1)
+        self.assertEqual(before.pid, 109)
+        self.assertEqual(before.block[5], 0xB0)  # control change, as before the edit
+        self.assertEqual(before.block[7:9], bytes([0x02, 0x01]))
+
+        # Send Data is no step of the history: Ctrl+Y redoes the edit itself.
+        self.editor.click(*JOYSTICK_UP)
+        self.editor.key("ctrl+y")
+        self.wait_drawn("redone.png", lambda s: region_bytes(s, MSG_TYPE_AREA) ==
+                        region_bytes(edited, MSG_TYPE_AREA), "the redo to show")
+        after = self.send_and_read(2)
+        self.assertEqual(after.block[5], 0xE0)
+        self.assertEqual(before.block[:5], after.block[:5])
+        self.assertEqual(before.block[10:], after.block[10:])
+
+
+if __name__ == "__main__":
+    test_editor.ARGS = plimharness.parse_args(description=__doc__)
+    unittest.main(argv=[sys.argv[0], "-v"])
