@@ -28,7 +28,11 @@ int runCommand(const plimcli::ParsedCommand& parsed)
 int main(int argc, char* argv[])
 {
     juce::ScopedJuceInitialiser_GUI messageManager;
-    EmulatedDevices::registerWithMidiPorts();
+    if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
+    {
+        plimcli::console::err("plim: " + registered.getErrorMessage() + "\n");
+        return plimcli::ExitCode::failure;
+    }
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
