@@ -218,7 +218,8 @@ ParseOutcome parseCommandLine(const ProgramSpec& program, const juce::StringArra
             return usageError(program, command, "missing " + argument.name);
 
     for (const auto& option : command->options)
-        if (option.required && !parsed.has(option.name))
+        if (option.required && !parsed.has(option.name) &&
+            !(option.requiredUnless.isNotEmpty() && parsed.has(option.requiredUnless)))
             return usageError(program, command, "missing " + optionSynopsis(option));
 
     for (const auto& option : command->options)

@@ -78,9 +78,11 @@ ProgramSpec makeProgram()
 
     program.commands.push_back({
         "upgrade",
-        "upgrade the firmware of a product of the maker's line",
+        "upgrade the firmware of a product of the maker's line, or rescue one left in upgrade mode",
         {},
-        {{"--port", "NAME", "the product's MIDI port", {}, true},
+        {{"--port", "NAME",
+          "the product's MIDI port; with --rescue the upgrade-mode port (default: the only one)",
+          {}, true, {}, "--rescue"},
          {"--file", "IMAGE.bin", "the firmware image to install"},
          {"--server", {}, "download the image from the firmware server"},
          {"--firmware-version",
@@ -89,7 +91,13 @@ ProgramSpec makeProgram()
           {},
           false,
           "--server"},
-         {"--yes", {}, "do not ask for confirmation"}},
+         {"--yes", {}, "do not ask for confirmation"},
+         {"--rescue", {}, "finish the upgrade of a product left in firmware upgrade mode", {},
+          false, "--product"},
+         {"--product", "NAME|ID",
+          "with --rescue: the product, by its name (e.g. \"Quilla 4 mini\", any letter case) or "
+          "its identifier (e.g. 109)",
+          {}, false, "--rescue"}},
         {{"--file", "--server"}},
         "The upgrade runs the firmware upgrader's five steps without a window: identify the\n"
         "product from the port name, obtain and check the image, switch the product into\n"
@@ -97,7 +105,13 @@ ProgramSpec makeProgram()
         "starts, the tool shows the upgrader's warning and asks for 'yes' on stdin unless\n"
         "--yes is given. It refuses to start when more than one product is connected or the\n"
         "product is not recognised. An image from disk must be named for the product's\n"
-        "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).",
+        "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).\n"
+        "\n"
+        "An upgrade that was cut off (power lost, cable pulled) leaves the product in\n"
+        "firmware upgrade mode: it shows only its \"Korvo firmware upgrade\" ports. --rescue\n"
+        "--product NAME then sends no upgrade-mode request and goes straight to connect,\n"
+        "erase, write and reset on that port, with the named product's image rules and, with\n"
+        "--server, its firmware catalogue.",
         runUpgrade,
     });
 

@@ -36,8 +36,8 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
          {"--defaults", "--port NAME", "--model 3|4"}},
         {"upgrade",
          "Usage: plim upgrade --port NAME (--file IMAGE.bin | --server) [--firmware-version "
-         "VERSION] [--yes]\n",
-         {"--yes", "--server", "--firmware-version VERSION"}},
+         "VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
+         {"--yes", "--server", "--firmware-version VERSION", "--rescue"}},
         {"new", "Usage: plim new FILE.plim [--mode SLUG] [--force]\n", {"Pro Tools", "Bitwig"}},
     };
     Workspace space;
@@ -98,6 +98,11 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhat)
          "plim upgrade: --file and --server cannot be used together"},
         {{"upgrade", "--port", "P", "--file", "x.bin", "--firmware-version", "1.2"},
          "plim upgrade: --firmware-version needs --server"},
+        {{"upgrade", "--rescue", "--file", "x.bin"}, "plim upgrade: --rescue needs --product"},
+        {{"upgrade", "--port", "P", "--product", "109", "--file", "x.bin"},
+         "plim upgrade: --product needs --rescue"},
+        {{"upgrade", "--rescue", "--product", "109"},
+         "plim upgrade: give --file IMAGE.bin or --server"},
         {{"new", "a.plim", "--mode", "Garageband"}, "plim new: --mode must be one of: Nuendo,"},
     };
     Workspace space;
