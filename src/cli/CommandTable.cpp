@@ -39,11 +39,13 @@ ProgramSpec makeProgram()
         "ports",
         "list the MIDI input and output ports and the product each one names",
         {},
-        {},
+        {{"--format", "FORMAT", "text (default) or json", {"text", "json"}}},
         {},
         "Each port is shown with the product recognised from its name, or \"Unknown\".\n"
         "Output ports that mark a controller are flagged: those are the ports 'plim send'\n"
-        "chooses from when no --port is given.",
+        "chooses from when no --port is given. With --format json: one document,\n"
+        "{\"ports\": [...]}, each port with name, direction (input or output), product and\n"
+        "productId (null when unknown), controller and upgradeMode.",
         runPorts,
     });
 

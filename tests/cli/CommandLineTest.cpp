@@ -29,7 +29,7 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
         std::vector<const char*> mentions;
     };
     const std::vector<Case> cases{
-        {"ports", "Usage: plim ports\n", {"Unknown"}},
+        {"ports", "Usage: plim ports [--format FORMAT]\n", {"Unknown", "upgradeMode"}},
         {"show", "Usage: plim show FILE.plim [--format FORMAT]\n", {"json", "block:"}},
         {"send",
          "Usage: plim send (FILE.plim | --defaults) [--port NAME] [--model 3|4]\n",
