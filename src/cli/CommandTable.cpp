@@ -118,6 +118,29 @@ ProgramSpec makeProgram()
     });
 
     program.commands.push_back({
+        "monitor",
+        "print every message the controller sends, with its meaning",
+        {},
+        {{"--port", "NAME",
+          "the MIDI input port (default: the first port that marks a controller)"},
+         {"--count", "N", "end after N messages"},
+         {"--seconds", "S", "end after S seconds"},
+         {"--format", "FORMAT", "text (default) or json", {"text", "json"}},
+         {"--mapping", "FILE.plim", "name the control of this mapping that sends each message"}},
+        {},
+        "Each message is one line: seconds since the monitor started, the port, the raw\n"
+        "bytes in hex, the channel and the meaning in the editor's words (e.g. \"CC 1\n"
+        "Modulation(GM) = 64\", \"Pitch bend +1234\", \"Note on C4 velocity 100\"), and with\n"
+        "--mapping the control that sends it (same message type and channel, the same\n"
+        "controller number for a control change; notes come from the keys). With --format\n"
+        "json each message is a JSON object on a line of its own, with the field names of\n"
+        "'plim show --format json': time, port, bytes, type, channel, value, valueName,\n"
+        "data, text, and id and control when a mapping names it. The monitor ends after\n"
+        "--count messages, after --seconds, or on Ctrl-C, with exit code 0.",
+        runMonitor,
+    });
+
+    program.commands.push_back({
         "new",
         "write a mapping file with the defaults of a control mode",
         {{"FILE.plim", "the file to write"}},

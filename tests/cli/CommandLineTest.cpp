@@ -14,7 +14,7 @@ TEST(CliHelp, ProgramHelpListsEveryCommand)
         const auto run = space.run(args);
         EXPECT_EQ(run.exitCode, 0) << args[0];
         EXPECT_TRUE(run.err.isEmpty());
-        for (auto command : {"ports", "show", "send", "upgrade", "new"})
+        for (auto command : {"ports", "show", "send", "upgrade", "monitor", "new"})
             EXPECT_TRUE(run.out.contains("\n  " + juce::String(command) + " ")) << command;
         EXPECT_TRUE(run.out.contains("PLIM_MIDI=virtual"));
     }
@@ -38,6 +38,10 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
          "Usage: plim upgrade --port NAME (--file IMAGE.bin | --server) [--firmware-version "
          "VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
          {"--yes", "--server", "--firmware-version VERSION", "--rescue"}},
+        {"monitor",
+         "Usage: plim monitor [--port NAME] [--count N] [--seconds S] [--format FORMAT] "
+         "[--mapping FILE.plim]\n",
+         {"Ctrl-C", "valueName"}},
         {"new", "Usage: plim new FILE.plim [--mode SLUG] [--force]\n", {"Pro Tools", "Bitwig"}},
     };
     Workspace space;
