@@ -87,9 +87,16 @@ juce::StringArray UpgradeSession::findUpgradePorts() const
     return found;
 }
 
-juce::Result UpgradeSession::startRescue(Product productToUse, const juce::String& portName)
+void UpgradeSession::beginRescue(Product productToUse)
 {
     setProduct(productToUse);
+    if (engine != nullptr && engine->get_pid() != getPid())
+        engine.reset();
+}
+
+juce::Result UpgradeSession::startRescue(Product productToUse, const juce::String& portName)
+{
+    beginRescue(productToUse);
     rescuePort.clear();
     const auto found = findUpgradePorts();
     if (portName.isNotEmpty())

@@ -97,6 +97,11 @@ public:
         each name once, in the system's order. */
     juce::StringArray findUpgradePorts() const;
 
+    /** Sets the product of a rescue (the wizard, whose user then picks the port): an upload
+        engine made for another product is let go, so the image rules and the upload are
+        the rescued product's. */
+    void beginRescue(Product product);
+
     /** The rescue of a product an upgrade left in upgrade mode (it shows only its upgrade
         ports): no request is sent. Sets the product and picks the port the upload will
         use: `portName` when given (it must be such a port), else the only one there is.

@@ -55,6 +55,9 @@ void FirmwareUpgradeComponent::doStep1()
         SetTitle(juce::String::formatted("(%d)", attempt));
     }
 
+    if (offerRescue())
+        return;
+
     DeviceSelectComponent picker(timing.pauseMs);
     if (UserDialogs::get().runModalDialog(picker,
                                           pickerOptions("Choose Your Korvo Device", this)) != 1)
@@ -78,6 +81,32 @@ void FirmwareUpgradeComponent::doStep1()
     {
         informationBox("Firmware Upgrade", identified.getErrorMessage());
     }
+}
+
+bool FirmwareUpgradeComponent::offerRescue()
+{
+    for (const auto& name : ports->getOutputNames())
+        if (!Product::fromDeviceName(name).isUnknown())
+            return false;
+    if (session.findUpgradePorts().isEmpty())
+        return false;
+
+    RescueProductPicker picker(product);
+    if (UserDialogs::get().runModalDialog(picker, pickerOptions("Rescue Your Korvo Device", this)) !=
+        1)
+    {
+        SetTitle({});
+        return true;
+    }
+
+    // No upgrade-mode request: the product is there already. On at step 3 (Activate).
+    product = picker.getSelectedProduct();
+    currentPid = product;
+    session.beginRescue(product);
+    SetTitle(product.getName());
+    updateProgress(1);
+    setStepEnabled(eraseStep, false);
+    return true;
 }
 
 //==============================================================================
