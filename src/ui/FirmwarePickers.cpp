@@ -194,6 +194,13 @@ RescueProductPicker::~RescueProductPicker()
     productBox.removeListener(this);
 }
 
+void RescueProductPicker::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::lightgrey); // the wizard's own background, under black text
+    g.setColour(juce::Colours::grey);
+    g.drawRect(getLocalBounds());
+}
+
 void RescueProductPicker::resized()
 {
     layOut(*this, productBox, okButton, cancelButton);

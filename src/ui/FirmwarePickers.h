@@ -114,7 +114,8 @@ public:
     explicit RescueProductPicker(Product preselected);
     ~RescueProductPicker() override;
 
-    void paint(juce::Graphics&) override {}
+    /** An opaque background, so that the explanation is never read over the wizard's text. */
+    void paint(juce::Graphics& g) override;
     void resized() override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox*) override {}
