@@ -5,6 +5,8 @@ KorvoLogo.png (175 x 51)  the maker's logo, drawn at half size in the editor's t
 prod.png      (273 x 29)  the "Quilla mini" lettering at the top centre
 kbd3.png      (675 x 174) the keys of the Quilla 3 mini: 3 octaves, C to C, 37 keys
 kbd4.png      (675 x 174) the keys of the Quilla 4 mini: 4 octaves, C to C, 49 keys
+icons/        the program's icon for the desktop menus: NxN.png at the usual sizes from
+              16 to 512 and scalable.svg, drawn from one set of shapes (not embedded)
 
 Everything is drawn with ImageMagick's vector primitives (MVG) and the DejaVu fonts
 (Debian: imagemagick, fonts-dejavu-core). The PNGs carry an alpha channel and no
@@ -79,6 +81,9 @@ class Mvg:
 
     def polygon(self, fill, points):
         self.shape(fill, "polygon " + " ".join(f"{num(x)},{num(y)}" for x, y in points))
+
+    def circle(self, fill, cx, cy, r):
+        self.shape(fill, f"circle {num(cx)},{num(cy)} {num(cx + r)},{num(cy)}")
 
     def text(self, fill, font, size, x, y, s, kerning=0):
         self.add("push graphic-context")
@@ -229,6 +234,114 @@ def product_name():
     return m
 
 
+# ---------------------------------------------------------------------------------------------
+# The program's icon: a small controller seen from above on a dark rounded tile, the red
+# joystick knob and two buttons above a row of keys. Drawn in a 512-unit square; the PNGs
+# scale it, the SVG keeps it as shapes.
+
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
+
+
+class Svg:
+    """The same drawing calls as Mvg, written as an SVG document."""
+
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.defs = []
+        self.body = []
+        self.gradient_count = 0
+
+    def linear(self, x1, y1, x2, y2, stops):
+        self.gradient_count += 1
+        name = f"g{self.gradient_count}"
+        self.defs.append(
+            f'<linearGradient id="{name}" gradientUnits="userSpaceOnUse" '
+            f'x1="{num(x1)}" y1="{num(y1)}" x2="{num(x2)}" y2="{num(y2)}">'
+        )
+        for offset, colour in stops:
+            self.defs.append(f'  <stop offset="{num(offset)}" stop-color="{colour}"/>')
+        self.defs.append("</linearGradient>")
+        return f"url(#{name})"
+
+    @staticmethod
+    def paint(fill):
+        """SVG wants #rrggbb plus an opacity where MVG takes #rrggbbaa."""
+        if fill.startswith("#") and len(fill) == 9:
+            return f'fill="{fill[:7]}" fill-opacity="{num(int(fill[7:], 16) / 255)}"'
+        return f'fill="{fill}"'
+
+    def rect(self, fill, x0, y0, x1, y1):
+        self.round_rect(fill, x0, y0, x1, y1, 0)
+
+    def round_rect(self, fill, x0, y0, x1, y1, r):
+        # MVG's corners are inclusive pixel positions; SVG's rectangle is an area.
+        corner = f' rx="{num(r)}"' if r else ""
+        self.body.append(
+            f'<rect x="{num(x0)}" y="{num(y0)}" width="{num(x1 - x0 + 1)}" '
+            f'height="{num(y1 - y0 + 1)}"{corner} {self.paint(fill)}/>'
+        )
+
+    def circle(self, fill, cx, cy, r):
+        self.body.append(f'<circle cx="{num(cx)}" cy="{num(cy)}" r="{num(r)}" {self.paint(fill)}/>')
+
+    def source(self):
+        lines = [
+            '<?xml version="1.0" encoding="UTF-8"?>',
+            f'<svg xmlns="http://www.w3.org/2000/svg" width="{self.width}" height="{self.height}" '
+            f'viewBox="0 0 {self.width} {self.height}">',
+        ]
+        if self.defs:
+            lines += ["<defs>", *self.defs, "</defs>"]
+        return "\n".join(lines + self.body + ["</svg>"]) + "\n"
+
+
+def icon(canvas, size):
+    """Draws the icon onto canvas (an Mvg or Svg of size x size) from its 512-unit shapes."""
+    k = size / 512
+
+    def s(*values):
+        return [v * k for v in values]
+
+    # the tile: the keyboards' dark body
+    tile = canvas.linear(*s(0, 40, 0, 472), [(0, "#45454c"), (0.08, "#2b2b30"), (1, "#17171a")])
+    canvas.round_rect(tile, *s(24, 40, 488, 472), 72 * k)
+    canvas.rect("#ffffff1f", *s(88, 44, 424, 46))
+    # the joystick: a dark well with the maker's red knob
+    canvas.circle("#111114", *s(136, 146, 62))
+    knob = canvas.linear(*s(0, 100, 0, 192), [(0, BRAND_RED), (1, BRAND_RED_DARK)])
+    canvas.circle(knob, *s(136, 146, 44))
+    canvas.circle("#ffffff33", *s(124, 130, 14))
+    # two buttons
+    for x in (262, 368):
+        canvas.round_rect("#111114", *s(x - 4, 112, x + 86, 182), 18 * k)
+        canvas.round_rect("#6e6e76", *s(x, 116, x + 82, 174), 14 * k)
+    # the keys: seven white keys, five black ones over them
+    left, right, top, bottom = 56, 456, 232, 440
+    ww = (right - left) / 7
+    canvas.rect("#8e8e95", *s(left, top, right - 1, bottom - 1))
+    for i in range(7):
+        x0 = left + i * ww
+        canvas.round_rect("#b4b4ba", *s(x0 + 3, top, x0 + ww - 4, bottom - 1), 8 * k)
+        canvas.round_rect("#f7f7f8", *s(x0 + 3, top, x0 + ww - 4, bottom - 22), 6 * k)
+    bw = BLACK_WIDTH * ww
+    black_bottom = top + BLACK_LENGTH * (bottom - top)
+    for centre in BLACK_CENTRES:
+        cx = left + centre * ww
+        canvas.round_rect("#08080a", *s(cx - bw / 2, top - 6, cx + bw / 2, black_bottom), 6 * k)
+        canvas.round_rect("#34343a", *s(cx - bw / 2 + 6, top - 6, cx + bw / 2 - 6, black_bottom - 14), 4 * k)
+    return canvas
+
+
+def render_icons(folder):
+    """Writes NxN.png for every size and scalable.svg into folder."""
+    os.makedirs(folder, exist_ok=True)
+    for size in ICON_SIZES:
+        render(icon(Mvg(size, size), size), os.path.join(folder, f"{size}x{size}.png"))
+    with open(os.path.join(folder, "scalable.svg"), "w", encoding="utf-8") as svg:
+        svg.write(icon(Svg(512, 512), 512).source())
+
+
 def check_tools():
     try:
         version = subprocess.run(["convert", "-version"], capture_output=True, text=True).stdout
@@ -291,6 +404,7 @@ def main():
     render(product_name(), os.path.join(out, "prod.png"))
     render(keyboard(3), os.path.join(out, "kbd3.png"))
     render(keyboard(4), os.path.join(out, "kbd4.png"))
+    render_icons(os.path.join(out, "icons"))
     if preview_dir:
         os.makedirs(preview_dir, exist_ok=True)
         preview(out, preview_dir)

@@ -2,7 +2,7 @@
 // backend, against the pauses the transfer format itself prescribes (2 ms
 // after the start, 1 ms after every second message: 21 ms). The ratio says
 // how much the program adds on top of what the controller asks for.
-#include "device/Zentor.h"
+#include "device/DeviceState.h"
 #include "emulator/EmulatedController.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
@@ -21,8 +21,8 @@ int main(int argc, char** argv)
 
     auto hub = EmulatedDevices::makeHub({"Quilla 3 mini"});
     MidiPorts::use(hub);
-    auto* state = Zentor::getInstance();
-    state->setCurrentOutputDevice("Quilla 3 mini");
+    DeviceState state;
+    state.setCurrentOutputDevice("Quilla 3 mini");
 
     constexpr double floorMs = 2.0 + 19.0;
     std::vector<double> times;
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < transfers; ++i)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (state->sendCurrentMapping().failed())
+        if (state.sendCurrentMapping().failed())
         {
             std::fprintf(stderr, "transfer failed\n");
             return 1;
@@ -59,7 +59,6 @@ int main(int argc, char** argv)
     std::printf("mean: %.3f ms  median: %.3f ms  worst: %.3f ms\n", mean, median, times.back());
     std::printf("ratio mean/floor: %.3f  median/floor: %.3f\n", mean / floorMs, median / floorMs);
 
-    Zentor::deleteInstance();
     MidiPorts::use(nullptr);
     return 0;
 }

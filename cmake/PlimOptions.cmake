@@ -19,5 +19,9 @@ endif()
 
 # Warnings for the program's own code.
 add_library(plim_warnings INTERFACE)
-target_compile_options(plim_warnings INTERFACE
-    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
+if(MSVC)
+    target_compile_options(plim_warnings INTERFACE /W4 /utf-8)
+else()
+    target_compile_options(plim_warnings INTERFACE
+        -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
+endif()

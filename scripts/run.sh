@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh"
 "$here/scripts/build.sh" "$here/build"
-app="$here/build/src/QuillaMiniPlim"
+app="$here/build/src/quilla-mini-plim"
 
 if [ -n "${DISPLAY:-}" ]; then
     exec "$app" "$@"

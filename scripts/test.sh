@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full suite, the
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# threaded tests under ThreadSanitizer, and each fuzz target for a short while.
+# Debian package's checks, the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each
+# fuzz target for a short while.
 # Exits non-zero on any failure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,6 +18,9 @@ step "build and test"
 (cd "$here/build" && ctest -j "$jobs") || status=1
 
 if [ "${PLIM_QUICK:-0}" != 1 ]; then
+    step "Debian package"
+    (cd "$here/build" && ctest -C Package -L package) || status=1
+
     step "AddressSanitizer + UndefinedBehaviorSanitizer"
     "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \
         -DPLIM_SANITIZE=address,undefined -DPLIM_BUILD_BENCH=OFF

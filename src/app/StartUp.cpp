@@ -39,6 +39,8 @@ void releaseDeviceState()
 
 std::unique_ptr<juce::Component> createEditor()
 {
-    return std::make_unique<ContentComponent>();
+    auto* state = Zentor::getInstance();
+    jassert(state != nullptr); // created at start-up, deleted only after the window
+    return std::make_unique<ContentComponent>(state->getState());
 }
 } // namespace StartUp

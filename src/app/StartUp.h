@@ -18,6 +18,7 @@ juce::Result listMidiPorts();
 void createDeviceState();
 /** Deletes the device state singleton, which writes the settings file. */
 void releaseDeviceState();
-/** The main window's content: the editor at its fixed size. */
+/** The main window's content: the editor at its fixed size, working on the
+    device state singleton. */
 std::unique_ptr<juce::Component> createEditor();
 } // namespace StartUp

@@ -139,7 +139,7 @@ bool isAllowedRedirectTarget(const juce::String& address)
 
 juce::String overrideProblem()
 {
-    const auto configured = juce::SystemStats::getEnvironmentVariable(overrideVariable, {});
+    const auto configured = Environment::getOr(overrideVariable, {});
     if (configured.trim().isEmpty() || normaliseBaseUrl(configured))
         return {};
     return juce::String(overrideVariable) +
@@ -160,7 +160,7 @@ std::optional<juce::String> normaliseBaseUrl(const juce::String& text)
 
 std::optional<juce::String> baseUrl()
 {
-    const auto configured = juce::SystemStats::getEnvironmentVariable(overrideVariable, {});
+    const auto configured = Environment::getOr(overrideVariable, {});
     return normaliseBaseUrl(
         configured.trim().isNotEmpty() ? configured : juce::String(PLIM_FIRMWARE_SERVER_DEFAULT));
 }

@@ -2,6 +2,8 @@
 // https anywhere, plain http only on this machine (the tests' local server).
 #pragma once
 
+#include "base/Environment.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -10,7 +12,7 @@ namespace korvo::FirmwareServer
 {
 
 /** The environment variable that replaces the base URL built into the program. */
-inline constexpr const char* overrideVariable = "PLIM_FIRMWARE_SERVER";
+inline constexpr const char* overrideVariable = Environment::firmwareServer;
 
 /** A base URL as the program uses it, ending in a slash; nothing when the text is
     refused (not https, unless its host is a loopback address). */

@@ -13,8 +13,8 @@ namespace korvo
 class Product
 {
 public:
-    // Identifiers travel in upgrade requests and in the server's catalogue, so
-    // the numbers are fixed; 2000 means "no known product".
+    /** Identifiers travel in upgrade requests and in the server's catalogue, so
+        the numbers are fixed; 2000 means "no known product". */
     enum PID : int
     {
         Ostrels = 26,
@@ -104,6 +104,22 @@ enum PID_S : int
 inline bool isServedPid(int pid)
 {
     return pid >= PID_S::Quilla3Mini && pid <= PID_S::Quilla4Mini;
+}
+
+/** The served models in the order of the editor's lists: index 0 is 108, 1 is 109. */
+inline constexpr int servedPidAt(int index)
+{
+    return PID_S::Quilla3Mini + index;
+}
+/** The list index of a product (108 -> 0, 109 -> 1; others count on from 108). */
+inline constexpr int servedIndexOf(int pid)
+{
+    return pid - PID_S::Quilla3Mini;
+}
+/** The served model with this many octaves: 3 -> 108, 4 -> 109. */
+inline constexpr int servedPidWithOctaves(int octaves)
+{
+    return servedPidAt(octaves - 3);
 }
 
 /** Product identifier -> the identifier its upgrade-mode request carries. */

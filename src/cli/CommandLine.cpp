@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <optional>
+
 namespace plimcli
 {
 namespace
@@ -90,6 +92,173 @@ bool isHelpFlag(const juce::String& arg)
 {
     return arg == "-h" || arg == "--help";
 }
+
+//==============================================================================
+// Reading a command line, one step at a time
+
+/** A mistake on the command line, said in a few words; none when all is well. */
+using Problem = std::optional<juce::String>;
+
+/** When the first word is no command: the program's help or version, or the mistake. */
+std::optional<ParseOutcome> readProgramWord(const ProgramSpec& program,
+                                            const juce::StringArray& args)
+{
+    if (args.isEmpty())
+        return usageError(program, nullptr, "no command given");
+
+    const auto& first = args[0];
+    if (isHelpFlag(first))
+        return showText(programHelp(program));
+    if (first == "--version")
+        return showText(program.name + " " + program.version + "\n");
+    if (first == "help")
+    {
+        if (args.size() == 1)
+            return showText(programHelp(program));
+        if (const auto* command = program.find(args[1]))
+            return showText(commandHelp(program, *command));
+        return usageError(program, nullptr, "unknown command '" + args[1] + "'");
+    }
+    if (first.startsWith("-"))
+        return usageError(program, nullptr, "unknown option '" + first + "'");
+    if (program.find(first) == nullptr)
+        return usageError(program, nullptr, "unknown command '" + first + "'");
+    return std::nullopt;
+}
+
+/** The choice as the table writes it that the value names, if any. */
+std::optional<juce::String> matchChoice(const OptionSpec& option, const juce::String& value)
+{
+    for (const auto& choice : option.choices)
+        if (normalisedChoice(choice) == normalisedChoice(value))
+            return choice;
+    return std::nullopt;
+}
+
+/** Reads the option at args[i], with the value after it when it takes one
+    (i then moves onto that value). */
+Problem readOption(const CommandSpec& command, const juce::StringArray& args, int& i,
+                   ParsedCommand& parsed)
+{
+    const auto& arg = args[i];
+    const bool hasInlineValue = arg.containsChar('=');
+    const auto name = hasInlineValue ? arg.upToFirstOccurrenceOf("=", false, false) : arg;
+    const auto* option = findOption(command, name);
+    if (option == nullptr)
+        return "unknown option '" + name + "'";
+    if (parsed.options.count(option->name) > 0)
+        return option->name + " is given twice";
+
+    juce::String value = "1";
+    if (option->valueName.isEmpty())
+    {
+        if (hasInlineValue)
+            return option->name + " takes no value";
+    }
+    else if (hasInlineValue)
+    {
+        value = arg.fromFirstOccurrenceOf("=", false, false);
+    }
+    else if (i + 1 < args.size() && !args[i + 1].startsWith("--"))
+    {
+        value = args[++i];
+    }
+    else
+    {
+        return option->name + " needs a value (" + option->valueName + ")";
+    }
+
+    if (!option->choices.isEmpty())
+    {
+        const auto chosen = matchChoice(*option, value);
+        if (!chosen.has_value())
+            return option->name + " must be one of: " + option->choices.joinIntoString(", ") +
+                   " (not '" + value + "')";
+        value = *chosen;
+    }
+    parsed.options[option->name] = value;
+    return std::nullopt;
+}
+
+/** Sorts the words after the command's name into options and arguments; after
+    "--" every word is an argument. */
+Problem readWords(const CommandSpec& command, const juce::StringArray& args, ParsedCommand& parsed)
+{
+    size_t nextArgument = 0;
+    bool onlyArguments = false;
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        if (!onlyArguments && arg == "--")
+        {
+            onlyArguments = true;
+            continue;
+        }
+        if (!onlyArguments && arg.startsWith("--"))
+        {
+            if (auto problem = readOption(command, args, i, parsed))
+                return problem;
+            continue;
+        }
+        if (!onlyArguments && arg.startsWith("-") && arg.length() > 1)
+            return "unknown option '" + arg + "'";
+        if (nextArgument >= command.arguments.size())
+            return "unexpected argument '" + arg + "'";
+        parsed.arguments[command.arguments[nextArgument++].name] = arg;
+    }
+    return std::nullopt;
+}
+
+//==============================================================================
+// What the table asks of a whole line, checked in this order
+
+Problem missingArgument(const CommandSpec& command, const ParsedCommand& parsed)
+{
+    for (const auto& argument : command.arguments)
+        if (argument.required && !inAnyGroup(command, argument.name) && !parsed.has(argument.name))
+            return "missing " + argument.name;
+    return std::nullopt;
+}
+
+Problem missingOption(const CommandSpec& command, const ParsedCommand& parsed)
+{
+    for (const auto& option : command.options)
+        if (option.required && !parsed.has(option.name) &&
+            !(option.requiredUnless.isNotEmpty() && parsed.has(option.requiredUnless)))
+            return "missing " + optionSynopsis(option);
+    return std::nullopt;
+}
+
+Problem optionWithoutItsPartner(const CommandSpec& command, const ParsedCommand& parsed)
+{
+    for (const auto& option : command.options)
+        if (option.onlyWith.isNotEmpty() && parsed.has(option.name) && !parsed.has(option.onlyWith))
+            return option.name + " needs " + option.onlyWith;
+    return std::nullopt;
+}
+
+Problem notExactlyOneOfAGroup(const CommandSpec& command, const ParsedCommand& parsed)
+{
+    for (const auto& group : command.exactlyOneOf)
+    {
+        juce::StringArray given;
+        juce::StringArray all;
+        for (const auto& name : group)
+        {
+            all.add(synopsisOf(command, name));
+            if (parsed.has(name))
+                given.add(name);
+        }
+        if (given.isEmpty())
+            return "give " + joinedWith(all, " or ");
+        if (given.size() > 1)
+            return joinedWith(given, " and ") + " cannot be used together";
+    }
+    return std::nullopt;
+}
+
+constexpr Problem (*lineChecks[])(const CommandSpec&, const ParsedCommand&) = {
+    missingArgument, missingOption, optionWithoutItsPartner, notExactlyOneOfAGroup};
 } // namespace
 
 bool ParsedCommand::has(const juce::String& name) const
@@ -116,28 +285,9 @@ const CommandSpec* ProgramSpec::find(const juce::String& commandName) const
 
 ParseOutcome parseCommandLine(const ProgramSpec& program, const juce::StringArray& args)
 {
-    if (args.isEmpty())
-        return usageError(program, nullptr, "no command given");
-
-    const auto& first = args[0];
-    if (isHelpFlag(first))
-        return showText(programHelp(program));
-    if (first == "--version")
-        return showText(program.name + " " + program.version + "\n");
-    if (first == "help")
-    {
-        if (args.size() == 1)
-            return showText(programHelp(program));
-        if (const auto* command = program.find(args[1]))
-            return showText(commandHelp(program, *command));
-        return usageError(program, nullptr, "unknown command '" + args[1] + "'");
-    }
-    if (first.startsWith("-"))
-        return usageError(program, nullptr, "unknown option '" + first + "'");
-
-    const auto* command = program.find(first);
-    if (command == nullptr)
-        return usageError(program, nullptr, "unknown command '" + first + "'");
+    if (auto outcome = readProgramWord(program, args))
+        return *outcome;
+    const auto* command = program.find(args[0]);
 
     // Asking for help wins over every other mistake on the line.
     for (int i = 1; i < args.size() && args[i] != "--"; ++i)
@@ -146,102 +296,12 @@ ParseOutcome parseCommandLine(const ProgramSpec& program, const juce::StringArra
 
     ParseOutcome outcome;
     outcome.kind = ParseOutcome::Kind::runCommand;
-    auto& parsed = outcome.parsed;
-    parsed.command = command;
-
-    size_t nextArgument = 0;
-    bool onlyArguments = false;
-    for (int i = 1; i < args.size(); ++i)
-    {
-        const auto& arg = args[i];
-        if (!onlyArguments && arg == "--")
-        {
-            onlyArguments = true;
-            continue;
-        }
-        if (!onlyArguments && arg.startsWith("--"))
-        {
-            const bool hasInlineValue = arg.containsChar('=');
-            const auto name = hasInlineValue ? arg.upToFirstOccurrenceOf("=", false, false) : arg;
-            const auto* option = findOption(*command, name);
-            if (option == nullptr)
-                return usageError(program, command, "unknown option '" + name + "'");
-            if (parsed.options.count(option->name) > 0)
-                return usageError(program, command, option->name + " is given twice");
-
-            juce::String value = "1";
-            if (option->valueName.isEmpty())
-            {
-                if (hasInlineValue)
-                    return usageError(program, command, option->name + " takes no value");
-            }
-            else if (hasInlineValue)
-            {
-                value = arg.fromFirstOccurrenceOf("=", false, false);
-            }
-            else if (i + 1 < args.size() && !args[i + 1].startsWith("--"))
-            {
-                value = args[++i];
-            }
-            else
-            {
-                return usageError(program, command,
-                                  option->name + " needs a value (" + option->valueName + ")");
-            }
-
-            if (!option->choices.isEmpty())
-            {
-                juce::String chosen;
-                for (const auto& choice : option->choices)
-                    if (normalisedChoice(choice) == normalisedChoice(value))
-                        chosen = choice;
-                if (chosen.isEmpty())
-                    return usageError(
-                        program, command,
-                        option->name + " must be one of: " + option->choices.joinIntoString(", ") +
-                            " (not '" + value + "')");
-                value = chosen;
-            }
-            parsed.options[option->name] = value;
-            continue;
-        }
-        if (!onlyArguments && arg.startsWith("-") && arg.length() > 1)
-            return usageError(program, command, "unknown option '" + arg + "'");
-
-        if (nextArgument >= command->arguments.size())
-            return usageError(program, command, "unexpected argument '" + arg + "'");
-        parsed.arguments[command->arguments[nextArgument++].name] = arg;
-    }
-
-    for (const auto& argument : command->arguments)
-        if (argument.required && !inAnyGroup(*command, argument.name) && !parsed.has(argument.name))
-            return usageError(program, command, "missing " + argument.name);
-
-    for (const auto& option : command->options)
-        if (option.required && !parsed.has(option.name) &&
-            !(option.requiredUnless.isNotEmpty() && parsed.has(option.requiredUnless)))
-            return usageError(program, command, "missing " + optionSynopsis(option));
-
-    for (const auto& option : command->options)
-        if (option.onlyWith.isNotEmpty() && parsed.has(option.name) && !parsed.has(option.onlyWith))
-            return usageError(program, command, option.name + " needs " + option.onlyWith);
-
-    for (const auto& group : command->exactlyOneOf)
-    {
-        juce::StringArray given;
-        juce::StringArray all;
-        for (const auto& name : group)
-        {
-            all.add(synopsisOf(*command, name));
-            if (parsed.has(name))
-                given.add(name);
-        }
-        if (given.isEmpty())
-            return usageError(program, command, "give " + joinedWith(all, " or "));
-        if (given.size() > 1)
-            return usageError(program, command,
-                              joinedWith(given, " and ") + " cannot be used together");
-    }
+    outcome.parsed.command = command;
+    if (auto problem = readWords(*command, args, outcome.parsed))
+        return usageError(program, command, *problem);
+    for (auto check : lineChecks)
+        if (auto problem = check(*command, outcome.parsed))
+            return usageError(program, command, *problem);
     return outcome;
 }
 

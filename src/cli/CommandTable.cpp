@@ -31,7 +31,7 @@ ProgramSpec makeProgram()
         "Environment:\n"
         "  PLIM_MIDI=virtual        use emulated devices instead of the system's MIDI ports\n"
         "  PLIM_VIRTUAL_DEVICES     their port names, comma-separated (default \"Quilla 3 mini\")\n"
-        "  PLIM_VIRTUAL_SCRIPT=FILE timed plug, unplug and in events for them\n"
+        "  PLIM_VIRTUAL_SCRIPT      a file of timed plug, unplug and in events for them\n"
         "  PLIM_MIDI_LOG=FILE       append every MIDI message sent or received to FILE\n"
         "  PLIM_FIRMWARE_SERVER     base URL of the firmware server\n";
 

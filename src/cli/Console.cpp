@@ -1,9 +1,9 @@
+// The console's portable part; whether a stream is a terminal is asked of the
+// system in ConsolePosix.cpp and ConsoleWindows.cpp.
 #include "cli/Console.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace plimcli::console
 {
@@ -15,16 +15,6 @@ void out(const juce::String& text)
 void err(const juce::String& text)
 {
     std::cerr << text.toStdString() << std::flush;
-}
-
-bool stdoutIsTerminal()
-{
-    return isatty(STDOUT_FILENO) == 1;
-}
-
-bool stdinIsTerminal()
-{
-    return isatty(STDIN_FILENO) == 1;
 }
 
 bool readLine(juce::String& line)

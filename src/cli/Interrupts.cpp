@@ -1,83 +1,43 @@
-// The interrupt flag and the platform's way of catching Ctrl-C.
+// The handler in force, shared by both systems' watchers.
 #include "cli/Interrupts.h"
 
-#include <juce_core/juce_core.h>
+#include "midi/MidiPorts.h"
 
-#include <atomic>
+#include <cstdlib>
+#include <mutex>
 
-#if JUCE_WINDOWS
-#include <windows.h>
-#else
-#include <csignal>
-#endif
-
-namespace plimcli
+namespace plimcli::Interrupts
 {
 namespace
 {
-std::atomic<bool> caught{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-#if JUCE_WINDOWS
-//==============================================================================
-// Windows: a console control handler (Ctrl-C, Ctrl-Break, the console closing).
-BOOL WINAPI onConsoleEvent(DWORD)
-{
-    caught.store(true);
-    return TRUE;
-}
-
-void install()
-{
-    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-}
-
-void uninstall()
-{
-    SetConsoleCtrlHandler(onConsoleEvent, FALSE);
-}
-#else
-//==============================================================================
-// POSIX: SIGINT and SIGTERM set the flag; the previous actions come back afterwards.
-struct sigaction previousInt;
-struct sigaction previousTerm;
-
-extern "C" void onSignal(int)
-{
-    caught.store(true);
-}
-
-void install()
-{
-    struct sigaction action{};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0; // a blocking wait returns early instead of restarting
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
-}
-
-void uninstall()
-{
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
-}
-#endif
+std::mutex lock;
+Handler current;
 } // namespace
 
-InterruptCatcher::InterruptCatcher()
+Handler setHandler(Handler handler)
 {
-    caught.store(false);
-    install();
+    const std::lock_guard<std::mutex> guard(lock);
+    std::swap(current, handler);
+    return handler;
 }
 
-InterruptCatcher::~InterruptCatcher()
+/** What the watcher calls; false when no handler is installed. */
+bool dispatch(int signalNumber)
 {
-    uninstall();
+    Handler handler;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        handler = current;
+    }
+    if (!handler)
+        return false;
+    handler(signalNumber);
+    return true;
 }
 
-bool InterruptCatcher::interrupted() const
+void exitNow(int exitCode)
 {
-    return caught.load();
+    MidiPorts::flushLog();
+    std::_Exit(exitCode);
 }
-} // namespace plimcli
+} // namespace plimcli::Interrupts

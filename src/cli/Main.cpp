@@ -1,10 +1,10 @@
 // plim, the command-line tool. It starts JUCE's message manager, which the
 // firmware upload needs for its waits, without opening a window (no display is
-// needed), prepares the device state as the editor does at start-up, and runs
-// the command that the command table finds on the line.
+// needed), fills the name tables as the editor does at start-up, and runs the
+// command that the command table finds on the line.
 #include "cli/Commands.h"
 #include "cli/Console.h"
-#include "device/Zentor.h"
+#include "cli/Interrupts.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "model/NameTables.h"
@@ -16,10 +16,7 @@ namespace
 int runCommand(const plimcli::ParsedCommand& parsed)
 {
     Defa::fillPitchNames();
-    if (auto* state = Zentor::getInstance())
-        state->setStoresSettingsAtShutdown(false); // the editor's settings are not ours
     const int code = parsed.command->run(parsed);
-    Zentor::deleteInstance();
     MidiPorts::flushLog();
     return code;
 }
@@ -27,6 +24,8 @@ int runCommand(const plimcli::ParsedCommand& parsed)
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: interrupts go to the command that runs, on a thread of their own.
+    plimcli::Interrupts::startWatching();
     juce::ScopedJuceInitialiser_GUI messageManager;
     if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
     {

@@ -7,10 +7,11 @@
 #include "cli/Interrupts.h"
 #include "cli/MappingReport.h"
 #include "device/ControllerPorts.h"
-#include "device/Zentor.h"
+#include "device/DeviceState.h"
 #include "midi/MidiPorts.h"
 #include "model/MessageWords.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -160,10 +161,10 @@ int runMonitor(const ParsedCommand& command)
     if (command.has("--mapping"))
     {
         const auto path = command.get("--mapping");
-        auto* state = Zentor::getInstance();
-        if (const auto loaded = state->openFile(fileFromArgument(path)); loaded.failed())
+        DeviceState state;
+        if (const auto loaded = state.openFile(fileFromArgument(path)); loaded.failed())
             return reportFailure(command, loaded.getErrorMessage() + ": " + path);
-        mapping = makeMappingReport(path, state->getCurrentMap(), Defa::_send);
+        mapping = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
     }
 
     auto& ports = MidiPorts::get();
@@ -183,7 +184,9 @@ int runMonitor(const ParsedCommand& command)
         return reportFailure(command, port + ": device does not exist");
     }
 
-    const InterruptCatcher interrupts;
+    // Ctrl-C (or SIGTERM) ends the monitor as its count or time would.
+    std::atomic<bool> interrupted{false};
+    const Interrupts::ScopedHandler onInterrupt([&interrupted](int) { interrupted.store(true); });
     Inbox inbox;
     auto input = ports.openInput(port, inbox);
     if (input == nullptr)
@@ -197,7 +200,7 @@ int runMonitor(const ParsedCommand& command)
     const auto* report = mapping ? &*mapping : nullptr;
     const double endMs = inbox.startMs + seconds * 1000.0;
     int shown = 0;
-    while (!interrupts.interrupted())
+    while (!interrupted.load())
     {
         int waitMs = 50; // how often the interrupt flag is read
         if (seconds > 0)

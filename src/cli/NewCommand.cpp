@@ -5,6 +5,7 @@
 #include "cli/Console.h"
 #include "device/MappingFile.h"
 #include "model/CtMap.h"
+#include "model/ParameterBlock.h"
 
 namespace plimcli
 {
@@ -18,6 +19,9 @@ int runNew(const ParsedCommand& command)
         return reportFailure(command, juce::String(MappingFile::writeFailed) + ": " + path);
 
     const CtMode mode(command.get("--mode", CtMode(CtMode::UserDefined).getSlug()));
+    // Pro Tools takes its defaults from the block, which a started editor holds
+    // at the block's own defaults.
+    Defa::resetBlock();
     const CtMap map(mode);
     if (const auto written = MappingFile::write(map.getState(), file); written.failed())
         return reportFailure(command, written.getErrorMessage() + ": " + path);

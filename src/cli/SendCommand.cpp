@@ -5,20 +5,20 @@
 #include "catalogue/Product.h"
 #include "cli/Console.h"
 #include "device/ControllerPorts.h"
-#include "device/Zentor.h"
+#include "device/DeviceState.h"
 
 namespace plimcli
 {
 int runSend(const ParsedCommand& command)
 {
-    auto* state = Zentor::getInstance();
+    DeviceState state; // this run's own: the editor's settings file is not touched
     const auto path = command.get("FILE.plim");
     if (command.has("FILE.plim"))
-        if (const auto loaded = state->openFile(fileFromArgument(path)); loaded.failed())
+        if (const auto loaded = state.openFile(fileFromArgument(path)); loaded.failed())
             return reportFailure(command, loaded.getErrorMessage() + ": " + path);
 
     if (command.has("--model"))
-        state->setPID(105 + command.get("--model").getIntValue()); // 3 -> 108, 4 -> 109
+        state.setPID(korvo::servedPidWithOctaves(command.get("--model").getIntValue()));
 
     // Without --port, the editor's own choice: the first controller port of a Quilla mini.
     auto port = command.get("--port");
@@ -29,19 +29,19 @@ int runSend(const ParsedCommand& command)
     const int portPid = static_cast<int>(korvo::Product::fromDeviceName(port));
     if (isPidInRange(portPid))
     {
-        if (command.has("--model") && state->getPID() != portPid)
+        if (command.has("--model") && state.getPID() != portPid)
             console::err("plim send: --model " + command.get("--model") + " ignored: \"" + port +
                          "\" is a " + korvo::Product(portPid).getName() + "\n");
-        state->setPID(portPid);
+        state.setPID(portPid);
     }
 
-    state->setCurrentOutputDevice(port);
-    if (const auto sent = state->sendCurrentMapping(); sent.failed())
+    state.setCurrentOutputDevice(port);
+    if (const auto sent = state.sendCurrentMapping(); sent.failed())
         return reportFailure(command, sent.getErrorMessage());
 
     const auto what = command.has("--defaults") ? juce::String("the default mapping") : path;
     console::out("Sent " + what + " to \"" + port + "\" as " +
-                 korvo::Product(state->getPID()).getName() + " (" + juce::String(state->getPID()) +
+                 korvo::Product(state.getPID()).getName() + " (" + juce::String(state.getPID()) +
                  ").\nDone!\n");
     return ExitCode::success;
 }

@@ -4,18 +4,18 @@
 
 #include "cli/Console.h"
 #include "cli/MappingReport.h"
-#include "device/Zentor.h"
+#include "device/DeviceState.h"
 
 namespace plimcli
 {
 int runShow(const ParsedCommand& command)
 {
     const auto path = command.get("FILE.plim");
-    auto* state = Zentor::getInstance();
-    if (const auto loaded = state->openFile(fileFromArgument(path)); loaded.failed())
+    DeviceState state;
+    if (const auto loaded = state.openFile(fileFromArgument(path)); loaded.failed())
         return reportFailure(command, loaded.getErrorMessage() + ": " + path);
 
-    const auto report = makeMappingReport(path, state->getCurrentMap(), Defa::_send);
+    const auto report = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
     console::out(command.get("--format") == "json" ? formatJson(report) : formatText(report));
     return ExitCode::success;
 }

@@ -9,11 +9,17 @@
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/Product.h"
 #include "cli/Console.h"
+#include "cli/Interrupts.h"
 #include "cli/UploadProgress.h"
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
 
 namespace plimcli
 {
@@ -155,15 +161,86 @@ juce::Result obtainImage(const ParsedCommand& command, korvo::UpgradeSession& se
     return session.loadImage(image.file);
 }
 
+/** What Ctrl-C and SIGTERM do while the tool upgrades. Before and after the upload they end
+    it at once, with the closing reset. During the upload the first one is refused, since a
+    product left half-written has no firmware; a second within 5 s stops the upload at its
+    next block, and the tool then resets the product and says how to finish the upgrade. */
+class InterruptPolicy
+{
+public:
+    static constexpr int exitCode = 130;
+
+    explicit InterruptPolicy(korvo::UpgradeSession& sessionToStop)
+        : session(sessionToStop), handler([this](int) { interrupted(); })
+    {
+    }
+
+    /** Marks the upload as running for as long as it lives. */
+    struct Uploading
+    {
+        explicit Uploading(InterruptPolicy& p) : policy(p) { policy.uploading = true; }
+        ~Uploading() { policy.uploading = false; }
+        InterruptPolicy& policy;
+    };
+
+private:
+    void interrupted()
+    {
+        if (!uploading)
+        {
+            console::err("\nplim upgrade: interrupted\n");
+            session.sendClosingReset();
+            Interrupts::exitNow(exitCode);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const std::lock_guard<std::mutex> guard(lock);
+        if (refusedAt.has_value() && now - *refusedAt <= std::chrono::seconds(5))
+        {
+            session.getEngine().requestStop();
+            return;
+        }
+        refusedAt = now;
+        console::err("\nplim upgrade: the firmware upload goes on: stopping it now could leave the "
+                     "device without firmware. Interrupt again within 5 seconds to stop it anyway.\n");
+    }
+
+    korvo::UpgradeSession& session;
+    std::atomic<bool> uploading{false};
+    std::mutex lock;
+    std::optional<std::chrono::steady_clock::time_point> refusedAt;
+    Interrupts::ScopedHandler handler;
+};
+
+/** What the user reads after stopping the upload. */
+juce::String howToFinish(const korvo::Product& product)
+{
+    return "The upload was stopped before the whole image was written, and the " +
+           product.getName() +
+           " is sent back to normal. To finish the upgrade, run plim upgrade again; if the "
+           "product then shows only its \"" + juce::String(korvo::upgradePortText) +
+           "\" ports, switch it off and on first.";
+}
+
 /** Opens the upgrade-mode port and uploads: what the session reports, as the exit code. */
 int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
-                  const juce::String& upgradePort, UploadProgress& progress)
+                  const juce::String& upgradePort, UploadProgress& progress,
+                  InterruptPolicy& interrupts)
 {
     if (auto opened = session.openUpgradePort(upgradePort); opened.failed())
         return reportFailure(command, opened.getErrorMessage());
 
-    const auto outcome = session.upload();
+    const auto outcome = [&]
+    {
+        const InterruptPolicy::Uploading uploading(interrupts);
+        return session.upload();
+    }();
     progress.finish();
+    if (outcome.getKind() == korvo::UpgradeOutcome::Kind::stopped)
+    {
+        // The closing reset follows as this returns.
+        reportFailure(command, howToFinish(session.getProduct()));
+        return InterruptPolicy::exitCode;
+    }
     if (!outcome.isUpgraded())
         return reportFailure(command, "Firmware Upgrade Error: " + outcome.getText());
     console::out(outcome.getText() + "\n");
@@ -171,7 +248,8 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
 }
 
 /** Upgrade mode, its port, the upload. */
-int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress)
+int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress,
+            InterruptPolicy& interrupts)
 {
     console::out("Switching to firmware upgrade mode...\n");
     if (auto requested = session.requestUpgradeMode(); requested.failed())
@@ -183,7 +261,7 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, Upload
         return reportFailure(command, "The product did not show its \"" +
                                           juce::String(korvo::upgradePortText) +
                                           "\" ports: it is not in firmware upgrade mode");
-    return uploadThrough(command, session, upgradePort, progress);
+    return uploadThrough(command, session, upgradePort, progress, interrupts);
 }
 
 /** The product --product names, as the catalogue writes it or by its identifier. */
@@ -207,6 +285,7 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
         return reportFailure(command, named.getErrorMessage());
 
     korvo::UpgradeSession session(ports, progress, settings);
+    InterruptPolicy interrupts(session);
     if (auto started = session.startRescue(product, command.get("--port")); started.failed())
         return reportFailure(command, started.getErrorMessage());
     const auto port = session.getRescuePort();
@@ -225,7 +304,7 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
                  "\" with " + image.label + " (" +
                  juce::String(session.getEngine().getImageSize()) + " bytes).\n");
     const ClosingReset closingReset{session};
-    return uploadThrough(command, session, port, progress);
+    return uploadThrough(command, session, port, progress, interrupts);
 }
 } // namespace
 
@@ -247,6 +326,7 @@ int runUpgrade(const ParsedCommand& command)
                 .getErrorMessage());
 
     korvo::UpgradeSession session(ports, progress, settings);
+    InterruptPolicy interrupts(session);
 
     if (auto alone = identifyAlone(session, port, outputs); alone.failed())
         return reportFailure(command, alone.getErrorMessage());
@@ -264,6 +344,6 @@ int runUpgrade(const ParsedCommand& command)
 
     console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
                  " (" + juce::String(session.getEngine().getImageSize()) + " bytes).\n");
-    return upgrade(command, session, progress);
+    return upgrade(command, session, progress, interrupts);
 }
 } // namespace plimcli

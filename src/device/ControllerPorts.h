@@ -4,6 +4,8 @@
 // editor's port dialog and the command-line tool share these rules.
 #pragma once
 
+#include "catalogue/Product.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -26,14 +28,14 @@ juce::StringArray getDeviceNames();
 /** 108 <= pid <= 109: the models the editor edits. */
 struct IsPidInRange
 {
-    bool operator()(int pid) const { return pid >= 108 && pid <= 109; }
+    bool operator()(int pid) const { return korvo::isServedPid(pid); }
 };
 inline constexpr IsPidInRange isPidInRange{};
 
 /** The model index of the keyboard picture and the model box: 1 for 109, else 0. */
 struct PidConv2Isel
 {
-    int operator()(int pid) const { return pid == 109 ? 1 : 0; }
+    int operator()(int pid) const { return pid == korvo::PID_S::Quilla4Mini ? 1 : 0; }
 };
 inline constexpr PidConv2Isel pid_conv2_isel{};
 

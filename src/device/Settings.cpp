@@ -1,5 +1,7 @@
 #include "device/Settings.h"
 
+#include "base/Environment.h"
+
 juce::PropertiesFile::Options Settings::makeOptions()
 {
     juce::PropertiesFile::Options options;
@@ -13,7 +15,7 @@ juce::PropertiesFile::Options Settings::makeOptions()
 
     // Tests and portable set-ups keep the file out of the user's and the
     // system's folders. An absolute folder name replaces the system's root.
-    const auto redirect = juce::SystemStats::getEnvironmentVariable("PLIM_SETTINGS_DIR", {});
+    const auto redirect = Environment::getOr(Environment::settingsDir, {});
     if (redirect.isNotEmpty() && juce::File::isAbsolutePath(redirect))
         options.folderName = redirect;
     return options;

@@ -23,7 +23,7 @@ public:
         juce::String text; // "message 5: ..."
     };
 
-    // Whether a port of this name belongs to a controller this class emulates (108 or 109).
+    /** Whether a port of this name belongs to a controller this class emulates (108 or 109). */
     static bool emulates(const juce::String& portName);
 
     explicit EmulatedController(const juce::String& portName);
@@ -31,13 +31,13 @@ public:
     void receive(const juce::String& portName, const juce::MidiMessage& message) override;
 
     korvo::Product getProduct() const { return product; }
-    // The block and identifier of the last complete transfer; empty before the first.
+    /** The block and identifier of the last complete transfer; empty before the first. */
     std::optional<Block> getLastBlock() const;
     std::optional<int> getLastProductId() const;
     int getCompletedTransfers() const;
-    // The first format fault seen since construction or clear().
+    /** The first format fault seen since construction or clear(). */
     std::optional<Fault> getFirstFault() const;
-    // Forgets transfers and faults, as if just plugged in.
+    /** Forgets transfers and faults, as if just plugged in. */
     void clear();
 
 private:

@@ -11,39 +11,39 @@
 namespace EmulatedDevices
 {
 
-// Makes the device of one emulation for a port name, or nullptr when the emulation does
-// not claim that name. The hub is passed so a device can keep a weak pointer to answer.
+/** Makes the device of one emulation for a port name, or nullptr when the emulation does
+    not claim that name. The hub is passed so a device can keep a weak pointer to answer. */
 using Factory = std::function<std::shared_ptr<VirtualDevice>(
     const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& portName)>;
 
-// The emulations, in the order they receive messages.
+/** The emulations, in the order they receive messages. */
 const std::vector<Factory>& factories();
 
-// PLIM_VIRTUAL_DEVICES as port names: split at commas and kept exactly as written (blanks,
-// duplicates and empty names included); unset means "Quilla 3 mini", set but empty means
-// no ports at all.
+/** PLIM_VIRTUAL_DEVICES as port names: split at commas and kept exactly as written (blanks,
+    duplicates and empty names included); unset means "Quilla 3 mini", set but empty means
+    no ports at all. */
 juce::StringArray namesFromEnvironment();
 juce::StringArray parseNames(const juce::String& commaSeparated);
 
-// The device behind a port name: what the emulations make, grouped when there are several.
+/** The device behind a port name: what the emulations make, grouped when there are several. */
 std::shared_ptr<VirtualDevice> makeDevice(const std::shared_ptr<VirtualMidiHub>& hub,
                                           const juce::String& portName);
 
-// Adds an input and an output port named `portName` with its device to the hub. The name
-// "Korvo firmware upgrade@<product>" (a product's name or identifier) is that product already
-// in firmware upgrade mode: it shows only its "Korvo firmware upgrade" ports.
+/** Adds an input and an output port named `name` with its device to the hub. The name
+    "Korvo firmware upgrade@<product>" (a product's name or identifier) is that product
+    already in firmware upgrade mode: it shows only its "Korvo firmware upgrade" ports. */
 void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name);
 
-// Unplugs what addDevice() plugged in under that name: its ports go, and so do the upgrade
-// ports of a product behind them.
+/** Unplugs what addDevice() plugged in under that name: its ports go, and so do the upgrade
+    ports of a product behind them. */
 void removeDevice(VirtualMidiHub& hub, const juce::String& name);
 
 std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames);
 
-// Makes these emulations the devices behind PLIM_MIDI=virtual, as PLIM_VIRTUAL_DEVICES
-// names them, and plays the script PLIM_VIRTUAL_SCRIPT names against them. Called once by
-// each program at start; fails when the script cannot be read (naming the line), and the
-// program then stops with that message.
+/** Makes these emulations the devices behind PLIM_MIDI=virtual, as PLIM_VIRTUAL_DEVICES
+    names them, and plays the script PLIM_VIRTUAL_SCRIPT names against them. Called once by
+    each program at start; fails when the script cannot be read (naming the line), and the
+    program then stops with that message. */
 juce::Result registerWithMidiPorts();
 
 } // namespace EmulatedDevices

@@ -84,7 +84,7 @@ public:
     int getPid() const { return pid; }
     const juce::String& getNormalPortName() const { return normalPortName; }
 
-    // What the product saw and did, for tests.
+    /** What the product saw and did, for tests. */
     bool isInUpgradeMode() const;
     int getUpgradeModeEntries() const;
     /** The written blocks in order, 512 bytes each, since the last erase. */
@@ -110,7 +110,7 @@ private:
     void answer(Phase phase, std::uint8_t code, std::vector<std::function<void()>>& actions);
     void noteFault(const juce::String& why);
 
-    // Work for later (late replies, leaving upgrade mode) runs on a thread of the product's own.
+    /** Work for later (late replies, leaving upgrade mode) runs on a thread of the product's own. */
     void runLater(int delayMs, std::function<void()> task);
 
     const std::weak_ptr<VirtualMidiHub> hub;

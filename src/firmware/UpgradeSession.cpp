@@ -26,6 +26,11 @@ UpgradeOutcome UpgradeOutcome::failed(const juce::String& text)
     return {Kind::failed, text};
 }
 
+UpgradeOutcome UpgradeOutcome::stopped()
+{
+    return {Kind::stopped, UploadTexts::stopped};
+}
+
 //==============================================================================
 UpgradeSession::UpgradeSession(MidiPorts::Backend& portsToUse, UploadOwner& ownerToUse,
                                UpgradeSettings settingsToUse, EngineFactory factory)
@@ -162,6 +167,8 @@ UpgradeOutcome UpgradeSession::upload()
         return UpgradeOutcome::upgraded();
     if (uploader.wasPowerCycleAsked())
         return UpgradeOutcome::upgradedPowerCycle();
+    if (uploader.wasStopped())
+        return UpgradeOutcome::stopped();
     return UpgradeOutcome::failed(result.getErrorMessage());
 }
 

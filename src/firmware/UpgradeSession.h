@@ -25,16 +25,22 @@ public:
     {
         upgraded,
         upgradedPowerCycle,
-        failed
+        failed,
+        /** Stopped on request (UploadEngine::requestStop) before the whole image was written. */
+        stopped
     };
 
     static UpgradeOutcome upgraded();
     static UpgradeOutcome upgradedPowerCycle();
     static UpgradeOutcome failed(const juce::String& text);
+    static UpgradeOutcome stopped();
 
     Kind getKind() const noexcept { return kind; }
     /** True for both kinds of upgrade. */
-    bool isUpgraded() const noexcept { return kind != Kind::failed; }
+    bool isUpgraded() const noexcept
+    {
+        return kind == Kind::upgraded || kind == Kind::upgradedPowerCycle;
+    }
     /** What to tell the user: the success text, the product's instructions or the failure. */
     const juce::String& getText() const noexcept { return text; }
 

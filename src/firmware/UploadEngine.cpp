@@ -142,7 +142,13 @@ bool UploadEngine::waitForReply(const std::atomic<bool>& flag, int& sliceCount, 
     {
         if (flag)
             return true;
-        runSlice([&] { return flag.load() || (alsoEndOn != nullptr && alsoEndOn->load()); });
+        if (stopRequested)
+            return false;
+        runSlice([&]
+                 {
+                     return flag.load() || stopRequested.load() ||
+                            (alsoEndOn != nullptr && alsoEndOn->load());
+                 });
         ++slicesInPhase;
         if (++sliceCount >= slicesPerWait)
         {
@@ -164,6 +170,12 @@ void UploadEngine::sendFrameMessages(const std::vector<juce::MidiMessage>& messa
     }
 }
 
+juce::Result UploadEngine::endOnRequest()
+{
+    stoppedByRequest = true;
+    return fail(UploadTexts::stopped);
+}
+
 juce::Result UploadEngine::fail(const char* text)
 {
     resetStatusBits();
@@ -176,6 +188,8 @@ juce::Result UploadEngine::sendProgram()
     pacer.restart();
     slicesWaited = {};
     powerCycleAsked = false;
+    stoppedByRequest = false;
+    stopRequested = false;
     if (input == nullptr)
         return juce::Result::fail(UploadTexts::noInput);
     if (output == nullptr)
@@ -192,14 +206,14 @@ juce::Result UploadEngine::sendProgram()
     int sliceCount = 0;
     sendFrameMessages(commandFrameMessages(makeConnectFrame()), MidiPorts::Delivery::now);
     if (!waitForReply(connectAck, sliceCount, slicesWaited.connect))
-        return fail(UploadTexts::noConnect);
+        return stopRequested ? endOnRequest() : fail(UploadTexts::noConnect);
 
     owner.setPartialProgress(1, total);
     owner.setHeading(UploadTexts::erasing);
     sliceCount = 0;
     sendFrameMessages(commandFrameMessages(makeEraseFrame(pid)), MidiPorts::Delivery::now);
     if (!waitForReply(eraseAck, sliceCount, slicesWaited.erase))
-        return fail(UploadTexts::noErase);
+        return stopRequested ? endOnRequest() : fail(UploadTexts::noErase);
 
     owner.setPartialProgress(2, total);
     owner.setHeading(UploadTexts::installing);
@@ -208,6 +222,8 @@ juce::Result UploadEngine::sendProgram()
     int blockNumber = 0;
     for (int readPosition = 0; readPosition < size;)
     {
+        if (stopRequested)
+            return endOnRequest();
         const auto frame = makeWriteFrame(blockNumber, image.data(), imageSize,
                                           static_cast<std::size_t>(readPosition));
         blockNumber = (blockNumber + 1) & 0xFF;
@@ -218,7 +234,7 @@ juce::Result UploadEngine::sendProgram()
 
         if (!waitForReply(writeAck, sliceCount, slicesWaited.write) &&
             !waitForReply(writeAck, sliceCount, slicesWaited.write))
-            return fail(UploadTexts::noWrite);
+            return stopRequested ? endOnRequest() : fail(UploadTexts::noWrite);
 
         runSlice({});
         // The last block may be short: progress never reports more than the image holds.

@@ -33,6 +33,7 @@ inline const char* const badImage = "Firmware Error!";
 inline const char* const noConnect = "Could not connect to hardware";
 inline const char* const noErase = "Could not erase existing firmware";
 inline const char* const noWrite = "Could not write new firmware";
+inline const char* const stopped = "The firmware upload was stopped";
 inline const char* const powerCycle =
     "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn back "
     "on for changes to take effect";
@@ -83,6 +84,12 @@ public:
         image is written: the result's text is the product's instruction). */
     bool wasPowerCycleAsked() const noexcept { return powerCycleAsked; }
 
+    /** Asks the running upload to stop at its next wait or block, from any thread; it then
+        fails with UploadTexts::stopped. An upload that starts afterwards runs as usual. */
+    void requestStop() noexcept { stopRequested = true; }
+    /** Whether the last upload ended because a stop was asked for. */
+    bool wasStopped() const noexcept { return stoppedByRequest; }
+
     void resetStatusBits();
     bool isFrozen() const { return freezeCount.load() != 0; }
     bool isNotFrozen() const { return freezeCount.load() == 0; }
@@ -102,7 +109,7 @@ public:
     SliceCounts getSlicesWaited() const { return slicesWaited; }
     int getPacingPauses() const { return pacer.getPauses(); }
 
-    // Reply recognition, on the MIDI input thread.
+    /** Reply recognition, on the MIDI input thread. */
     void handleIncomingMidiMessage(juce::MidiInput* source,
                                    const juce::MidiMessage& message) override;
     void handlePartialSysexMessage(juce::MidiInput*, const juce::uint8*, int, double) override {}
@@ -120,6 +127,8 @@ private:
     void sendFrameMessages(const std::vector<juce::MidiMessage>& messages,
                            MidiPorts::Delivery delivery);
     juce::Result fail(const char* text);
+    /** Ends the upload because a stop was asked for. */
+    juce::Result endOnRequest();
 
     UploadOwner& owner;
     std::unique_ptr<MidiPorts::Input> input;
@@ -133,6 +142,8 @@ private:
     const int sliceMilliseconds;
     MidiPorts::Pacer pacer;
     bool powerCycleAsked = false;
+    std::atomic<bool> stopRequested{false};
+    bool stoppedByRequest = false;
     SliceCounts slicesWaited;
 
     std::atomic<bool> resetAck{false};

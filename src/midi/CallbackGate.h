@@ -23,7 +23,7 @@ public:
         const std::lock_guard<std::mutex> wait(running);
     }
 
-    // Runs `callback` unless the gate is shut; returns whether it ran.
+    /** Runs `callback` unless the gate is shut; returns whether it ran. */
     template <class Callback> bool run(Callback&& callback)
     {
         const std::lock_guard<std::mutex> lock(running);

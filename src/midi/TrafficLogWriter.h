@@ -25,22 +25,22 @@ public:
         in
     };
 
-    // Milliseconds since the log was opened.
+    /** Milliseconds since the log was opened. */
     using Clock = std::function<double()>;
 
-    // Opens `file` for appending; an empty clock measures from now on a steady clock.
+    /** Opens `file` for appending; an empty clock measures from now on a steady clock. */
     explicit TrafficLogWriter(const juce::File& file, Clock clock = {});
-    // Writes every queued line, then closes the file.
+    /** Writes every queued line, then closes the file. */
     ~TrafficLogWriter();
 
     bool isOpen() const { return stream != nullptr; }
     const juce::File& getFile() const { return file; }
 
-    // Stamps and queues one line; safe from any thread.
+    /** Stamps and queues one line; safe from any thread. */
     void record(Direction direction, const juce::String& portName,
                 const juce::MidiMessage& message);
 
-    // Returns once every line recorded before the call is in the file.
+    /** Returns once every line recorded before the call is in the file. */
     void flush();
 
     static std::string formatLine(double milliseconds, Direction direction,

@@ -10,17 +10,17 @@
 #include <memory>
 #include <vector>
 
-// An emulated device behind one or more virtual ports.
+/** An emulated device behind one or more virtual ports. */
 class VirtualDevice
 {
 public:
     virtual ~VirtualDevice() = default;
-    // The program sent `message` to the device's output port `portName` (called on the
-    // sender's thread, possibly from several threads at once).
+    /** The program sent `message` to the device's output port `portName` (called on the
+        sender's thread, possibly from several threads at once). */
     virtual void receive(const juce::String& portName, const juce::MidiMessage& message) = 0;
 };
 
-// Several devices behind the same ports: each receives every message, in the group's order.
+/** Several devices behind the same ports: each receives every message, in the group's order. */
 class VirtualDeviceGroup : public VirtualDevice
 {
 public:
@@ -32,14 +32,14 @@ private:
     const std::vector<std::shared_ptr<VirtualDevice>> members;
 };
 
-// Make hubs with std::make_shared: devices that answer should keep weak_from_this(), so
-// that destroying the hub while a device is sending stays safe.
+/** Make hubs with std::make_shared: devices that answer should keep weak_from_this(), so
+    that destroying the hub while a device is sending stays safe. */
 class VirtualMidiHub : public MidiPorts::Backend,
                        public std::enable_shared_from_this<VirtualMidiHub>
 {
 public:
     VirtualMidiHub();
-    // Every port goes dead; open ports stay safe to use and to destroy.
+    /** Every port goes dead; open ports stay safe to use and to destroy. */
     ~VirtualMidiHub() override;
 
     juce::StringArray getInputNames() override;
@@ -49,22 +49,22 @@ public:
     std::unique_ptr<MidiPorts::Input> openInput(const juce::String& name,
                                                 juce::MidiInputCallback& callback) override;
 
-    // An "output" is a port the program can send to; an "input" is a port the program can
-    // open to receive. New ports go to the end of the lists.
+    /** An "output" is a port the program can send to; an "input" is a port the program can
+        open to receive. New ports go to the end of the lists. */
     void addPorts(std::shared_ptr<VirtualDevice> device, const juce::StringArray& inputNames,
                   const juce::StringArray& outputNames);
-    // Removes every port of those names. Open ports of those names go dead: sends are
-    // dropped and nothing more is delivered.
+    /** Removes every port of those names. Open ports of those names go dead: sends are
+        dropped and nothing more is delivered. */
     void removePorts(const juce::StringArray& inputNames, const juce::StringArray& outputNames);
-    // Removes every port that `device` stands behind (the device was unplugged).
+    /** Removes every port that `device` stands behind (the device was unplugged). */
     void removePortsOf(const VirtualDevice& device);
 
-    // A device sends to the program through one of its input ports: delivered
-    // asynchronously to every open, started input of that name on that input's own thread.
+    /** A device sends to the program through one of its input ports: delivered
+        asynchronously to every open, started input of that name on that input's own thread. */
     void sendToProgram(const juce::String& inputPortName, const juce::MidiMessage& message);
 
-    // The device behind the first port (output, then input) of that name, looked up inside
-    // device groups too; nullptr when there is none of type T.
+    /** The device behind the first port (output, then input) of that name, looked up inside
+        device groups too; nullptr when there is none of type T. */
     template <class T> std::shared_ptr<T> findDevice(const juce::String& portName)
     {
         for (auto& device : devicesBehind(portName))
@@ -73,7 +73,7 @@ public:
         return nullptr;
     }
 
-    // How many open, started inputs of that name would receive a message now.
+    /** How many open, started inputs of that name would receive a message now. */
     int countListeners(const juce::String& inputPortName);
 
     struct Core;

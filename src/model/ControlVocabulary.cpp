@@ -32,7 +32,8 @@ template <size_t N> juce::String rowOrEmpty(const std::array<const char*, N>& ta
 }
 } // namespace
 
-// ---- CtMode
+//==============================================================================
+// CtMode
 
 juce::String CtMode::nameForType(int modeId)
 {
@@ -55,7 +56,8 @@ int CtMode::typeForSlug(const juce::String& slug)
     return Cubase;
 }
 
-// ---- CtKind
+//==============================================================================
+// CtKind
 
 juce::String CtKind::slugForType(int kindId)
 {
@@ -70,7 +72,8 @@ int CtKind::typeForSlug(const juce::String& slug)
     return Button;
 }
 
-// ---- CtType
+//==============================================================================
+// CtType
 
 juce::String CtType::slugForType(int typeId)
 {
@@ -90,7 +93,8 @@ int CtType::typeForSlug(const juce::String& slug)
     return CC;
 }
 
-// ---- control ids
+//==============================================================================
+// Control ids
 
 bool controlIsLfOrRt(int cid)
 {

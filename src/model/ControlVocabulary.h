@@ -145,8 +145,8 @@ inline const juce::Identifier ocva{"octave"};
 inline const juce::Identifier tranva{"transposition"};
 } // namespace Tags
 
-// Control ids: 1 joystick left/right, 2 joystick down, 3 joystick up, 4 and 5 the
-// assignable buttons, 6 the arpeggio button, 7 the keys.
+/** Control ids: 1 joystick left/right, 2 joystick down, 3 joystick up, 4 and 5 the
+    assignable buttons, 6 the arpeggio button, 7 the keys. */
 bool controlIsLfOrRt(int cid);
 bool controlIsDown(int cid);
 bool controlIsUp(int cid);

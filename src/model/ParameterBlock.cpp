@@ -25,16 +25,48 @@ void resetBlock()
 
 namespace
 {
-int byteAt(int offset)
+int placeInRecord(Field field, int cid)
 {
-    return _send[(size_t)offset];
+    switch (field)
+    {
+    case Field::status:
+    case Field::resolution:
+        return 0;
+    case Field::channel:
+        return controlIsPiano(cid) ? 0 : 1;
+    case Field::octave:
+        return 1;
+    case Field::value:
+        return controlIsUp(cid) ? 3 : 2;
+    case Field::arpeggio:
+    case Field::transposition:
+        return 2;
+    case Field::trigger:
+    case Field::curve:
+        return 3;
+    }
+    return 0;
 }
 } // namespace
 
+int offsetOf(Field field, int cid)
+{
+    return mappCid2Aid(cid) + placeInRecord(field, cid);
+}
+
+int getField(Field field, int cid)
+{
+    return _send[(size_t)offsetOf(field, cid)];
+}
+
+void setField(Field field, int cid, int value)
+{
+    _send[(size_t)offsetOf(field, cid)] = static_cast<juce::uint8>(value & 0xFF);
+}
+
 int getChan(int, int cid)
 {
-    const auto aid = mappCid2Aid(cid);
-    return getLo4(byteAt(controlIsPiano(cid) ? aid : aid + 1)) + 1;
+    return getLo4(getField(Field::channel, cid)) + 1;
 }
 
 int getMsgType(int, int cid)
@@ -43,32 +75,27 @@ int getMsgType(int, int cid)
         return 9;
     if (controlIsArpe(cid))
         return 0;
-    return byteAt(mappCid2Aid(cid)) >> 4;
-}
-
-int valueByteOf(int cid)
-{
-    return mappCid2Aid(cid) + (controlIsUp(cid) ? 3 : 2);
+    return getField(Field::status, cid) >> 4;
 }
 
 int getMsVal(int cid)
 {
-    return byteAt(valueByteOf(cid));
+    return getField(Field::value, cid);
 }
 
 int getOcValue(int, int cid)
 {
-    return controlIsPiano(cid) ? byteAt(29) : 0;
+    return controlIsPiano(cid) ? getField(Field::octave, cid) : 0;
 }
 
 int getTranValue(int, int cid)
 {
-    return controlIsPiano(cid) ? byteAt(30) : 0;
+    return controlIsPiano(cid) ? getField(Field::transposition, cid) : 0;
 }
 
 int getCvValue(int, int cid)
 {
-    return controlIsPiano(cid) ? byteAt(31) : 0;
+    return controlIsPiano(cid) ? getField(Field::curve, cid) : 0;
 }
 
 int selForMsgType(int nibble)

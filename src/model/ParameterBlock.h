@@ -28,14 +28,47 @@ extern const Block _send0;
 /** Copies the defaults over the block. */
 void resetBlock();
 
-// ---- field readers (the mode is accepted for symmetry and ignored)
+//==============================================================================
+// Named fields: the one place that knows where a field lies in a record
+
+/** A field of a control's record (the record starts at mappCid2Aid; the layout
+    is at the top of this file). */
+enum class Field
+{
+    /** message type in the high nibble */
+    status,
+    /** MIDI channel - 1 (for the keys the record's first byte) */
+    channel,
+    /** controller number or list index (joystick up has its own, after down's) */
+    value,
+    /** 0 Momentary, 1 Toggle (assignable buttons) */
+    trigger,
+    /** resolution list index (arpeggio button) */
+    resolution,
+    /** 1 On, 2 Off (arpeggio button) */
+    arpeggio,
+    /** octave list index (keys) */
+    octave,
+    /** transposition list index (keys) */
+    transposition,
+    /** velocity-curve list index (keys) */
+    curve
+};
+
+/** Block offset of a control's field. */
+int offsetOf(Field field, int cid);
+/** The field's byte in the block. */
+int getField(Field field, int cid);
+/** Stores the low eight bits of value in the field's byte, unchecked. */
+void setField(Field field, int cid, int value);
+
+//==============================================================================
+// Field readers (the mode is accepted for symmetry and ignored)
 
 /** MIDI channel 1..16 of a control. */
 int getChan(int mode, int cid);
 /** Status nibble of a control: 9 for the keys, 0 for the arpeggio button. */
 int getMsgType(int mode, int cid);
-/** Block offset of a control's value byte: offset + 2, joystick up offset + 3. */
-int valueByteOf(int cid);
 /** The control's value byte. */
 int getMsVal(int cid);
 /** Octave, transposition and velocity-curve indexes of the keys; 0 for other controls. */
@@ -43,7 +76,8 @@ int getOcValue(int mode, int cid);
 int getTranValue(int mode, int cid);
 int getCvValue(int mode, int cid);
 
-// ---- message types
+//==============================================================================
+// Message types
 
 inline constexpr std::array<int, 2> _msgTypeValues{11, 14};
 inline constexpr std::array<const char*, 4> _msgTypes{"CC", "Pitch Bend", "Note", "Program"};
@@ -55,7 +89,8 @@ int getMstyForSel(int position);
 /** Tree slug of a status nibble: "cc", "pitch", or empty. */
 juce::String getMstyStr(int nibble);
 
-// ---- value lists of the block's own fields
+//==============================================================================
+// Value lists of the block's own fields
 
 inline constexpr std::array<const char*, 2> _arrTrig{"Momentary", "Toggle"};
 inline constexpr std::array<const char*, 9> _arrReso{"1/32", "1/24", "1/16", "1/12", "1/8",
@@ -67,7 +102,8 @@ inline constexpr std::array<const char*, 9> _arrTran = _arrOcta;
 inline constexpr std::array<const char*, 7> _arrCurv{"Curve 1", "Curve 2", "Curve 3", "Curve 4",
                                                      "Curve 5", "Curve 6", "Curve 7"};
 
-// ---- what the value box offers
+//==============================================================================
+// What the value box offers
 
 /** Number of entries: 128 in a Mackie Control mode; in Pro Tools 50 for a button, else 0. */
 int nSelsInFunc2(int mode, int kind);

@@ -1,55 +1,200 @@
 // The editing half of the editor: selecting a control on the picture, filling
 // the four attribute boxes for it, writing a choice back through the control's
-// widget, and re-binding after the map in use changed.
+// widget, and re-binding after the map in use changed. What each box is for
+// each class of control is one table, attributeRows, that filling and writing
+// back both follow.
 #include "ui/ContentComponent.h"
 
-#include "device/Zentor.h"
 #include "model/NameTables.h"
 #include "model/ParameterBlock.h"
 
 namespace
 {
-enum class ControlClass
+/** The classes of control the boxes tell apart, as bits so that a row can serve several. */
+enum ControlClass : unsigned
 {
-    joystick,
-    assignable,
-    arpeggio,
-    keys,
-    none
+    joystick = 1,   // cids 1, 2, 3
+    assignable = 2, // cids 4, 5
+    arpeggio = 4,   // cid 6
+    keys = 8        // cid 7
 };
 
-ControlClass classOf(int cid)
+/** 0 for a cid that stands for no control. */
+unsigned classOf(int cid)
 {
     if (controlIsLfOrRt(cid) || controlIsDown(cid) || controlIsUp(cid))
-        return ControlClass::joystick;
+        return joystick;
     if (controlIsCommon(cid))
-        return ControlClass::assignable;
+        return assignable;
     if (controlIsArpe(cid))
-        return ControlClass::arpeggio;
+        return arpeggio;
     if (controlIsPiano(cid))
-        return ControlClass::keys;
-    return ControlClass::none;
+        return keys;
+    return 0;
 }
 
-int blockByte(int offset)
+constexpr int pitchBend = 14;
+
+/** The control the boxes are filled for, in the mode it is edited in. */
+struct Subject
 {
-    if (offset < 0 || offset >= Defa::blockSize)
-        return -1;
-    return Defa::_send[static_cast<size_t>(offset)];
+    CtMode mode;
+    int cid;
+    int kind;
+    int msgType; // status nibble; 9 for the keys, 0 for the arpeggio button
+};
+
+//==============================================================================
+// Items
+
+/** The texts of a list, item ids from 1. */
+template <const auto& list> void listItems(MapComboBox& box, const Subject&)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        box.addItem(list[i], static_cast<int>(i) + 1);
 }
 
-template <size_t N> void addItems(MapComboBox& box, const std::array<const char*, N>& texts)
+/** "1) ..." to "count) ...": the first count texts of a list, numbered from 1. */
+template <const auto& list, size_t count> void numberedItems(MapComboBox& box, const Subject&)
 {
-    for (size_t i = 0; i < N; ++i)
-        box.addItem(texts[i], static_cast<int>(i) + 1);
+    static_assert(count <= list.size());
+    for (size_t i = 0; i < count; ++i)
+        box.addItem(juce::String(i + 1) + ") " + list[i], static_cast<int>(i) + 1);
 }
 
-CtMode currentMode()
+void channelItems(MapComboBox& box, const Subject&)
 {
-    auto* state = Zentor::getInstance();
-    return state != nullptr ? state->getCurrentCtMode() : CtMode();
+    for (int channel = 1; channel <= 16; ++channel)
+        box.addItem(juce::String(channel), channel);
+}
+
+/** "0) name" onwards, numbered from 0, each item carrying the value it stands for. */
+void valueItems(MapComboBox& box, const Subject& s)
+{
+    const int n = Defa::nSelsInFunc2(s.mode, s.kind);
+    for (int i = 0; i < n; ++i)
+    {
+        box.addItem(juce::String(i) + ") " + Defa::getName3(s.mode, s.kind, i, s.msgType), i + 1);
+        box.get_values().add(Defa::getValue2(s.mode, s.kind, i));
+    }
+}
+
+//==============================================================================
+// Reads: the index to select
+
+/** The field's byte, less `base` (the arpeggio byte counts from 1). */
+template <Defa::Field field, int base = 0> int fieldIndex(const Subject& s)
+{
+    return Defa::getField(field, s.cid) - base;
+}
+
+int messageTypeIndex(const Subject& s)
+{
+    return Defa::selForMsgType(s.msgType);
+}
+
+int channelIndex(const Subject& s)
+{
+    return Defa::getChan(s.mode, s.cid) - 1;
+}
+
+int valueIndex(const Subject& s)
+{
+    return Defa::selForval2(s.mode, s.kind, Defa::getMsVal(s.cid));
+}
+
+//==============================================================================
+// Writes: the chosen item through the widget
+
+/** The item's position in its list (the item id counts from 1). */
+template <void (MappableButton::*setter)(int)>
+void writeIndex(MappableButton& widget, const MapComboBox& box)
+{
+    (widget.*setter)(box.getSelectedId() - 1);
+}
+
+void writeMessageType(MappableButton& widget, const MapComboBox& box)
+{
+    const auto position = static_cast<size_t>(box.getSelectedId() - 1);
+    if (position < Defa::_msgTypeValues.size())
+        widget.setMsgType(Defa::_msgTypeValues[position]);
+}
+
+void writeChannel(MappableButton& widget, const MapComboBox& box)
+{
+    widget.setChan(box.getSelectedId());
+}
+
+void writeValue(MappableButton& widget, const MapComboBox& box)
+{
+    widget.setValue(box.getMappedValue());
 }
 } // namespace
+
+/** What one box is for the controls of some classes. */
+struct ContentComponent::AttributeRow
+{
+    MapComboBox ContentComponent::*box;
+    unsigned classes;
+    /** The box's label, also its title for screen readers. */
+    const char* label;
+    bool shown = true;
+    bool enabled = true;
+    /** Disabled while the control sends pitch bend, which has no value to choose. */
+    bool offWhilePitchBend = false;
+    /** Fills the box; none leaves it empty. */
+    void (*items)(MapComboBox&, const Subject&) = nullptr;
+    /** The index to select; none selects nothing. */
+    int (*read)(const Subject&) = nullptr;
+    /** Writes the chosen item; none: a choice there changes nothing. */
+    void (*write)(MappableButton&, const MapComboBox&) = nullptr;
+};
+
+// clang-format off
+const ContentComponent::AttributeRow ContentComponent::attributeRows[] = {
+    {.box = &ContentComponent::msgTypeBox, .classes = joystick, .label = "Msg Type",
+     .items = numberedItems<Defa::_msgTypes, 2>, .read = messageTypeIndex,
+     .write = writeMessageType},
+    {.box = &ContentComponent::msgTypeBox, .classes = assignable, .label = "Msg Type",
+     .enabled = false,
+     .items = numberedItems<Defa::_msgTypes, 2>, .read = messageTypeIndex},
+    {.box = &ContentComponent::msgTypeBox, .classes = arpeggio, .label = "Resolution",
+     .items = numberedItems<Defa::_arrReso, Defa::_arrReso.size()>,
+     .read = fieldIndex<Defa::Field::resolution>,
+     .write = writeIndex<&MappableButton::setResoValue>},
+    {.box = &ContentComponent::msgTypeBox, .classes = keys, .label = "Velocity Curve",
+     .items = listItems<Defa::_arrCurv>, .read = fieldIndex<Defa::Field::curve>,
+     .write = writeIndex<&MappableButton::setCvValue>},
+
+    {.box = &ContentComponent::channelBox, .classes = joystick | assignable | keys,
+     .label = "Channel",
+     .items = channelItems, .read = channelIndex, .write = writeChannel},
+    {.box = &ContentComponent::channelBox, .classes = arpeggio, .label = "Channel",
+     .shown = false,
+     .items = channelItems},
+
+    {.box = &ContentComponent::valueBox, .classes = joystick | assignable, .label = "MIDI Message",
+     .offWhilePitchBend = true,
+     .items = valueItems, .read = valueIndex, .write = writeValue},
+    {.box = &ContentComponent::valueBox, .classes = arpeggio, .label = "MIDI Message",
+     .shown = false},
+    {.box = &ContentComponent::valueBox, .classes = keys, .label = "Octave",
+     .items = listItems<Defa::_arrOcta>, .read = fieldIndex<Defa::Field::octave>,
+     .write = writeIndex<&MappableButton::setOcValue>},
+
+    {.box = &ContentComponent::triggerBox, .classes = joystick, .label = "Trigger Mode",
+     .shown = false},
+    {.box = &ContentComponent::triggerBox, .classes = assignable, .label = "Trigger Mode",
+     .items = listItems<Defa::_arrTrig>, .read = fieldIndex<Defa::Field::trigger>,
+     .write = writeIndex<&MappableButton::setTrigValue>},
+    {.box = &ContentComponent::triggerBox, .classes = arpeggio, .label = "Arpeggio",
+     .items = listItems<Defa::_arrArpe>, .read = fieldIndex<Defa::Field::arpeggio, 1>,
+     .write = writeIndex<&MappableButton::setArpeValue>},
+    {.box = &ContentComponent::triggerBox, .classes = keys, .label = "Transposition",
+     .items = listItems<Defa::_arrTran>, .read = fieldIndex<Defa::Field::transposition>,
+     .write = writeIndex<&MappableButton::setTranValue>},
+};
+// clang-format on
 
 MappableButton* ContentComponent::findSelectedControl()
 {
@@ -73,114 +218,48 @@ void ContentComponent::setLabelText(juce::Label& label, MapComboBox& box, const 
     box.setTitle(text);
 }
 
+juce::Label& ContentComponent::labelOf(const MapComboBox& box)
+{
+    if (&box == &msgTypeBox)
+        return msgTypeLabel;
+    if (&box == &channelBox)
+        return channelLabel;
+    if (&box == &valueBox)
+        return valueLabel;
+    return triggerLabel;
+}
+
 void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
 {
-    const CtMode mode = currentMode();
     const int cid = widget.getCid();
-    const int aid = mappCid2Aid(cid);
-    const int kind = widget.getType();
-    const int msgType = Defa::getMsgType(mode, cid);
     const auto cls = classOf(cid);
-    if (cls == ControlClass::none)
+    if (cls == 0)
         return;
+    const CtMode mode = state.getCurrentCtMode();
+    const Subject subject{mode, cid, widget.getType(), Defa::getMsgType(mode, cid)};
 
     box.clear(juce::dontSendNotification);
     box.get_values().clear();
 
-    // Labels, visibility and enablement by class.
-    const bool isJoystickOrButton =
-        cls == ControlClass::joystick || cls == ControlClass::assignable;
-    setLabelText(msgTypeLabel, msgTypeBox,
-                 cls == ControlClass::arpeggio ? "Resolution"
-                 : cls == ControlClass::keys   ? "Velocity Curve"
-                                               : "Msg Type");
-    setLabelText(valueLabel, valueBox, cls == ControlClass::keys ? "Octave" : "MIDI Message");
-    setLabelText(triggerLabel, triggerBox,
-                 cls == ControlClass::arpeggio ? "Arpeggio"
-                 : cls == ControlClass::keys   ? "Transposition"
-                                               : "Trigger Mode");
-    channelBox.setTitle(channelLabel.getText());
+    for (const auto& row : attributeRows)
+    {
+        if ((row.classes & cls) == 0)
+            continue;
+        auto& rowBox = this->*row.box;
+        auto& label = labelOf(rowBox);
+        setLabelText(label, rowBox, row.label);
+        label.setVisible(row.shown);
+        rowBox.setVisible(row.shown);
+        rowBox.setEnabled(row.enabled && !(row.offWhilePitchBend && subject.msgType == pitchBend));
+        if (&rowBox != &box)
+            continue;
 
-    const bool channelShown = cls != ControlClass::arpeggio;
-    const bool valueShown = cls != ControlClass::arpeggio;
-    const bool triggerShown = cls != ControlClass::joystick;
-    channelLabel.setVisible(channelShown);
-    channelBox.setVisible(channelShown);
-    valueLabel.setVisible(valueShown);
-    valueBox.setVisible(valueShown);
-    triggerLabel.setVisible(triggerShown);
-    triggerBox.setVisible(triggerShown);
-    msgTypeBox.setEnabled(cls != ControlClass::assignable);
-    valueBox.setEnabled(!(isJoystickOrButton && msgType == 14));
-
-    // Items and selection of the given box.
-    int selected = -1;
-    if (&box == &msgTypeBox)
-    {
-        if (cls == ControlClass::keys)
-        {
-            addItems(box, Defa::_arrCurv);
-            selected = blockByte(aid + 3);
-        }
-        else if (cls == ControlClass::arpeggio)
-        {
-            for (size_t i = 0; i < Defa::_arrReso.size(); ++i)
-                box.addItem(juce::String(i + 1) + ") " + Defa::_arrReso[i],
-                            static_cast<int>(i) + 1);
-            selected = blockByte(aid);
-        }
-        else
-        {
-            for (size_t i = 0; i < 2; ++i)
-                box.addItem(juce::String(i + 1) + ") " + Defa::_msgTypes[i],
-                            static_cast<int>(i) + 1);
-            selected = Defa::selForMsgType(msgType);
-        }
+        if (row.items != nullptr)
+            row.items(box, subject);
+        // An index without an item selects nothing.
+        box.setSelectedItemIndex(row.read != nullptr ? row.read(subject) : -1,
+                                 juce::dontSendNotification);
     }
-    else if (&box == &channelBox)
-    {
-        for (int channel = 1; channel <= 16; ++channel)
-            box.addItem(juce::String(channel), channel);
-        selected = cls == ControlClass::arpeggio ? -1 : Defa::getChan(mode, cid) - 1;
-    }
-    else if (&box == &valueBox)
-    {
-        if (cls == ControlClass::keys)
-        {
-            addItems(box, Defa::_arrOcta);
-            selected = blockByte(aid + 1);
-        }
-        else if (isJoystickOrButton)
-        {
-            const int n = Defa::nSelsInFunc2(mode, kind);
-            for (int i = 0; i < n; ++i)
-            {
-                box.addItem(juce::String(i) + ") " + Defa::getName3(mode, kind, i, msgType), i + 1);
-                box.get_values().add(Defa::getValue2(mode, kind, i));
-            }
-            selected = Defa::selForval2(mode, kind, Defa::getMsVal(cid));
-        }
-    }
-    else if (&box == &triggerBox)
-    {
-        if (cls == ControlClass::assignable)
-        {
-            addItems(box, Defa::_arrTrig);
-            selected = blockByte(aid + 3);
-        }
-        else if (cls == ControlClass::arpeggio)
-        {
-            addItems(box, Defa::_arrArpe);
-            selected = blockByte(aid + 2) - 1;
-        }
-        else if (cls == ControlClass::keys)
-        {
-            addItems(box, Defa::_arrTran);
-            selected = blockByte(aid + 2);
-        }
-    }
-    // An index without an item selects nothing.
-    box.setSelectedItemIndex(selected, juce::dontSendNotification);
 }
 
 void ContentComponent::updAttrBoxesWith(MappableButton& widget)
@@ -200,41 +279,14 @@ void ContentComponent::stabilizeControls()
 
 void ContentComponent::writeBack(juce::ComboBox& box, MappableButton& widget)
 {
-    const int k = box.getSelectedId();
-    if (k < 1)
+    if (box.getSelectedId() < 1)
         return;
     const auto cls = classOf(widget.getCid());
+    for (const auto& row : attributeRows)
+        if ((row.classes & cls) != 0 && &(this->*row.box) == &box && row.write != nullptr)
+            row.write(widget, this->*row.box);
 
+    // The value list follows the message type (controller or pitch-bend names).
     if (&box == &msgTypeBox)
-    {
-        if (cls == ControlClass::keys)
-            widget.setCvValue(k - 1);
-        else if (cls == ControlClass::arpeggio)
-            widget.setResoValue(k - 1);
-        else if (cls == ControlClass::joystick &&
-                 k - 1 < static_cast<int>(Defa::_msgTypeValues.size()))
-            widget.setMsgType(Defa::_msgTypeValues[static_cast<size_t>(k - 1)]);
         updWith(valueBox, widget);
-    }
-    else if (&box == &channelBox)
-    {
-        if (cls != ControlClass::arpeggio)
-            widget.setChan(k);
-    }
-    else if (&box == &valueBox)
-    {
-        if (cls == ControlClass::keys)
-            widget.setOcValue(k - 1);
-        else if (cls == ControlClass::joystick || cls == ControlClass::assignable)
-            widget.setValue(valueBox.getMappedValue());
-    }
-    else if (&box == &triggerBox)
-    {
-        if (cls == ControlClass::keys)
-            widget.setTranValue(k - 1);
-        else if (cls == ControlClass::arpeggio)
-            widget.setArpeValue(k - 1);
-        else if (cls == ControlClass::assignable)
-            widget.setTrigValue(k - 1);
-    }
 }

@@ -4,7 +4,6 @@
 
 #include "BinaryData.h"
 #include "catalogue/Product.h"
-#include "device/Zentor.h"
 #include "model/NameTables.h"
 #include "ui/AboutComponent.h"
 #include "ui/DeviceSelectComponent.h"
@@ -31,7 +30,7 @@ int productIdOf(const juce::String& portName)
 }
 } // namespace
 
-ContentComponent::ContentComponent()
+ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState)
 {
     korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
     prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
@@ -48,15 +47,14 @@ ContentComponent::ContentComponent()
         modelBox.addItem(Defa::_arrSerie[static_cast<size_t>(i)], i + 1);
     modelBox.setTitle("Model");
 
-    auto* state = Zentor::getInstance();
     if (_g_lastSelectedDevice.isEmpty() && !DeviceSelectHelper::getDeviceNames().isEmpty())
     {
         _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
         auto pid = productIdOf(_g_lastSelectedDevice);
-        if (isPidInRange(pid) && state != nullptr)
-            state->setPID(pid);
+        if (isPidInRange(pid))
+            state.setPID(pid);
     }
-    const int model = pid_conv2_isel(state != nullptr ? state->getPID() : 108);
+    const int model = pid_conv2_isel(state.getPID());
     updPianoImg(model);
     modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
 
@@ -106,7 +104,8 @@ ContentComponent::ContentComponent()
 
 ContentComponent::~ContentComponent() = default;
 
-// ---- layout
+//==============================================================================
+// Layout
 
 juce::Rectangle<int> ContentComponent::korvoLogoArea() const
 {
@@ -158,7 +157,8 @@ void ContentComponent::updPianoImg(int index)
     panel.getKeyboardPicture().setImage(index == 1 ? keyboard4 : keyboard3);
 }
 
-// ---- painting
+//==============================================================================
+// Painting
 
 void ContentComponent::paint(juce::Graphics& g)
 {
@@ -194,7 +194,8 @@ void ContentComponent::paintLogos(juce::Graphics& g)
     g.drawImageAt(prodLogo, prodLogoArea().getX(), prodLogoArea().getY());
 }
 
-// ---- pointer and keys
+//==============================================================================
+// Pointer and keys
 
 void ContentComponent::mouseMove(const juce::MouseEvent& event)
 {
@@ -231,12 +232,9 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == 'R' || code == 'r')
     {
-        if (auto* state = Zentor::getInstance())
-        {
-            auto map = state->getCurrentMap();
-            if (map.getState().isValid())
-                map.reset();
-        }
+        auto map = state.getCurrentMap();
+        if (map.getState().isValid())
+            map.reset();
         stabilizeControls();
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
@@ -246,7 +244,8 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     return juce::Component::keyPressed(key);
 }
 
-// ---- commands
+//==============================================================================
+// Commands
 
 void ContentComponent::buttonClicked(juce::Button* button)
 {
@@ -276,8 +275,7 @@ void ContentComponent::adoptModelOfLastSelectedDevice()
     const auto pid = productIdOf(_g_lastSelectedDevice);
     if (!isPidInRange(pid))
         return;
-    if (auto* state = Zentor::getInstance())
-        state->setPID(pid);
+    state.setPID(pid);
     updPianoImg(pid_conv2_isel(pid));
     modelBox.setSelectedId(pid_conv2_isel(pid) + 1, juce::dontSendNotification);
 }
@@ -288,18 +286,11 @@ void ContentComponent::connect()
         _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
 
     auto content = std::make_unique<DeviceSelectComponent>();
-    DialogOptions options;
-    options.title = "Select your device";
-    options.centreAround = this;
-    options.escapeCloses = true;
-    options.nativeTitleBar = true;
-    options.resizable = false;
-    options.cornerResizer = false;
-    const int result = UserDialogs::get().runModalDialog(*content, options);
+    const int result = UserDialogs::get().runModalDialog(
+        *content, DialogOptions::make("Select your device", this));
 
     if (result > 0)
-        if (auto* state = Zentor::getInstance())
-            state->setCurrentOutputDevice(content->getLastSelectedDevice());
+        state.setCurrentOutputDevice(content->getLastSelectedDevice());
     adoptModelOfLastSelectedDevice();
     content.reset();
 }
@@ -312,12 +303,8 @@ void ContentComponent::sendData()
         adoptModelOfLastSelectedDevice();
     }
 
-    auto result = juce::Result::fail("No device selected");
-    if (auto* state = Zentor::getInstance())
-    {
-        state->setCurrentOutputDevice(_g_lastSelectedDevice);
-        result = state->sendCurrentMapping();
-    }
+    state.setCurrentOutputDevice(_g_lastSelectedDevice);
+    const auto result = state.sendCurrentMapping();
     UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping",
                                         result.failed() ? result.getErrorMessage() : "Done!");
 }
@@ -328,15 +315,13 @@ void ContentComponent::loadFile()
     if (!file.has_value())
         return;
 
-    auto* state = Zentor::getInstance();
-    if (state == nullptr)
-        return;
-    auto result = state->openFile(*file);
+    auto result = state.openFile(*file);
     if (result.failed())
         UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
                                             result.getErrorMessage());
 
-    modelBox.setSelectedItemIndex(juce::jmax(0, state->getPID() - 108), juce::dontSendNotification);
+    modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
+                                  juce::dontSendNotification);
     stabilizeControls();
 }
 
@@ -346,10 +331,7 @@ void ContentComponent::saveFile()
     if (!file.has_value())
         return;
 
-    auto* state = Zentor::getInstance();
-    if (state == nullptr)
-        return;
-    auto result = state->saveCurrentMapping(*file);
+    auto result = state.saveCurrentMapping(*file);
     if (result.failed())
         UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Save Mapping",
                                             result.getErrorMessage());
@@ -357,24 +339,18 @@ void ContentComponent::saveFile()
 
 void ContentComponent::doFirmwareUpgrade()
 {
-    auto* state = Zentor::getInstance();
-    const int pid = state != nullptr ? state->getPID() : static_cast<int>(korvo::Quilla3Mini);
-    korvo::FirmwareUpgrade::runWizardDialogModal(pid, this, true, true);
+    korvo::FirmwareUpgrade::runWizardDialogModal(state.getPID(), this, true, true);
 }
 
 void ContentComponent::showAboutDlg()
 {
-    DialogOptions options;
-    options.title = "About Quilla mini Plim";
-    options.centreAround = nullptr;
-    options.escapeCloses = true;
-    options.nativeTitleBar = false;
-    options.resizable = false;
-    options.cornerResizer = false;
-    UserDialogs::get().showDialogAsync(std::make_unique<AboutComponent>(), options);
+    UserDialogs::get().showDialogAsync(
+        std::make_unique<AboutComponent>(),
+        DialogOptions::make("About Quilla mini Plim", nullptr, false));
 }
 
-// ---- box changes
+//==============================================================================
+// Box changes
 
 void ContentComponent::comboBoxChanged(juce::ComboBox* box)
 {
@@ -384,16 +360,14 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (k < 1)
             return;
         updPianoImg(k - 1);
-        if (auto* state = Zentor::getInstance())
-            state->setPID(k - 1 + 108);
+        state.setPID(korvo::servedPidAt(k - 1));
         return;
     }
     if (box == &ctModeBox)
     {
         if (ctModeBox.getSelectedItemIndex() < 0)
             return;
-        if (auto* state = Zentor::getInstance())
-            state->setCtMode(ctModeBox.getSelectedMode());
+        state.setCtMode(ctModeBox.getSelectedMode());
         stabilizeControls();
         return;
     }

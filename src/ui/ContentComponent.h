@@ -6,6 +6,7 @@
 // writing the user's choices back through the control's widget.
 #pragma once
 
+#include "device/DeviceState.h"
 #include "ui/CommandButton.h"
 #include "ui/CtModeComboBox.h"
 #include "ui/MapComboBox.h"
@@ -21,7 +22,8 @@ public:
     static constexpr int fixedWidth = 979;
     static constexpr int fixedHeight = 434;
 
-    ContentComponent();
+    /** The editor works on this state, which must outlive it. */
+    explicit ContentComponent(DeviceState& state);
     ~ContentComponent() override;
 
     void mouseMove(const juce::MouseEvent& event) override;
@@ -43,7 +45,7 @@ public:
     void doFirmwareUpgrade();
     void showAboutDlg();
 
-    // Attribute editing.
+    /** Attribute editing. */
     /** The selected control: the first panel widget whose toggle state is on. */
     MappableButton* findSelectedControl();
     void clearToggleStates();
@@ -55,7 +57,7 @@ public:
         selected control. */
     void stabilizeControls();
 
-    // The parts, for whoever drives or checks the editor.
+    /** The parts, for whoever drives or checks the editor. */
     MixerSection& getPanel() { return panel; }
     MapComboBox& getModelBox() { return modelBox; }
     CtModeComboBox& getCtModeBox() { return ctModeBox; }
@@ -82,9 +84,17 @@ private:
     /** Takes the product of the last selected port as the model being edited
         when it is one of the editable models. */
     void adoptModelOfLastSelectedDevice();
+    /** Writes the choice made in one of the four boxes through the widget. */
     void writeBack(juce::ComboBox& box, MappableButton& widget);
     void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
+    juce::Label& labelOf(const MapComboBox& box);
 
+    /** One row per box and class of control: label, visibility, items, the entry
+        to select and what a choice writes (AttributeEditing.cpp). */
+    struct AttributeRow;
+    static const AttributeRow attributeRows[];
+
+    DeviceState& state;
     juce::TooltipWindow tooltipWindow{nullptr, 700};
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
@@ -96,7 +106,7 @@ private:
     juce::Label channelLabel;
     juce::Label valueLabel;
     juce::Label triggerLabel;
-    CtModeComboBox ctModeBox;
+    CtModeComboBox ctModeBox{state.getCurrentCtMode()};
     MapComboBox modelBox;
     MapComboBox msgTypeBox;
     MapComboBox channelBox;
@@ -107,7 +117,7 @@ private:
     CommandButton sendButton;
     CommandButton firmwareButton;
     CommandButton connectButton;
-    MixerSection panel;
+    MixerSection panel{state};
     bool hoverOverLogo = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)

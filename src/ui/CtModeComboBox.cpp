@@ -1,8 +1,6 @@
 #include "ui/CtModeComboBox.h"
 
-#include "device/Zentor.h"
-
-CtModeComboBox::CtModeComboBox() : juce::ComboBox(juce::String())
+CtModeComboBox::CtModeComboBox(CtMode current) : juce::ComboBox(juce::String())
 {
     for (int mode = 0; mode < numOfferedModes; ++mode)
     {
@@ -11,9 +9,7 @@ CtModeComboBox::CtModeComboBox() : juce::ComboBox(juce::String())
             addItem(juce::String(mode + 1) + ") " + name, mode + 1);
     }
 
-    if (auto* state = Zentor::getInstance())
-        setSelectedItemIndex(static_cast<int>(state->getCurrentCtMode()),
-                             juce::dontSendNotification);
+    setSelectedItemIndex(static_cast<int>(current), juce::dontSendNotification);
 }
 
 CtModeComboBox::~CtModeComboBox() = default;

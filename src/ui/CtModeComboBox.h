@@ -1,5 +1,5 @@
 // The drop-down list of control modes: the first seven modes, numbered from 1,
-// with the mode that is current when it is built selected.
+// with the mode given at construction (the current one) selected.
 #pragma once
 
 #include "model/ControlVocabulary.h"
@@ -12,7 +12,7 @@ public:
     /** The modes the list offers: ids 0 to 6. */
     static constexpr int numOfferedModes = 7;
 
-    CtModeComboBox();
+    explicit CtModeComboBox(CtMode current);
     ~CtModeComboBox() override;
 
     /** The mode of the selected item; only meaningful while an item is selected. */

@@ -30,13 +30,16 @@ int runWizardDialogModal(int pid, juce::Component* centreAround, bool showHubWar
 
     auto wizard = std::make_unique<FirmwareUpgradeComponent>(pid, useServer);
 
-    DialogOptions options;
-    options.title = "Firmware Upgrade";
-    options.centreAround = centreAround;
-    options.escapeCloses = true;
-    options.nativeTitleBar = true;
-    options.resizable = false;
-    options.mayClose = [] { return !refuseToCloseWhileUploading(); };
+    auto options = DialogOptions::make("Firmware Upgrade", centreAround);
+    // An upload may not be cut short; a download is cancelled and the wizard closes.
+    options.mayClose = [safe = juce::Component::SafePointer<FirmwareUpgradeComponent>(wizard.get())]
+    {
+        if (refuseToCloseWhileUploading())
+            return false;
+        if (safe != nullptr)
+            safe->cancelDownload();
+        return true;
+    };
     const int result = UserDialogs::get().runModalDialog(*wizard, options);
     // Destroying the wizard sends the closing reset.
     wizard = nullptr;

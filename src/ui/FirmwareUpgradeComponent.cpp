@@ -193,6 +193,12 @@ void FirmwareUpgradeComponent::setStepEnabled(int step, bool enabled)
     stepButtons[(size_t)step].setEnabled(enabled);
 }
 
+void FirmwareUpgradeComponent::cancelDownload()
+{
+    if (downloadCancel.has_value())
+        downloadCancel->cancel();
+}
+
 //==============================================================================
 void FirmwareUpgradeComponent::SetTitle(juce::String text)
 {

@@ -10,8 +10,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "catalogue/Network.h"
+
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace korvo
 {
@@ -47,11 +50,13 @@ public:
     ~FirmwareUpgradeComponent() override;
 
     void paint(juce::Graphics&) override {}
+    /** M, T and F1. The wizard's dialog window offers it the keys that reach the window
+        while nothing in the wizard has the focus, so they work from the moment it opens. */
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    // The steps, run by the step buttons.
+    /** The steps, run by the step buttons. */
     void doStep1();
     void doStep2();
     void doStep3();
@@ -65,13 +70,19 @@ public:
     void setHeading(const juce::String& text) override;
     /** Disables every step button while set; enables them all when cleared. */
     void protectUI(bool protect);
+
+    /** Whether step 4 is downloading an image. */
+    bool isDownloading() const { return downloadCancel.has_value(); }
+    /** Ends a running download within about a second; the step then ends without a word.
+        The wizard's dialog calls this when it closes. */
+    void cancelDownload();
     void updateButtonEnablement();
     /** The window title: the base title, then ": " and `text` unless it is empty. */
     void SetTitle(juce::String text);
     void showAboutDlg() const;
     bool isValidFmwName(const juce::String& name, unsigned int pid) const;
 
-    // What the wizard shows and holds, for its dialog and for tests.
+    /** What the wizard shows and holds, for its dialog and for tests. */
     juce::String getTitleText() const { return titleText; }
     juce::String getHeadingText() const { return heading.getText(); }
     double getProgress() const { return progress; }
@@ -148,6 +159,8 @@ private:
     /** Set while step 4 runs: its dialogs and download run the message loop, so a second
         click on its button can arrive while it is still running further up the stack. */
     bool stepFourRunning = false;
+    /** The running download's cancellation, while there is one. */
+    std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareUpgradeComponent)

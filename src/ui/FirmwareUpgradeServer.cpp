@@ -2,6 +2,7 @@
 #include "ui/FirmwareUpgradeComponent.h"
 
 #include "catalogue/FirmwareDownload.h"
+#include "catalogue/FirmwareServer.h"
 #include "ui/FirmwarePickers.h"
 #include "ui/UserDialogs.h"
 
@@ -11,6 +12,14 @@ namespace korvo
 bool FirmwareUpgradeComponent::loadFromServer()
 {
     firmwares = juce::ValueTree("firmwares");
+    // A server address the program may not ask is the user's own setting: say so, then
+    // go on with the file chooser.
+    if (const auto problem = FirmwareServer::overrideProblem(); problem.isNotEmpty())
+    {
+        UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Server",
+                                       problem);
+        return false;
+    }
     // An unreachable server or a bad catalogue leaves it empty; the file chooser follows,
     // without a word about why.
     Product::fetchAvailableFirmwares(static_cast<int>(product), firmwares);
@@ -18,19 +27,19 @@ bool FirmwareUpgradeComponent::loadFromServer()
         return false;
 
     FirmwareSelectComponent picker(firmwares);
-    DialogOptions options;
-    options.title = "Firmware Version";
-    options.centreAround = this;
-    options.escapeCloses = true;
-    options.nativeTitleBar = true;
-    options.resizable = false;
-    if (UserDialogs::get().runModalDialog(picker, options) != 1)
+    if (UserDialogs::get().runModalDialog(picker, DialogOptions::make("Firmware Version", this)) != 1)
         return true;
 
     // The image is read into the engine at once, so the downloaded file is not needed past
     // this step: it goes from the temporary folder when the step ends, however it ends.
     ScopedTempFile image;
-    const auto result = FirmwareDownload::download(picker.getDownloadUrl(), image);
+    const Network::CancelToken cancel;
+    downloadCancel = cancel;
+    const auto result = FirmwareDownload::download(picker.getDownloadUrl(), image, {}, cancel);
+    downloadCancel.reset();
+    // A wizard closed during the download ends the step quietly.
+    if (cancel.isCancelled())
+        return true;
     if (result.failed())
     {
         UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Download",
@@ -39,7 +48,14 @@ bool FirmwareUpgradeComponent::loadFromServer()
     }
 
     firmwareFile = image.getFile();
-    session.loadImage(firmwareFile);
+    // The server's image is checked as a file from the disk is: one the product cannot
+    // take is refused here, not at the upload.
+    if (const auto loaded = session.loadImage(firmwareFile); loaded.failed())
+    {
+        UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Load File",
+                                       loaded.getErrorMessage());
+        return true;
+    }
     updateProgress(3);
     setStepEnabled(0, false);
     setStepEnabled(1, false);

@@ -13,17 +13,6 @@ namespace korvo
 {
 namespace
 {
-DialogOptions pickerOptions(const juce::String& title, juce::Component* centreAround)
-{
-    DialogOptions options;
-    options.title = title;
-    options.centreAround = centreAround;
-    options.escapeCloses = true;
-    options.nativeTitleBar = true;
-    options.resizable = false;
-    return options;
-}
-
 void informationBox(const juce::String& title, const juce::String& text)
 {
     UserDialogs::get().showMessage(juce::MessageBoxIconType::InfoIcon, title, text);
@@ -60,7 +49,7 @@ void FirmwareUpgradeComponent::doStep1()
 
     DeviceSelectComponent picker(timing.pauseMs);
     if (UserDialogs::get().runModalDialog(picker,
-                                          pickerOptions("Choose Your Korvo Device", this)) != 1)
+                                          DialogOptions::make("Choose Your Korvo Device", this)) != 1)
     {
         SetTitle({});
         return;
@@ -92,8 +81,8 @@ bool FirmwareUpgradeComponent::offerRescue()
         return false;
 
     RescueProductPicker picker(product);
-    if (UserDialogs::get().runModalDialog(picker, pickerOptions("Rescue Your Korvo Device", this)) !=
-        1)
+    if (UserDialogs::get().runModalDialog(picker,
+                                          DialogOptions::make("Rescue Your Korvo Device", this)) != 1)
     {
         SetTitle({});
         return true;
@@ -133,7 +122,7 @@ void FirmwareUpgradeComponent::doStep3()
 
     DeviceSelectComponent picker(timing.pauseMs);
     if (UserDialogs::get().runModalDialog(picker,
-                                          pickerOptions("Choose Your Korvo Device", this)) != 1)
+                                          DialogOptions::make("Choose Your Korvo Device", this)) != 1)
     {
         updateProgress(1);
         setStepEnabled(connectStep, true);

@@ -28,6 +28,15 @@ void GuardedDialogWindow::closeButtonPressed()
         setVisible(false);
 }
 
+bool GuardedDialogWindow::keyPressed(const juce::KeyPress& key)
+{
+    // With the focus inside the content, the key has been there already on its way up.
+    if (auto* content = getContentComponent();
+        content != nullptr && !content->hasKeyboardFocus(true) && content->keyPressed(key))
+        return true;
+    return juce::DialogWindow::keyPressed(key);
+}
+
 bool GuardedDialogWindow::escapeKeyPressed()
 {
     if (!escapeCloses)

@@ -1,6 +1,6 @@
 // A dialog window that asks before it closes: its close button and the Escape key close it
 // only when the question allows it. The firmware upgrade wizard uses it so that nothing
-// closes the wizard while an upload runs.
+// closes the wizard while an upload runs. Its content's keys work whatever has the focus.
 #pragma once
 
 #include "ui/UserDialogs.h"
@@ -16,6 +16,10 @@ public:
                         bool addToDesktop = true);
 
     void closeButtonPressed() override;
+    /** A key that reaches the window while nothing inside its content has the focus (a
+        window just opened, a focused button just disabled) is offered to the content as
+        if it had the focus, so that the content's own keys always work. */
+    bool keyPressed(const juce::KeyPress& key) override;
 
 protected:
     bool escapeKeyPressed() override;

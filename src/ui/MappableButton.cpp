@@ -1,7 +1,7 @@
 #include "ui/MappableButton.h"
 
-#include "device/Zentor.h"
 #include "model/BlockWriter.h"
+#include "model/CtMap.h"
 
 MappableButton::MappableButton(const juce::String& buttonName) : juce::TextButton(buttonName)
 {
@@ -22,6 +22,7 @@ void MappableButton::setCornerRadius(float radius)
 
 void MappableButton::setMapping(juce::ValueTree controlNode)
 {
+    node = controlNode;
     cid = static_cast<int>(controlNode.getProperty(Tags::id));
     typeValue.referTo(controlNode.getPropertyAsValue(Tags::type, nullptr));
     chanValue.referTo(controlNode.getPropertyAsValue(Tags::chan, nullptr));
@@ -80,8 +81,8 @@ void MappableButton::setResoValue(int index)
 
 void MappableButton::setMsgType(int nibble)
 {
-    auto mode =
-        Zentor::getInstance() != nullptr ? Zentor::getInstance()->getCurrentCtMode() : CtMode();
+    // The widget is bound to a control of the current map: map > controls > control.
+    const auto mode = CtMap(node.getParent().getParent()).getCtMode();
     auto written = BlockWriter::setMsgType(mode, cid, nibble);
     store(written.property, written.value);
 }

@@ -26,10 +26,11 @@ public:
     /** Takes the control id from the node and binds the values to its properties. */
     void setMapping(juce::ValueTree controlNode);
 
-    // Each setter writes the parameter block and the matching bound value.
+    /** Each setter writes the parameter block and the matching bound value. */
     void setCvValue(int index);
     void setResoValue(int index);
-    /** 11 control change, 14 pitch bend. */
+    /** 11 control change, 14 pitch bend; reaches the block only when the map the
+        widget is bound to is User Defined. */
     void setMsgType(int nibble);
     /** Channel 1..16. */
     void setChan(int channel);
@@ -41,7 +42,7 @@ public:
     void setArpeValue(int index);
     void setTranValue(int index);
 
-    // What the widget holds, for whoever shows or checks it.
+    /** What the widget holds, for whoever shows or checks it. */
     juce::var getTypeValue() const { return typeValue.getValue(); }
     juce::var getChanValue() const { return chanValue.getValue(); }
     juce::var getValueValue() const { return valueValue.getValue(); }
@@ -68,6 +69,7 @@ private:
 
     int cid = -1;
     CtKind kind{-1};
+    juce::ValueTree node;
     juce::Value typeValue{juce::var(2)};
     juce::Value chanValue;
     juce::Value valueValue{juce::var(0)};

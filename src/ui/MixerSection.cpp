@@ -1,7 +1,6 @@
 #include "ui/MixerSection.h"
 
 #include "BinaryData.h"
-#include "device/Zentor.h"
 
 namespace
 {
@@ -28,7 +27,7 @@ const std::array<CaptionPlace, 4> captionPlaces{{
 }};
 } // namespace
 
-MixerSection::MixerSection()
+MixerSection::MixerSection(DeviceState& deviceState) : state(deviceState)
 {
     keyboardPicture.setImage(
         juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize));
@@ -108,10 +107,7 @@ void MixerSection::resized()
 
 void MixerSection::setButtonTypes()
 {
-    auto* state = Zentor::getInstance();
-    if (state == nullptr)
-        return;
-    auto map = state->getCurrentMap();
+    auto map = state.getCurrentMap();
     const auto tint = juce::Colour(selectionColour);
 
     keysArea.setType(CtKind::Piano);

@@ -4,6 +4,7 @@
 // owns and places these; the editor listens to the widgets and does the editing.
 #pragma once
 
+#include "device/DeviceState.h"
 #include "ui/MappableButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,9 @@ public:
     /** The selection tint of a selected control. */
     static constexpr juce::uint32 selectionColour = 0x706655a8;
 
-    MixerSection();
+    /** The widgets are bound to the current map of this state, now and at each
+        setButtonTypes(). */
+    explicit MixerSection(DeviceState& state);
     ~MixerSection() override;
 
     void paint(juce::Graphics&) override {}
@@ -30,7 +33,7 @@ public:
     /** The keyboard picture, whose image the editor swaps for the model shown. */
     juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
 
-    // The widgets by what they stand for.
+    /** The widgets by what they stand for. */
     MappableButton& getKeysArea() { return keysArea; }
     MappableButton& getJoystickLeft() { return joystickLeft; }
     MappableButton& getJoystickRight() { return joystickRight; }
@@ -44,6 +47,7 @@ public:
     MappableButton& getOctaveUpKey() { return octaveUpKey; }
 
 private:
+    DeviceState& state;
     juce::ImageComponent keyboardPicture{"new imgcomp"};
     MappableButton keysArea{"new button"};
     MappableButton joystickLeft{"L"};

@@ -1,7 +1,7 @@
 // Every question the editor and the firmware upgrader put to the user (message
 // boxes, OK/Cancel, file choosers, modal dialogs) goes through this interface.
 // The program uses JUCE's own dialogs; tests install a scripted form
-// (ScriptedDialogs.h) that answers from a list and records what was shown, so
+// (tests/support/ui/ScriptedDialogs.h) that answers from a list and records what was shown, so
 // the editor's and the upgrader's logic runs without blocking on a window.
 #pragma once
 
@@ -24,6 +24,18 @@ struct DialogOptions
     /** Asked when the user tries to close the dialog (close button, Escape); the dialog
         stays open when it returns false. Empty: the dialog always closes. */
     std::function<bool()> mayClose;
+
+    /** What every dialog of the program starts from: titled, centred on `centreAround`,
+        closed by Escape, of a fixed size. */
+    static DialogOptions make(juce::String title, juce::Component* centreAround,
+                              bool nativeTitleBar = true)
+    {
+        DialogOptions options;
+        options.title = std::move(title);
+        options.centreAround = centreAround;
+        options.nativeTitleBar = nativeTitleBar;
+        return options;
+    }
 };
 
 class UserDialogs

@@ -152,6 +152,8 @@ Run Workspace::run(const Call& call) const
     close(inPipe[1]);
 
     std::string out, err;
+    std::string seen; // both outputs in the order they arrived, for the signals' texts
+    std::size_t searchFrom = 0, nextSignal = 0;
     bool outOpen = true, errOpen = true;
     const auto start = juce::Time::getMillisecondCounter();
     while (outOpen || errOpen)
@@ -160,10 +162,23 @@ Run Workspace::run(const Call& call) const
         const int ready = poll(fds, 2, 500);
         if (ready > 0)
         {
+            const auto outBefore = out.size(), errBefore = err.size();
             if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
                 appendFrom(outRead, out, outOpen);
             if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
                 appendFrom(errPipe[0], err, errOpen);
+            seen += out.substr(outBefore) + err.substr(errBefore);
+        }
+        if (nextSignal < call.signals.size())
+        {
+            const auto& signal = call.signals[nextSignal];
+            const auto at = seen.find(signal.after.toStdString(), searchFrom);
+            if (at != std::string::npos)
+            {
+                kill(child, signal.number);
+                searchFrom = at + signal.after.toStdString().size();
+                ++nextSignal;
+            }
         }
         if (juce::Time::getMillisecondCounter() - start > (juce::uint32)hangGuardMs)
         {

@@ -33,6 +33,15 @@ struct Call
     std::map<juce::String, juce::String> env;
     juce::String input;
     bool terminal = false;
+
+    /** A signal sent to the run once `after` has appeared in its output (stdout and stderr
+        as they arrive), searched from where the previous signal's text was found. */
+    struct Signal
+    {
+        juce::String after;
+        int number;
+    };
+    std::vector<Signal> signals;
 };
 
 /** One message of a traffic log. */

@@ -48,7 +48,7 @@ std::vector<Bytes> editorSends(const juce::File* file)
         ScopedScriptedDialogs dialogs;
         Defa::fillPitchNames();
         _g_lastSelectedDevice = {};
-        ContentComponent editor;
+        ContentComponent editor(*state);
         if (file != nullptr)
         {
             dialogs.answerFile(*file);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <sys/stat.h>
 
 using plimtest::Workspace;
@@ -437,4 +439,52 @@ TEST(CliUpgradeRescue, RefusesBeforeSendingAnything)
         EXPECT_EQ(run.err, "plim upgrade: " + c.error + "\n");
         EXPECT_TRUE(space.log().empty()) << c.error;
     }
+}
+
+TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)
+{
+    for (const int signal : {SIGINT, SIGTERM})
+    {
+        SCOPED_TRACE(signal);
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 8 * 512);
+        plimtest::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+        // Each block is answered late, so that the upload is still running at the second signal.
+        call.env["PLIM_VIRTUAL_FAULTS"] = "delay=300:write";
+        call.signals = {{"Installing...", signal}, {"goes on", signal}};
+        const auto run = space.run(call);
+
+        EXPECT_EQ(run.exitCode, 130) << run.out << run.err;
+        EXPECT_TRUE(run.err.contains("the firmware upload goes on")) << run.err;
+        EXPECT_TRUE(run.err.contains("To finish the upgrade, run plim upgrade again")) << run.err;
+        EXPECT_FALSE(run.out.contains("Your firmware has been upgraded!")) << run.out;
+
+        // The upload stopped part-way, and the closing reset reached the product.
+        const auto frames = framesReceived(space);
+        ASSERT_GE(frames.size(), 3u);
+        const auto writes = std::count_if(frames.begin(), frames.end(), [](const Frame& f)
+                                          { return f.command == korvo::Command::write; });
+        EXPECT_GE(writes, 1);
+        EXPECT_LT(writes, 8);
+        EXPECT_EQ(frames.back().command, korvo::Command::reset);
+    }
+}
+
+TEST(CliUpgrade, InterruptBeforeTheUploadEndsAtOnce)
+{
+    Workspace space;
+    writeImage(space, "quilla_3_mini.bin", 512);
+    plimtest::Call call;
+    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+    // The product never shows its upgrade ports: the tool waits for them.
+    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
+    call.signals = {{"Switching to firmware upgrade mode", SIGINT}};
+    const auto run = space.run(call);
+
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_TRUE(run.err.endsWith("plim upgrade: interrupted\n")) << run.err;
+    // It did not sit out the wait for the ports.
+    EXPECT_FALSE(run.err.contains("not in firmware upgrade mode")) << run.err;
+    EXPECT_TRUE(space.sentTo(upgradePort).empty());
 }

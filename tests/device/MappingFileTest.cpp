@@ -1,7 +1,7 @@
 // Mapping files: the round trip, what a load changes, and every kind of file
 // that is not a mapping leaving the program exactly as it was.
 #include "device/MappingFile.h"
-#include "device/Zentor.h"
+#include "device/DeviceState.h"
 #include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
 
@@ -53,7 +53,7 @@ struct Snapshot
     int mode;
     Defa::Block block;
 
-    static Snapshot of(Zentor& z)
+    static Snapshot of(DeviceState& z)
     {
         return {z.getModes().toXmlString(), z.getPID(), z.getCurrentCtMode(), Defa::_send};
     }

@@ -2,7 +2,6 @@
 // controller decodes at the far end, and the failures before anything is sent.
 #include "device/MappingTransfer.h"
 #include "catalogue/Product.h"
-#include "device/Zentor.h"
 #include "midi/MidiPorts.h"
 #include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"

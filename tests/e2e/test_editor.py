@@ -104,6 +104,11 @@ class EditorEndToEnd(unittest.TestCase):
 
     def wait_drawn(self, name, check, what):
         def ready():
+            # Under Xvfb a window is drawn again only once the pointer moves over it: nudge
+            # it within the empty spot that choose_in_popup leaves it on.
+            nudge = int(plimharness.time.monotonic() * 10) % 2
+            self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync",
+                                 "700", str(20 + nudge))
             shot = self.screenshot(name)
             return shot if check(shot) else None
         return plimharness.wait_until(ready, 20, what, interval=0.3)
@@ -150,8 +155,11 @@ class EditorEndToEnd(unittest.TestCase):
                                      "the 3-octave picture")
         self.assertNotEqual(region_bytes(three_shot, MODEL_BOX_AREA), model_at_start)
         self.choose_in_popup(MODEL_BOX, 1)
-        four_shot = self.wait_drawn("model4.png", lambda s: keys_of(s) == four,
-                                    "the 4-octave picture again")
+        # The list fades out over the box for a moment after the pick: wait for it to go.
+        four_shot = self.wait_drawn(
+            "model4.png", lambda s: keys_of(s) == four
+            and region_bytes(s, MODEL_BOX_AREA) == model_at_start,
+            "the 4-octave picture again, with the box as at start")
         self.assertEqual(region_bytes(four_shot, MODEL_BOX_AREA), model_at_start)
 
         # Joystick up, then "2) Pitch Bend" in the message-type box.

@@ -159,6 +159,12 @@ class FirmwareUpgrade(unittest.TestCase):
     def title_of(self, window):
         return self.harness.xdotool("getwindowname", window).strip()
 
+    def press_and_see(self, window, key, title):
+        """A real key press, sent to whatever has the keyboard focus, and the title it gives."""
+        self.harness.xdotool("key", key)
+        plimharness.wait_until(lambda: self.title_of(window) == title, 5,
+                               f"{key!r} to make the title {title!r}")
+
     # -- the dialogs -----------------------------------------------------------------------
     def click_box_button(self, title, buttons=1):
         """Clicks the first button of a message box: one button sits in the middle of its
@@ -217,6 +223,10 @@ class FirmwareUpgrade(unittest.TestCase):
         self.click_box_button("Firmware Upgrader about to start", buttons=2)
         wizard = self.window("Firmware Upgrade")
         self.harness.screenshot("wizard.png")
+        # The wizard's keys work at once, before anything in it was clicked: M switches to
+        # file mode and back.
+        self.press_and_see(wizard, "m", "Firmware Upgrade [M]")
+        self.press_and_see(wizard, "m", "Firmware Upgrade")
 
         self.step(wizard, 0)                                   # Connect
         self.pick("Choose Your Korvo Device", 0, 1)
@@ -263,6 +273,12 @@ class FirmwareUpgrade(unittest.TestCase):
         answers = replies(records, UPGRADE_PORT)
         self.assertEqual(answers, [bytes([0x9F, 0x7F, 0x00]), bytes([0x9F, 0x00, 0x00])]
                          + [bytes([0x9F, 0x01, 0x00])] * len(blocks) + [bytes([0x9F, 0x02, 0x00])])
+
+        # Step 5 disabled the button that had the focus: T (test mode) still reaches the
+        # wizard, and again to switch it off.
+        self.raise_window(wizard)
+        self.press_and_see(wizard, "t", "Firmware Upgrade.")
+        self.press_and_see(wizard, "t", "Firmware Upgrade")
 
         # Now the wizard closes, and the editor ends with Escape.
         self.click(wizard, 5, 5)

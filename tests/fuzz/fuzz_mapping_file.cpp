@@ -2,8 +2,8 @@
 // must install a map that passes the loader's own check and leave every byte of
 // the parameter block within the range of its field; a rejected file must leave
 // the device state and the parameter block exactly as they were.
+#include "device/DeviceState.h"
 #include "device/MappingFile.h"
-#include "device/Zentor.h"
 #include "model/ParameterBlock.h"
 
 #include <juce_events/juce_events.h>
@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
                        .getChildFile("plim-fuzz-" + juce::String((int)getpid()));
         dir.createDirectory();
-        setenv("PLIM_SETTINGS_DIR", dir.getFullPathName().toRawUTF8(), 1);
         return dir.getChildFile("input.plim");
     }();
 
     file.replaceWithData(data, size);
-    auto* state = Zentor::getInstance();
+    static DeviceState deviceState;
+    auto* state = &deviceState;
     const auto modesBefore = state->getModes().toXmlString();
     const auto blockBefore = Defa::_send;
     const auto pidBefore = state->getPID();

@@ -109,6 +109,33 @@ TEST_F(ParameterBlockTest, ReadersTakeTheirOwnBitsAndBytes)
     }
 }
 
+TEST_F(ParameterBlockTest, NamedFieldsLieWhereTheLayoutPutsThem)
+{
+    using F = Defa::Field;
+    const std::tuple<F, int, int> fields[] = {
+        {F::status, 1, 0},   {F::channel, 1, 1},        {F::value, 1, 2},
+        {F::status, 2, 5},   {F::channel, 2, 6},        {F::value, 2, 7},
+        {F::status, 3, 5},   {F::channel, 3, 6},        {F::value, 3, 8},
+        {F::status, 4, 10},  {F::channel, 4, 11},       {F::value, 4, 12},
+        {F::trigger, 4, 13}, {F::status, 5, 14},        {F::channel, 5, 15},
+        {F::value, 5, 16},   {F::trigger, 5, 17},       {F::resolution, 6, 18},
+        {F::channel, 6, 19}, {F::arpeggio, 6, 20},      {F::channel, 7, 28},
+        {F::octave, 7, 29},  {F::transposition, 7, 30}, {F::curve, 7, 31},
+    };
+    for (const auto& [field, cid, offset] : fields)
+    {
+        SCOPED_TRACE(testing::Message() << "field " << static_cast<int>(field) << " cid " << cid);
+        EXPECT_EQ(Defa::offsetOf(field, cid), offset);
+
+        // The field's byte and no other, low eight bits only.
+        fillBlock(0xAA);
+        Defa::setField(field, cid, 0x105);
+        EXPECT_EQ(Defa::getField(field, cid), 0x05);
+        for (int i = 0; i < Defa::blockSize; ++i)
+            EXPECT_EQ(Defa::_send[(size_t)i], i == offset ? 0x05 : 0xAA) << "byte " << i;
+    }
+}
+
 TEST(MessageTypeTest, NibblesPositionsAndSlugs)
 {
     const std::tuple<int, int, const char*> nibbles[] = {

@@ -1,32 +1,20 @@
 // For one test: a new run's device state (default maps, User Defined, product
-// 108, no port) and a parameter block back at its defaults; the singleton is
-// deleted again at the end, which writes the settings file.
+// 108, no port) owned by the test. Building it brings the parameter block to its
+// defaults; the block is put back to them at the end too.
 #pragma once
 
-#include "device/Zentor.h"
+#include "device/DeviceState.h"
 #include "model/ParameterBlock.h"
 
 class FreshDeviceState
 {
 public:
-    FreshDeviceState()
-    {
-        Zentor::deleteInstance();
-        Zentor::allowNewInstanceForTesting();
-        Defa::resetBlock();
-        state = Zentor::getInstance();
-    }
+    FreshDeviceState() = default;
+    ~FreshDeviceState() { Defa::resetBlock(); }
 
-    ~FreshDeviceState()
-    {
-        Zentor::deleteInstance();
-        Zentor::allowNewInstanceForTesting();
-        Defa::resetBlock();
-    }
-
-    Zentor& operator*() const { return *state; }
-    Zentor* operator->() const { return state; }
+    DeviceState& operator*() { return state; }
+    DeviceState* operator->() { return &state; }
 
 private:
-    Zentor* state = nullptr;
+    DeviceState state;
 };

@@ -21,7 +21,7 @@ public:
         juce::MidiInput* source;
     };
 
-    // Runs inside the callback after the message is stored (e.g. to stop the input).
+    /** Runs inside the callback after the message is stored (e.g. to stop the input). */
     std::function<void(const juce::MidiMessage&)> onMessage;
 
     void handleIncomingMidiMessage(juce::MidiInput* source,
@@ -36,8 +36,8 @@ public:
             onMessage(message);
     }
 
-    // True once `count` messages have arrived; false when they do not come in time
-    // (a guard against a hanging test, not a measure of speed).
+    /** True once `count` messages have arrived; false when they do not come in time
+        (a guard against a hanging test, not a measure of speed). */
     bool waitFor(size_t count, std::chrono::milliseconds patience = std::chrono::seconds(10))
     {
         std::unique_lock<std::mutex> guard(lock);

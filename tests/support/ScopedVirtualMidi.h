@@ -13,7 +13,7 @@
 class ScopedVirtualMidi
 {
 public:
-    // Each name gets an input and an output port of that name.
+    /** Each name gets an input and an output port of that name. */
     explicit ScopedVirtualMidi(const juce::StringArray& portNames = {"Quilla 3 mini"});
     ~ScopedVirtualMidi();
 
@@ -23,7 +23,7 @@ public:
     VirtualMidiHub& hub() { return *hubPointer; }
     const std::shared_ptr<VirtualMidiHub>& sharedHub() const { return hubPointer; }
 
-    // The device of type T behind a port; fails the current test when there is none.
+    /** The device of type T behind a port; fails the current test when there is none. */
     template <class T> std::shared_ptr<T> device(const juce::String& portName)
     {
         auto found = hubPointer->findDevice<T>(portName);

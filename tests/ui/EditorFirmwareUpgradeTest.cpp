@@ -2,7 +2,6 @@
 // model being edited, centred on the editor.
 #include "EditorFixture.h"
 
-#include "device/Zentor.h"
 #include "ui/FirmwareUpgradeComponent.h"
 
 namespace
@@ -14,7 +13,7 @@ using EditorFirmwareUpgrade = EditorTest;
 TEST_F(EditorFirmwareUpgrade, OpensTheWizardForTheEditedModelAfterTheWarning)
 {
     auto& e = editor();
-    Zentor::getInstance()->setPID(109);
+    state->setPID(109);
 
     dialogs.answerOkCancel(false);
     click(e.getFirmwareButton());

@@ -10,7 +10,7 @@
 #include "support/ScopedVirtualMidi.h"
 #include "ui/ContentComponent.h"
 #include "ui/DeviceSelectComponent.h"
-#include "ui/ScriptedDialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ protected:
     ContentComponent& editor()
     {
         if (editorPointer == nullptr)
-            editorPointer = std::make_unique<ContentComponent>();
+            editorPointer = std::make_unique<ContentComponent>(*state);
         return *editorPointer;
     }
 

@@ -131,6 +131,28 @@ TEST_F(EditorTest, ChangesWithNothingSelectedWriteNothing)
     EXPECT_TRUE(before == Defa::_send);
 }
 
+TEST_F(EditorTest, BoxesTheEditorDisablesOrHidesWriteNothing)
+{
+    // Both boxes hold items for these controls, so a choice can reach them.
+    const std::tuple<const char*, WidgetOf, BoxOf, int> cases[] = {
+        {"message type of an assignable button", &MixerSection::getSustainButton,
+         &ContentComponent::getMsgTypeBox, 2},
+        {"channel of the arpeggio button", &MixerSection::getArpeggioButton,
+         &ContentComponent::getChannelBox, 9},
+    };
+    auto& e = editor();
+    for (const auto& [name, widget, box, itemId] : cases)
+    {
+        SCOPED_TRACE(name);
+        click((panel().*widget)());
+        const auto block = Defa::_send;
+        const auto map = state->getCurrentMap().getState().createCopy();
+        choose((e.*box)(), itemId);
+        EXPECT_TRUE(block == Defa::_send);
+        EXPECT_TRUE(map.isEquivalentTo(state->getCurrentMap().getState()));
+    }
+}
+
 TEST_F(EditorTest, ResetKeyRestoresTheDefaultsAndKeepsTheSelection)
 {
     auto& e = editor();

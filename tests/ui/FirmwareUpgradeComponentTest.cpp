@@ -3,6 +3,7 @@
 // it sends to products left in upgrade mode when it closes.
 #include "WizardFixture.h"
 
+#include "ui/GuardedDialogWindow.h"
 #include "ui/MakerInfo.h"
 
 using namespace wizardtest;
@@ -190,6 +191,22 @@ TEST_F(WizardComponent, TitleAndKeys)
     EXPECT_EQ(about.title, "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72");
     EXPECT_EQ(about.text, MakerInfo::noticeLine());
     EXPECT_EQ(w.getTitleText(), window.getName());
+}
+
+TEST_F(WizardComponent, KeysReachingItsDialogWithNothingFocusedGoToTheWizardOnce)
+{
+    // A dialog just opened, or whose focused step button was just disabled, gets the keys
+    // itself: they must still work, exactly once each.
+    auto& w = makeWizard(108, true);
+    GuardedDialogWindow window(w, DialogOptions::make("Firmware Upgrade", nullptr), false);
+    auto& asWindow = static_cast<juce::Component&>(window);
+    asWindow.keyPressed(juce::KeyPress('M'));
+    EXPECT_FALSE(w.isUsingServer());
+    EXPECT_EQ(w.getTitleText(), "Firmware Upgrade [M]");
+    asWindow.keyPressed(juce::KeyPress('T'));
+    EXPECT_TRUE(korvo::bTest);
+    asWindow.keyPressed(juce::KeyPress('T'));
+    EXPECT_FALSE(korvo::bTest);
 }
 
 TEST_F(WizardComponent, TitleWithoutAWindowIsOnlyRemembered)

@@ -234,3 +234,50 @@ TEST_F(ServerMode, ModeKeyBeforeStep1IsUndoneAndAfterItCounts)
     // The buttons keep the names they were given at opening.
     EXPECT_EQ(wizard->getStepButton(3).getButtonText(), "Load File");
 }
+
+TEST_F(ServerMode, ClosingDuringTheDownloadEndsStepFourQuietlyAndANewWizardWorks)
+{
+    // The image trickles in: the whole download would take minutes.
+    LocalFirmwareServer server(site.get(), Faults().trickle("firmware/q3m-120.bin", 200));
+    ASSERT_TRUE(server.isRunning());
+    upToStep3();
+
+    bool downloadingWhenClosed = false;
+    dialogs.answerDialog(pickVersion("Quilla 3 mini V1.20"));
+    // The dialog's close asks the wizard to cancel while step 4 runs the message loop.
+    juce::Timer::callAfterDelay(300,
+                                [&]
+                                {
+                                    downloadingWhenClosed = wizard->isDownloading();
+                                    wizard->cancelDownload();
+                                });
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    wizard->doStep4();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+
+    EXPECT_TRUE(downloadingWhenClosed);
+    EXPECT_LT(took, 10000.0) << "the cancelled download kept step 4 running";
+    EXPECT_FALSE(wizard->isDownloading());
+    EXPECT_TRUE(boxesShown().isEmpty()) << dialogs.describe();
+    EXPECT_EQ(wizard->getCurrentStep(), 2);
+
+    // A wizard opened afterwards has a step 4 of its own that answers.
+    wizard = nullptr;
+    upToStep3(false);
+    dialogs.answerFile(images.write("quilla_3_mini_v1.2.bin", older));
+    wizard->doStep4();
+    EXPECT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
+}
+
+TEST_F(ServerMode, AServerAddressThatMayNotBeAskedIsNamedThenTheFileChooserFollows)
+{
+    const ScopedEnvironment server("PLIM_FIRMWARE_SERVER", "http://example.com/firmware/");
+    upToStep3();
+    dialogs.answerFileCancelled();
+    wizard->doStep4();
+
+    const auto boxes = boxesShown();
+    ASSERT_EQ(boxes.size(), 1) << dialogs.describe();
+    EXPECT_TRUE(boxes[0].startsWith("Firmware Server|PLIM_FIRMWARE_SERVER must be")) << boxes[0];
+    EXPECT_EQ(dialogs.shown().back().kind, Kind::fileToOpen);
+}

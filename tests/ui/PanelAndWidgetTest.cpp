@@ -75,7 +75,7 @@ TEST(MappableButton, BindsOnlyThePropertiesOfItsControl)
 TEST(MixerSection, KeyPicturesAreNeitherMappedNorClickable)
 {
     FreshDeviceState state;
-    MixerSection panel;
+    MixerSection panel(*state);
     panel.setBounds(0, 0, 979, 434);
     panel.setVisible(true);
     for (auto* picture :
@@ -94,7 +94,7 @@ TEST(MixerSection, KeyPicturesAreNeitherMappedNorClickable)
 TEST(MixerSection, WidgetsStandForTheirControls)
 {
     FreshDeviceState state;
-    MixerSection panel;
+    MixerSection panel(*state);
     const std::tuple<MappableButton*, int, int> expected[] = {
         {&panel.getKeysArea(), 7, CtKind::Piano},
         {&panel.getJoystickLeft(), 1, CtKind::Button},
@@ -122,7 +122,7 @@ TEST(MixerSection, WidgetsStandForTheirControls)
 TEST(MixerSection, RebindingFollowsTheCurrentMapAndKeepsToggleStates)
 {
     FreshDeviceState state;
-    MixerSection panel;
+    MixerSection panel(*state);
     panel.getSustainButton().setToggleState(true, juce::dontSendNotification);
     state->setCtMode(CtMode::ProTools);
     panel.setButtonTypes();
@@ -136,7 +136,6 @@ TEST(MixerSection, RebindingFollowsTheCurrentMapAndKeepsToggleStates)
 
 TEST(CtModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)
 {
-    FreshDeviceState state;
     const std::pair<CtMode::ID, juce::String> cases[] = {
         {CtMode::UserDefined, "7) User Defined (MCP)"},
         {CtMode::ProTools, "6) Pro Tools (HUI)"},
@@ -144,14 +143,13 @@ TEST(CtModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)
     };
     for (auto& [mode, shown] : cases)
     {
-        state->setCtMode(mode);
-        CtModeComboBox box;
+        CtModeComboBox box(mode);
         EXPECT_EQ(box.getNumItems(), 7);
         EXPECT_EQ(box.getItemText(0), "1) Nuendo (MCP)");
         EXPECT_EQ(box.getText(), shown) << static_cast<int>(mode);
     }
 
-    CtModeComboBox box;
+    CtModeComboBox box(CtMode::UserDefined);
     for (int id = 1; id <= 7; ++id)
     {
         box.setSelectedId(id, juce::dontSendNotification);

@@ -1,6 +1,6 @@
 // The scripted form of the user's dialogs: who answers, in what order, what is
 // recorded, and what happens to a question the script did not expect.
-#include "ui/ScriptedDialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "ui/AboutComponent.h"
 
 #include <gtest/gtest.h>

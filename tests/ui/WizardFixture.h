@@ -11,7 +11,7 @@
 #include "support/ScopedVirtualMidi.h"
 #include "ui/FirmwarePickers.h"
 #include "ui/FirmwareUpgradeComponent.h"
-#include "ui/ScriptedDialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "ui/UpgradeHelpers.h"
 
 #include <gtest/gtest.h>

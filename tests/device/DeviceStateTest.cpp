@@ -1,9 +1,12 @@
 // The device state of a run: its default maps and current mode, the product
-// identifier, and the settings file it writes at shut-down.
-#include "device/Zentor.h"
+// identifier; and the editor's singleton with the settings file it writes at
+// shut-down.
 #include "device/Settings.h"
+#include "device/Zentor.h"
 #include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -44,33 +47,47 @@ TEST(DeviceState, ProductIdentifierAndModeSwitch)
     EXPECT_EQ(state->getCurrentCtMode(), CtMode::Cubase);
 }
 
-TEST(DeviceState, OneInstancePerRun)
+// The editor's singleton, one run of it from creation to shut-down (a process
+// has only one).
+TEST(EditorDeviceState, OneInstanceThatStoresEveryMapAtShutdown)
 {
-    FreshDeviceState state;
-    EXPECT_EQ(Zentor::getInstance(), &*state);
-    Zentor::deleteInstance();
-    EXPECT_EQ(Zentor::getInstance(), nullptr) << "not created again after shut-down";
-}
-
-TEST(DeviceState, SettingsFileHoldsEveryMapsEditsAndIsNotReadBack)
-{
-    juce::TemporaryFile folder;
-    folder.getFile().createDirectory();
-    const auto previous = juce::SystemStats::getEnvironmentVariable("PLIM_SETTINGS_DIR", {});
-    setenv("PLIM_SETTINGS_DIR", folder.getFile().getFullPathName().toRawUTF8(), 1);
+    TestDirectory folder;
+    ScopedEnvironment settingsDir("PLIM_SETTINGS_DIR", folder.get().getFullPathName().toRawUTF8());
     const auto file = Settings().getCommonFile();
-    EXPECT_TRUE(file.isAChildOf(folder.getFile()));
+    ASSERT_TRUE(file.isAChildOf(folder.get()));
 
+    auto* editorState = Zentor::getInstance();
+    ASSERT_NE(editorState, nullptr);
+    EXPECT_EQ(Zentor::getInstance(), editorState);
+    auto& state = editorState->getState();
+    state.setCtMode(CtMode::Cubase);
+    state.getCurrentMap().getControlById(4).setProperty(Tags::chan, 12, nullptr);
+    state.setCtMode(CtMode::Nuendo);
+    state.getCurrentMap().getControlById(7).setProperty(Tags::ocva, 8, nullptr);
+
+    // Whatever still listens to a map when the state goes away (a widget bound
+    // to it, say) finds no singleton any more rather than the one being destroyed.
+    struct MapListener : juce::ValueTree::Listener
     {
-        FreshDeviceState state;
-        state->setCtMode(CtMode::Cubase);
-        state->getCurrentMap().getControlById(4).setProperty(Tags::chan, 12, nullptr);
-        state->setCtMode(CtMode::Nuendo);
-        state->getCurrentMap().getControlById(7).setProperty(Tags::ocva, 8, nullptr);
-    }
+        void valueTreeParentChanged(juce::ValueTree&) override
+        {
+            notified = true;
+            singletonSeen = Zentor::getInstance();
+        }
+        bool notified = false;
+        Zentor* singletonSeen = nullptr;
+    } listener;
+    auto map = state.getCurrentMap().getState();
+    map.addListener(&listener);
+
+    Zentor::deleteInstance();
+    map.removeListener(&listener);
+    ASSERT_TRUE(listener.notified) << "the modes tree went away with the singleton";
+    EXPECT_EQ(listener.singletonSeen, nullptr);
+    EXPECT_EQ(Zentor::getInstance(), nullptr) << "not created again after shut-down";
+
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_FALSE(file.loadFileAsString().contains("<modes")) << "stored compressed, not as text";
-
     juce::PropertiesFile stored(file, Settings::makeOptions());
     auto xml = stored.getXmlValue("modes");
     ASSERT_NE(xml, nullptr);
@@ -86,32 +103,9 @@ TEST(DeviceState, SettingsFileHoldsEveryMapsEditsAndIsNotReadBack)
     EXPECT_EQ(control(CtMode::Cubase, 4)["chan"], juce::var(12));
     EXPECT_EQ(control(CtMode::Nuendo, 7)["octave"], juce::var(8));
 
-    {
-        FreshDeviceState nextRun;
-        nextRun->restoreSettings();
-        EXPECT_EQ(nextRun->getCurrentCtMode(), CtMode::UserDefined);
-        EXPECT_EQ(CtMap(nextRun->getModes().getChild(CtMode::Cubase)).getControlById(4)["chan"],
-                  juce::var(1));
-    }
-    setenv("PLIM_SETTINGS_DIR", previous.toRawUTF8(), 1);
-    folder.getFile().deleteRecursively();
-}
-
-TEST(DeviceState, ShutdownCanLeaveTheSettingsFileAlone)
-{
-    juce::TemporaryFile folder;
-    folder.getFile().createDirectory();
-    const auto previous = juce::SystemStats::getEnvironmentVariable("PLIM_SETTINGS_DIR", {});
-    setenv("PLIM_SETTINGS_DIR", folder.getFile().getFullPathName().toRawUTF8(), 1);
-    const auto file = Settings().getCommonFile();
-    for (const bool store : {false, true})
-    {
-        {
-            FreshDeviceState state;
-            state->setStoresSettingsAtShutdown(store);
-        }
-        EXPECT_EQ(file.existsAsFile(), store);
-    }
-    setenv("PLIM_SETTINGS_DIR", previous.toRawUTF8(), 1);
-    folder.getFile().deleteRecursively();
+    // The file is never read back: a new state starts from the defaults.
+    FreshDeviceState nextRun;
+    EXPECT_EQ(nextRun->getCurrentCtMode(), CtMode::UserDefined);
+    EXPECT_EQ(CtMap(nextRun->getModes().getChild(CtMode::Cubase)).getControlById(4)["chan"],
+              juce::var(1));
 }

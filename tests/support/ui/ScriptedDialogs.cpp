@@ -1,4 +1,4 @@
-#include "ui/ScriptedDialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 
 #include <algorithm>
 

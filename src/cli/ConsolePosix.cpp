@@ -1,0 +1,19 @@
+// Platform code: whether stdin and stdout are terminals, on Linux and macOS.
+#include "cli/Console.h"
+
+#if !JUCE_WINDOWS
+#include <unistd.h>
+
+namespace plimcli::console
+{
+bool stdoutIsTerminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+bool stdinIsTerminal()
+{
+    return isatty(STDIN_FILENO) == 1;
+}
+} // namespace plimcli::console
+#endif

@@ -1,0 +1,20 @@
+// Platform code: whether stdin and stdout are terminals, on Windows.
+#include "cli/Console.h"
+
+#if JUCE_WINDOWS
+#include <cstdio>
+#include <io.h>
+
+namespace plimcli::console
+{
+bool stdoutIsTerminal()
+{
+    return _isatty(_fileno(stdout)) != 0;
+}
+
+bool stdinIsTerminal()
+{
+    return _isatty(_fileno(stdin)) != 0;
+}
+} // namespace plimcli::console
+#endif

@@ -1,0 +1,49 @@
+// plim-docgen, run by the build: writes plim's manual page and bash completion
+// from the command table, and the editor's manual page.
+//
+//     plim-docgen OUTPUT-FOLDER EDITOR-COMMAND
+//
+// writes OUTPUT-FOLDER/plim.1, OUTPUT-FOLDER/EDITOR-COMMAND.1 and
+// OUTPUT-FOLDER/plim.bash-completion.
+#include "cli/Commands.h"
+#include "cli/InstalledDocs.h"
+
+#include <iostream>
+
+namespace
+{
+bool write(const juce::File& file, const juce::String& text)
+{
+    // Unchanged files keep their time stamps, so what depends on them is not redone.
+    if (file.existsAsFile() && file.loadFileAsString() == text)
+        return true;
+    if (file.replaceWithText(text, false, false, "\n"))
+        return true;
+    std::cerr << "plim-docgen: cannot write " << file.getFullPathName() << "\n";
+    return false;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3)
+    {
+        std::cerr << "Usage: plim-docgen OUTPUT-FOLDER EDITOR-COMMAND\n";
+        return 2;
+    }
+    const juce::File folder(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
+    const juce::String editor(argv[2]);
+    const auto& program = plimcli::plimProgram();
+    if (!folder.createDirectory())
+    {
+        std::cerr << "plim-docgen: cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+    const bool written =
+        write(folder.getChildFile(program.name + ".1"), plimcli::manualPage(program, editor)) &&
+        write(folder.getChildFile(editor + ".1"),
+              plimcli::editorManualPage(editor, program.name)) &&
+        write(folder.getChildFile(program.name + ".bash-completion"),
+              plimcli::bashCompletion(program));
+    return written ? 0 : 1;
+}

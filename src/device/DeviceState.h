@@ -1,0 +1,54 @@
+// The state of the editing work: the control map of every mode, the current
+// mode, the product identifier of the controller being edited and the output
+// port to send to, with the operations on them (send, load, save). A plain
+// object: the editor's Zentor owns one, plim and the tests own their own.
+// It writes no settings file; that is the editor's business.
+#pragma once
+
+#include "model/CtMap.h"
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+class DeviceState
+{
+public:
+    /** The default maps of modes 0..6 with User Defined current, product 108 and
+        no port. Building the maps brings the parameter block to its defaults. */
+    DeviceState();
+
+    CtMode getCurrentCtMode() const;
+    /** Makes the mode current; the parameter block is left alone. */
+    void setCtMode(CtMode mode);
+
+    /** Stores the product identifier and writes it into the modes tree as "pid". */
+    void setPID(int pid);
+    int getPID() const;
+
+    void setCurrentOutputDevice(const juce::String& portName);
+    juce::String getCurrentOutputDevice() const;
+
+    /** Refers to the current mode's map tree (invalid when that mode has no map). */
+    CtMap getCurrentMap() const;
+
+    /** Sends the parameter block to the current output port. */
+    juce::Result sendCurrentMapping();
+
+    /** Loads a mapping file in place of its mode's map and makes that mode current. */
+    juce::Result openFile(const juce::File& file);
+    /** Writes the current map as a mapping file. */
+    juce::Result saveCurrentMapping(const juce::File& file);
+
+    /** The tree of all maps, as the settings file stores it. */
+    juce::ValueTree getModes() const;
+
+private:
+    juce::ValueTree findMode(CtMode mode) const;
+
+    juce::String outputName;
+    int pid = 108; // the 3-octave model
+    juce::ValueTree modes{Tags::modes};
+    juce::ValueTree currentMap;
+
+    JUCE_DECLARE_NON_COPYABLE(DeviceState)
+};
