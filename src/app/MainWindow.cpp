@@ -4,6 +4,8 @@
 #include "app/StartUp.h"
 #include "ui/FirmwareUpgrade.h"
 
+#include <iostream>
+
 const juce::String MainApp::getApplicationName()
 {
     return AppInfo::name;
@@ -32,15 +34,25 @@ void MainApp::initialise(const juce::String& commandLine)
         return;
     }
 
-    initializeApplication();
+    if (!initializeApplication())
+    {
+        setApplicationReturnValue(1);
+        quit();
+        return;
+    }
     mainWindow = std::make_unique<MainWindow>(getApplicationName() + " " + getApplicationVersion());
 }
 
-void MainApp::initializeApplication()
+bool MainApp::initializeApplication()
 {
     StartUp::prepareModel();
-    StartUp::listMidiPorts();
+    if (auto listed = StartUp::listMidiPorts(); listed.failed())
+    {
+        std::cerr << getApplicationName() << ": " << listed.getErrorMessage() << std::endl;
+        return false;
+    }
     StartUp::createDeviceState();
+    return true;
 }
 
 void MainApp::shutdown()

@@ -43,7 +43,8 @@ public:
     };
 
 private:
-    void initializeApplication();
+    /** False when the program cannot start (the reason went to stderr). */
+    bool initializeApplication();
 
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<MainWindow> mainWindow;

@@ -13,15 +13,17 @@ void prepareModel()
     Defa::fillPitchNames();
 }
 
-void listMidiPorts()
+juce::Result listMidiPorts()
 {
     // PLIM_MIDI=virtual puts emulated devices behind the ports.
-    EmulatedDevices::registerWithMidiPorts();
+    if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
+        return registered;
 
     // Asking once wakes the system's MIDI layer; the lists themselves are not kept.
     auto& ports = MidiPorts::get();
     ports.getInputNames();
     ports.getOutputNames();
+    return juce::Result::ok();
 }
 
 void createDeviceState()

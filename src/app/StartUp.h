@@ -11,8 +11,9 @@ namespace StartUp
 /** Fills the name tables that are built at run time. */
 void prepareModel();
 /** Registers the emulated devices behind the virtual backend, then lists the MIDI ports
-    once, as the program does at every start. */
-void listMidiPorts();
+    once, as the program does at every start. Fails when the emulated devices' script cannot
+    be read: the program does not start then. */
+juce::Result listMidiPorts();
 /** Creates the device state singleton with its default maps. */
 void createDeviceState();
 /** Deletes the device state singleton, which writes the settings file. */

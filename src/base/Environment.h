@@ -14,6 +14,8 @@ inline constexpr const char* midiBackend = "PLIM_MIDI";
 inline constexpr const char* midiLog = "PLIM_MIDI_LOG";
 /** Comma-separated port names of the emulated devices. */
 inline constexpr const char* virtualDevices = "PLIM_VIRTUAL_DEVICES";
+/** File of timed events played against the emulated devices (plug, unplug, in). */
+inline constexpr const char* virtualScript = "PLIM_VIRTUAL_SCRIPT";
 /** Faults of the emulated product in upgrade mode. */
 inline constexpr const char* virtualFaults = "PLIM_VIRTUAL_FAULTS";
 /** Folder the settings file is written to. */

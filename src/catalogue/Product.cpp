@@ -151,6 +151,25 @@ Product Product::fromDeviceName(const juce::String& deviceName)
     return Product(Unknown);
 }
 
+Product Product::fromNameOrId(const juce::String& text)
+{
+    const auto wanted = text.trim();
+    for (const auto& entry : productNames)
+        if (wanted.equalsIgnoreCase(entry.name) ||
+            (wanted.containsOnly("0123456789") && wanted.isNotEmpty() && wanted.length() < 6 &&
+             wanted.getIntValue() == entry.pid))
+            return Product(entry.pid);
+    return Product(Unknown);
+}
+
+std::vector<Product> Product::all()
+{
+    std::vector<Product> products;
+    for (const auto& entry : productNames)
+        products.emplace_back(entry.pid);
+    return products;
+}
+
 int Pid2UpgradePid::operator()(int pid) const
 {
     switch (pid)

@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <vector>
+
 namespace korvo
 {
 
@@ -79,6 +81,11 @@ public:
 
     /** The product behind a MIDI port name; Unknown when no pattern matches. */
     static Product fromDeviceName(const juce::String& deviceName);
+    /** The product whose name is `text` as getName() writes it (letter case ignored), or
+        whose identifier `text` is; Unknown for anything else. */
+    static Product fromNameOrId(const juce::String& text);
+    /** Every product of the line, in the order of their identifiers. */
+    static std::vector<Product> all();
 
     /** Fetches the firmware catalogue of the server for one product. */
     static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& catalogue);

@@ -223,7 +223,8 @@ Problem missingArgument(const CommandSpec& command, const ParsedCommand& parsed)
 Problem missingOption(const CommandSpec& command, const ParsedCommand& parsed)
 {
     for (const auto& option : command.options)
-        if (option.required && !parsed.has(option.name))
+        if (option.required && !parsed.has(option.name) &&
+            !(option.requiredUnless.isNotEmpty() && parsed.has(option.requiredUnless)))
             return "missing " + optionSynopsis(option);
     return std::nullopt;
 }

@@ -31,6 +31,8 @@ struct OptionSpec
     bool required = false;
     /** Another option this one only makes sense with, e.g. "--server". */
     juce::String onlyWith;
+    /** With `required`: another option that makes this one optional, e.g. "--rescue". */
+    juce::String requiredUnless;
 };
 
 /** A positional argument. */

@@ -11,6 +11,15 @@ int reportFailure(const ParsedCommand& command, const juce::String& text)
     return ExitCode::failure;
 }
 
+int reportUsageError(const ParsedCommand& command, const juce::String& text)
+{
+    const auto& program = plimProgram();
+    console::err(program.name + " " + command.command->name + ": " + text + "\n" +
+                 "Usage: " + usageLine(program, *command.command) + "\n" + "Run '" +
+                 program.name + " " + command.command->name + " --help' for more.\n");
+    return ExitCode::usageError;
+}
+
 juce::File fileFromArgument(const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(path);

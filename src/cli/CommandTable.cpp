@@ -31,6 +31,7 @@ ProgramSpec makeProgram()
         "Environment:\n"
         "  PLIM_MIDI=virtual        use emulated devices instead of the system's MIDI ports\n"
         "  PLIM_VIRTUAL_DEVICES     their port names, comma-separated (default \"Quilla 3 mini\")\n"
+        "  PLIM_VIRTUAL_SCRIPT      a file of timed plug, unplug and in events for them\n"
         "  PLIM_MIDI_LOG=FILE       append every MIDI message sent or received to FILE\n"
         "  PLIM_FIRMWARE_SERVER     base URL of the firmware server\n";
 
@@ -38,11 +39,13 @@ ProgramSpec makeProgram()
         "ports",
         "list the MIDI input and output ports and the product each one names",
         {},
-        {},
+        {{"--format", "FORMAT", "text (default) or json", {"text", "json"}}},
         {},
         "Each port is shown with the product recognised from its name, or \"Unknown\".\n"
         "Output ports that mark a controller are flagged: those are the ports 'plim send'\n"
-        "chooses from when no --port is given.",
+        "chooses from when no --port is given. With --format json: one document,\n"
+        "{\"ports\": [...]}, each port with name, direction (input or output), product and\n"
+        "productId (null when unknown), controller and upgradeMode.",
         runPorts,
     });
 
@@ -77,9 +80,11 @@ ProgramSpec makeProgram()
 
     program.commands.push_back({
         "upgrade",
-        "upgrade the firmware of a product of the maker's line",
+        "upgrade the firmware of a product of the maker's line, or rescue one left in upgrade mode",
         {},
-        {{"--port", "NAME", "the product's MIDI port", {}, true},
+        {{"--port", "NAME",
+          "the product's MIDI port; with --rescue the upgrade-mode port (default: the only one)",
+          {}, true, {}, "--rescue"},
          {"--file", "IMAGE.bin", "the firmware image to install"},
          {"--server", {}, "download the image from the firmware server"},
          {"--firmware-version",
@@ -88,7 +93,13 @@ ProgramSpec makeProgram()
           {},
           false,
           "--server"},
-         {"--yes", {}, "do not ask for confirmation"}},
+         {"--yes", {}, "do not ask for confirmation"},
+         {"--rescue", {}, "finish the upgrade of a product left in firmware upgrade mode", {},
+          false, "--product"},
+         {"--product", "NAME|ID",
+          "with --rescue: the product, by its name (e.g. \"Quilla 4 mini\", any letter case) or "
+          "its identifier (e.g. 109)",
+          {}, false, "--rescue"}},
         {{"--file", "--server"}},
         "The upgrade runs the firmware upgrader's five steps without a window: identify the\n"
         "product from the port name, obtain and check the image, switch the product into\n"
@@ -96,8 +107,37 @@ ProgramSpec makeProgram()
         "starts, the tool shows the upgrader's warning and asks for 'yes' on stdin unless\n"
         "--yes is given. It refuses to start when more than one product is connected or the\n"
         "product is not recognised. An image from disk must be named for the product's\n"
-        "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).",
+        "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).\n"
+        "\n"
+        "An upgrade that was cut off (power lost, cable pulled) leaves the product in\n"
+        "firmware upgrade mode: it shows only its \"Korvo firmware upgrade\" ports. --rescue\n"
+        "--product NAME then sends no upgrade-mode request and goes straight to connect,\n"
+        "erase, write and reset on that port, with the named product's image rules and, with\n"
+        "--server, its firmware catalogue.",
         runUpgrade,
+    });
+
+    program.commands.push_back({
+        "monitor",
+        "print every message the controller sends, with its meaning",
+        {},
+        {{"--port", "NAME",
+          "the MIDI input port (default: the first port that marks a controller)"},
+         {"--count", "N", "end after N messages"},
+         {"--seconds", "S", "end after S seconds"},
+         {"--format", "FORMAT", "text (default) or json", {"text", "json"}},
+         {"--mapping", "FILE.plim", "name the control of this mapping that sends each message"}},
+        {},
+        "Each message is one line: seconds since the monitor started, the port, the raw\n"
+        "bytes in hex, the channel and the meaning in the editor's words (e.g. \"CC 1\n"
+        "Modulation(GM) = 64\", \"Pitch bend +1234\", \"Note on C4 velocity 100\"), and with\n"
+        "--mapping the control that sends it (same message type and channel, the same\n"
+        "controller number for a control change; notes come from the keys). With --format\n"
+        "json each message is a JSON object on a line of its own, with the field names of\n"
+        "'plim show --format json': time, port, bytes, type, channel, value, valueName,\n"
+        "data, text, and id and control when a mapping names it. The monitor ends after\n"
+        "--count messages, after --seconds, or on Ctrl-C, with exit code 0.",
+        runMonitor,
     });
 
     program.commands.push_back({

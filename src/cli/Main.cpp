@@ -27,7 +27,11 @@ int main(int argc, char* argv[])
     // Before any thread starts: interrupts go to the command that runs, on a thread of their own.
     plimcli::Interrupts::startWatching();
     juce::ScopedJuceInitialiser_GUI messageManager;
-    EmulatedDevices::registerWithMidiPorts();
+    if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
+    {
+        plimcli::console::err("plim: " + registered.getErrorMessage() + "\n");
+        return plimcli::ExitCode::failure;
+    }
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)

@@ -219,6 +219,8 @@ juce::String editorManualPage(const juce::String& editorCommand, const juce::Str
                           "use emulated devices instead of the system's MIDI ports"},
                          {"PLIM_VIRTUAL_DEVICES",
                           "their port names, comma-separated (default \"Quilla 3 mini\")"},
+                         {"PLIM_VIRTUAL_SCRIPT",
+                          "a file of timed plug, unplug and in events for them"},
                          {"PLIM_MIDI_LOG=FILE", "append every MIDI message sent or received to FILE"},
                          {"PLIM_SETTINGS_DIR=FOLDER", "write the settings file into FOLDER"},
                          {"PLIM_FIRMWARE_SERVER", "base URL of the firmware server"}})

@@ -1,4 +1,5 @@
-// plim ports: every MIDI input and output port with the product its name names.
+// plim ports: every MIDI input and output port with the product its name names, as a
+// table or as one JSON document with the same facts.
 #include "cli/Commands.h"
 
 #include "catalogue/Product.h"
@@ -40,6 +41,34 @@ juce::String listing(const juce::String& title, const juce::StringArray& names,
     }
     return text;
 }
+void addJson(juce::Array<juce::var>& list, const char* direction, const juce::StringArray& names,
+             const juce::StringArray& controllerPorts)
+{
+    for (const auto& name : names)
+    {
+        const auto product = korvo::Product::fromDeviceName(name);
+        auto* port = new juce::DynamicObject();
+        port->setProperty("name", name);
+        port->setProperty("direction", direction);
+        port->setProperty("product", product.isUnknown() ? juce::var() : juce::var(product.getName()));
+        port->setProperty("productId",
+                          product.isUnknown() ? juce::var() : juce::var(static_cast<int>(product)));
+        port->setProperty("controller", controllerPorts.contains(name));
+        port->setProperty("upgradeMode", korvo::isUpgradeModePort(name));
+        list.add(juce::var(port));
+    }
+}
+
+juce::String json(const juce::StringArray& inputs, const juce::StringArray& outputs,
+                  const juce::StringArray& controllerPorts)
+{
+    juce::Array<juce::var> list;
+    addJson(list, "input", inputs, {});
+    addJson(list, "output", outputs, controllerPorts);
+    auto* root = new juce::DynamicObject();
+    root->setProperty("ports", list);
+    return juce::JSON::toString(juce::var(root)) + "\n";
+}
 } // namespace
 
 int runPorts(const ParsedCommand& command)
@@ -47,10 +76,14 @@ int runPorts(const ParsedCommand& command)
     auto& ports = MidiPorts::get();
     if (const auto reason = ports.getUnavailableReason(); reason.isNotEmpty())
         return reportFailure(command, reason);
+    const auto inputs = ports.getInputNames();
     const auto outputs = ports.getOutputNames();
+    // Only outputs receive mappings: they are the controller ports 'plim send' chooses from.
     const auto controllerPorts = DeviceSelectHelper::offeredNames(outputs);
-    console::out(listing("Inputs", ports.getInputNames(), {}) +
-                 listing("Outputs", outputs, controllerPorts));
+    if (command.get("--format") == "json")
+        console::out(json(inputs, outputs, controllerPorts));
+    else
+        console::out(listing("Inputs", inputs, {}) + listing("Outputs", outputs, controllerPorts));
     return ExitCode::success;
 }
 } // namespace plimcli

@@ -1,7 +1,8 @@
-// plim upgrade: the firmware upgrader's five steps without a window. The core upgrade
-// session does the work (identify, upgrade-mode request, the port the product then shows,
-// upload, closing reset); this command obtains and checks the image, asks for
-// confirmation and shows what the session reports.
+// plim upgrade: the firmware upgrader's five steps without a window, and the rescue of a
+// product an upgrade left in upgrade mode. The core upgrade session does the work
+// (identify, upgrade-mode request, the port the product then shows, upload, closing reset);
+// this command obtains and checks the image, asks for confirmation and shows what the
+// session reports.
 #include "cli/Commands.h"
 
 #include "catalogue/FirmwareCatalogue.h"
@@ -98,11 +99,10 @@ juce::Result imageFromServer(const korvo::Product& product, const juce::String& 
     return juce::Result::ok();
 }
 
-bool confirmed(const korvo::Product& product, const juce::String& port, const Image& image)
+bool confirmed(const juce::String& question)
 {
     console::out(juce::String(Texts::hubWarningTitle) + "\n" + Texts::hubWarning + "\n\n" +
-                 "Upgrade the firmware of the " + product.getName() + " on \"" + port + "\" with " +
-                 image.label + "? Type 'yes' to continue: ");
+                 question + " Type 'yes' to continue: ");
     juce::String answer;
     const bool answered = console::readLine(answer);
     if (!console::stdinIsTerminal())
@@ -118,13 +118,26 @@ struct ClosingReset
     ~ClosingReset() { session.sendClosingReset(); }
 };
 
+/** A refusal, with the way out when the only product there is one in upgrade mode. */
+juce::Result withRescueHint(const juce::Result& refusal, const juce::StringArray& outputs)
+{
+    bool upgradeModePort = false;
+    for (const auto& name : outputs)
+        upgradeModePort = upgradeModePort || korvo::isUpgradeModePort(name);
+    if (refusal.wasOk() || !upgradeModePort || !productPorts(outputs).isEmpty())
+        return refusal;
+    return juce::Result::fail(refusal.getErrorMessage() +
+                              "\nIf an upgrade was cut off, finish it with: plim upgrade "
+                              "--rescue --product NAME (--file IMAGE.bin | --server)");
+}
+
 /** The product on `port`, alone on the system: after the request the tool could not tell
     whose upgrade-mode port appears. */
 juce::Result identifyAlone(korvo::UpgradeSession& session, const juce::String& port,
                            const juce::StringArray& outputs)
 {
     if (auto identified = session.identify(port); identified.failed())
-        return identified;
+        return withRescueHint(identified, outputs);
     for (const auto& name : outputs)
         if (korvo::mentionsUpgradeMode(name))
             return juce::Result::fail(Texts::alreadyInUpgradeMode);
@@ -208,20 +221,11 @@ juce::String howToFinish(const korvo::Product& product)
            "\" ports, switch it off and on first.";
 }
 
-/** Upgrade mode, its port, the upload: what the session reports, as the tool's exit code. */
-int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress,
-            InterruptPolicy& interrupts)
+/** Opens the upgrade-mode port and uploads: what the session reports, as the exit code. */
+int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
+                  const juce::String& upgradePort, UploadProgress& progress,
+                  InterruptPolicy& interrupts)
 {
-    console::out("Switching to firmware upgrade mode...\n");
-    if (auto requested = session.requestUpgradeMode(); requested.failed())
-        return reportFailure(command, requested.getErrorMessage());
-    const ClosingReset closingReset{session};
-
-    const auto upgradePort = session.waitForUpgradePort();
-    if (upgradePort.isEmpty())
-        return reportFailure(command, "The product did not show its \"" +
-                                          juce::String(korvo::upgradePortText) +
-                                          "\" ports: it is not in firmware upgrade mode");
     if (auto opened = session.openUpgradePort(upgradePort); opened.failed())
         return reportFailure(command, opened.getErrorMessage());
 
@@ -242,19 +246,85 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, Upload
     console::out(outcome.getText() + "\n");
     return ExitCode::success;
 }
+
+/** Upgrade mode, its port, the upload. */
+int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress,
+            InterruptPolicy& interrupts)
+{
+    console::out("Switching to firmware upgrade mode...\n");
+    if (auto requested = session.requestUpgradeMode(); requested.failed())
+        return reportFailure(command, requested.getErrorMessage());
+    const ClosingReset closingReset{session};
+
+    const auto upgradePort = session.waitForUpgradePort();
+    if (upgradePort.isEmpty())
+        return reportFailure(command, "The product did not show its \"" +
+                                          juce::String(korvo::upgradePortText) +
+                                          "\" ports: it is not in firmware upgrade mode");
+    return uploadThrough(command, session, upgradePort, progress, interrupts);
+}
+
+/** The product --product names, as the catalogue writes it or by its identifier. */
+juce::Result productFromArgument(const juce::String& text, korvo::Product& product)
+{
+    product = korvo::Product::fromNameOrId(text);
+    if (!product.isUnknown())
+        return juce::Result::ok();
+    return juce::Result::fail("\"" + text +
+                              "\" is not a product of the maker's line: give its name as the "
+                              "firmware upgrader writes it (e.g. \"Quilla 4 mini\") or its "
+                              "identifier (e.g. 109)");
+}
+
+/** A product already in upgrade mode: no request, straight to the upload on its port. */
+int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgress& progress,
+           const korvo::UpgradeSettings& settings)
+{
+    korvo::Product product;
+    if (auto named = productFromArgument(command.get("--product"), product); named.failed())
+        return reportFailure(command, named.getErrorMessage());
+
+    korvo::UpgradeSession session(ports, progress, settings);
+    InterruptPolicy interrupts(session);
+    if (auto started = session.startRescue(product, command.get("--port")); started.failed())
+        return reportFailure(command, started.getErrorMessage());
+    const auto port = session.getRescuePort();
+
+    // The image, obtained and checked before the product is touched.
+    Image image;
+    if (auto obtained = obtainImage(command, session, image); obtained.failed())
+        return reportFailure(command, obtained.getErrorMessage());
+
+    if (!command.has("--yes") &&
+        !confirmed("Rescue the " + product.getName() + " in firmware upgrade mode on \"" + port +
+                   "\" with " + image.label + "?"))
+        return reportFailure(command, "Firmware upgrade cancelled.");
+
+    console::out("Rescuing the " + product.getName() + " in firmware upgrade mode on \"" + port +
+                 "\" with " + image.label + " (" +
+                 juce::String(session.getEngine().getImageSize()) + " bytes).\n");
+    const ClosingReset closingReset{session};
+    return uploadThrough(command, session, port, progress, interrupts);
+}
 } // namespace
 
 int runUpgrade(const ParsedCommand& command)
 {
     auto& ports = MidiPorts::get();
-    const auto port = command.get("--port");
-    const auto outputs = ports.getOutputNames();
-    if (!outputs.contains(port))
-        return reportFailure(command, port + ": device does not exist");
-
     UploadProgress progress(console::stdoutIsTerminal());
     korvo::UpgradeSettings settings;
     settings.paced = korvo::pacesUploads(korvo::macMajorForThisSystem());
+    if (command.has("--rescue"))
+        return rescue(command, ports, progress, settings);
+
+    const auto port = command.get("--port");
+    const auto outputs = ports.getOutputNames();
+    if (!outputs.contains(port))
+        return reportFailure(
+            command,
+            withRescueHint(juce::Result::fail(port + ": device does not exist"), outputs)
+                .getErrorMessage());
+
     korvo::UpgradeSession session(ports, progress, settings);
     InterruptPolicy interrupts(session);
 
@@ -267,7 +337,9 @@ int runUpgrade(const ParsedCommand& command)
         return reportFailure(command, obtained.getErrorMessage());
 
     const auto product = session.getProduct();
-    if (!command.has("--yes") && !confirmed(product, port, image))
+    if (!command.has("--yes") &&
+        !confirmed("Upgrade the firmware of the " + product.getName() + " on \"" + port +
+                   "\" with " + image.label + "?"))
         return reportFailure(command, "Firmware upgrade cancelled.");
 
     console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +

@@ -2,9 +2,13 @@
 #include "emulator/EmulatedDevices.h"
 
 #include "base/Environment.h"
+#include "catalogue/Product.h"
+#include "emulator/DeviceScript.h"
 #include "emulator/EmulatedController.h"
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "emulator/SilentDevice.h"
+
+#include <mutex>
 
 namespace EmulatedDevices
 {
@@ -69,10 +73,48 @@ std::shared_ptr<VirtualDevice> makeDevice(const std::shared_ptr<VirtualMidiHub>&
     return std::make_shared<VirtualDeviceGroup>(std::move(made));
 }
 
-void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& portName)
+namespace
 {
-    const juce::StringArray names(portName);
-    hub->addPorts(makeDevice(hub, portName), names, names);
+const juce::String upgradeModePrefix = juce::String(EmulatedUpgradeProduct::upgradePortName) + "@";
+
+// The product an "upgrade-mode" entry names: by name or identifier, else as a port name
+// would name it.
+korvo::Product productNamed(const juce::String& text)
+{
+    if (const auto product = korvo::Product::fromNameOrId(text); !product.isUnknown())
+        return product;
+    return korvo::Product::fromDeviceName(text);
+}
+} // namespace
+
+void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name)
+{
+    if (name.startsWith(upgradeModePrefix))
+    {
+        const auto productName = name.substring(upgradeModePrefix.length());
+        const auto product = productNamed(productName);
+        if (!product.isUnknown())
+        {
+            EmulatedUpgradeProduct::startedInUpgradeMode(hub, productName, static_cast<int>(product));
+            return;
+        }
+        const juce::StringArray names(EmulatedUpgradeProduct::upgradePortName);
+        hub->addPorts(std::make_shared<SilentDevice>(), names, names);
+        return;
+    }
+    const juce::StringArray names(name);
+    hub->addPorts(makeDevice(hub, name), names, names);
+}
+
+void removeDevice(VirtualMidiHub& hub, const juce::String& name)
+{
+    const auto portName = name.startsWith(upgradeModePrefix)
+                              ? juce::String(EmulatedUpgradeProduct::upgradePortName)
+                              : name;
+    const auto product = hub.findDevice<EmulatedUpgradeProduct>(portName);
+    hub.removePorts({portName}, {portName});
+    if (product != nullptr)
+        hub.removePortsOf(*product);
 }
 
 std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames)
@@ -83,9 +125,38 @@ std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames)
     return hub;
 }
 
-void registerWithMidiPorts()
+namespace
 {
-    MidiPorts::setVirtualHubFactory([] { return makeHub(namesFromEnvironment()); });
+// The script's player for the latest hub made for the environment.
+std::mutex playerLock;
+std::unique_ptr<DeviceScript::Player> player;
+} // namespace
+
+juce::Result registerWithMidiPorts()
+{
+    std::vector<DeviceScript::Event> script;
+    if (const auto path = Environment::get(Environment::virtualScript); path && path->isNotEmpty())
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(*path);
+        if (auto loaded = DeviceScript::load(file, script); loaded.failed())
+            return juce::Result::fail(juce::String(Environment::virtualScript) + ": " +
+                                      loaded.getErrorMessage());
+    }
+
+    MidiPorts::setVirtualHubFactory(
+        [script]
+        {
+            auto hub = makeHub(namesFromEnvironment());
+            if (!script.empty())
+            {
+                auto started = std::make_unique<DeviceScript::Player>(
+                    hub, script, DeviceScript::programStart());
+                const std::lock_guard<std::mutex> guard(playerLock);
+                player = std::move(started);
+            }
+            return hub;
+        });
+    return juce::Result::ok();
 }
 
 } // namespace EmulatedDevices

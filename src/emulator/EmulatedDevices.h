@@ -29,13 +29,21 @@ juce::StringArray parseNames(const juce::String& commaSeparated);
 std::shared_ptr<VirtualDevice> makeDevice(const std::shared_ptr<VirtualMidiHub>& hub,
                                           const juce::String& portName);
 
-/** Adds an input and an output port named `portName` with its device to the hub. */
-void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& portName);
+/** Adds an input and an output port named `name` with its device to the hub. The name
+    "Korvo firmware upgrade@<product>" (a product's name or identifier) is that product
+    already in firmware upgrade mode: it shows only its "Korvo firmware upgrade" ports. */
+void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name);
+
+/** Unplugs what addDevice() plugged in under that name: its ports go, and so do the upgrade
+    ports of a product behind them. */
+void removeDevice(VirtualMidiHub& hub, const juce::String& name);
 
 std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames);
 
 /** Makes these emulations the devices behind PLIM_MIDI=virtual, as PLIM_VIRTUAL_DEVICES
-    names them. Called once by each program at start. */
-void registerWithMidiPorts();
+    names them, and plays the script PLIM_VIRTUAL_SCRIPT names against them. Called once by
+    each program at start; fails when the script cannot be read (naming the line), and the
+    program then stops with that message. */
+juce::Result registerWithMidiPorts();
 
 } // namespace EmulatedDevices

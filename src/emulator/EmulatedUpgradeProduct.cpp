@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <utility>
 
 namespace
 {
@@ -192,6 +193,17 @@ EmulatedUpgradeProduct::~EmulatedUpgradeProduct()
 }
 
 std::shared_ptr<EmulatedUpgradeProduct>
+EmulatedUpgradeProduct::startedInUpgradeMode(std::weak_ptr<VirtualMidiHub> hub,
+                                             juce::String normalPortName, int pid)
+{
+    auto product =
+        std::make_shared<EmulatedUpgradeProduct>(std::move(hub), std::move(normalPortName), pid);
+    product->normalPortAfterReset = true;
+    product->enterUpgradeMode();
+    return product;
+}
+
+std::shared_ptr<EmulatedUpgradeProduct>
 EmulatedUpgradeProduct::forPort(std::weak_ptr<VirtualMidiHub> hub, const juce::String& portName)
 {
     const auto product = korvo::Product::fromDeviceName(portName);
@@ -296,6 +308,22 @@ void EmulatedUpgradeProduct::leaveUpgradeMode()
         h->removePorts({upgradePortName}, {upgradePortName});
 }
 
+void EmulatedUpgradeProduct::restartAfterReset()
+{
+    bool showNormalPort = false;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!inUpgradeMode)
+            return;
+        // A product that was found in upgrade mode had no normal port until now.
+        showNormalPort = std::exchange(normalPortAfterReset, false);
+    }
+    leaveUpgradeMode();
+    if (showNormalPort)
+        if (auto h = hub.lock())
+            h->addPorts(shared_from_this(), {normalPortName}, {normalPortName});
+}
+
 void EmulatedUpgradeProduct::noteFault(const juce::String& why)
 {
     faultLog.add(why);
@@ -359,7 +387,7 @@ void EmulatedUpgradeProduct::handleFrame(std::vector<std::function<void()>>& act
                  {
                      if (auto self = weakSelf.lock())
                          if (self->getUpgradeModeEntries() == entry)
-                             self->leaveUpgradeMode();
+                             self->restartAfterReset();
                  });
         break;
     }

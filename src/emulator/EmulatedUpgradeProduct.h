@@ -65,6 +65,12 @@ public:
     EmulatedUpgradeProduct(std::weak_ptr<VirtualMidiHub> hub, juce::String normalPortName, int pid);
     ~EmulatedUpgradeProduct() override;
 
+    /** A product `pid` already in upgrade mode, as an upgrade cut short leaves it: only its
+        upgrade ports are there. After its reset it restarts and shows its normal port
+        `normalPortName`. */
+    static std::shared_ptr<EmulatedUpgradeProduct>
+    startedInUpgradeMode(std::weak_ptr<VirtualMidiHub> hub, juce::String normalPortName, int pid);
+
     /** An emulated product for a port of any catalogued product; nullptr for other names. */
     static std::shared_ptr<EmulatedUpgradeProduct> forPort(std::weak_ptr<VirtualMidiHub> hub,
                                                            const juce::String& portName);
@@ -99,6 +105,7 @@ private:
     bool isUpgradeRequest(const juce::MidiMessage& message) const;
     void enterUpgradeMode();
     void leaveUpgradeMode();
+    void restartAfterReset();
     void handleFrame(std::vector<std::function<void()>>& actions);
     void answer(Phase phase, std::uint8_t code, std::vector<std::function<void()>>& actions);
     void noteFault(const juce::String& why);
@@ -113,6 +120,7 @@ private:
     mutable std::mutex lock;
     UpgradeFaults faults;
     int leaveDelayMs = 100;
+    bool normalPortAfterReset = false;
     bool inUpgradeMode = false;
     int upgradeModeEntries = 0;
     bool connected = false;

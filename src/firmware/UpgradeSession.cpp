@@ -82,6 +82,44 @@ juce::String UpgradeSession::findUpgradePort() const
     return {};
 }
 
+juce::StringArray UpgradeSession::findUpgradePorts() const
+{
+    const auto outputs = ports.getOutputNames();
+    juce::StringArray found;
+    for (const auto& name : ports.getInputNames())
+        if (isUpgradeModePort(name) && outputs.contains(name))
+            found.addIfNotAlreadyThere(name);
+    return found;
+}
+
+void UpgradeSession::beginRescue(Product productToUse)
+{
+    setProduct(productToUse);
+    if (engine != nullptr && engine->get_pid() != getPid())
+        engine.reset();
+}
+
+juce::Result UpgradeSession::startRescue(Product productToUse, const juce::String& portName)
+{
+    beginRescue(productToUse);
+    rescuePort.clear();
+    const auto found = findUpgradePorts();
+    if (portName.isNotEmpty())
+    {
+        if (!found.contains(portName))
+            return juce::Result::fail("\"" + portName + "\"" +
+                                      UpgraderTexts::notUpgradeModePort);
+        rescuePort = portName;
+        return juce::Result::ok();
+    }
+    if (found.isEmpty())
+        return juce::Result::fail(UpgraderTexts::noUpgradeModePort);
+    if (found.size() > 1)
+        return juce::Result::fail(UpgraderTexts::severalUpgradeModePorts);
+    rescuePort = found[0];
+    return juce::Result::ok();
+}
+
 juce::String UpgradeSession::waitForUpgradePort() const
 {
     for (int waited = 0;; waited += settings.upgradePortPollMs)

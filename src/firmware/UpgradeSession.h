@@ -99,6 +99,24 @@ public:
         settings' wait. */
     juce::String waitForUpgradePort() const;
 
+    /** Every port a product in upgrade mode shows, present as an input and as an output,
+        each name once, in the system's order. */
+    juce::StringArray findUpgradePorts() const;
+
+    /** Sets the product of a rescue (the wizard, whose user then picks the port): an upload
+        engine made for another product is let go, so the image rules and the upload are
+        the rescued product's. */
+    void beginRescue(Product product);
+
+    /** The rescue of a product an upgrade left in upgrade mode (it shows only its upgrade
+        ports): no request is sent. Sets the product and picks the port the upload will
+        use: `portName` when given (it must be such a port), else the only one there is.
+        Then loadImage(), openUpgradePort(getRescuePort()) and upload() as for an upgrade.
+        Fails with what to tell the user, before anything is sent. */
+    juce::Result startRescue(Product product, const juce::String& portName = {});
+    /** The port startRescue() picked. */
+    const juce::String& getRescuePort() const { return rescuePort; }
+
     /** Opens `portName` for the upload (the engine is made for the product if needed). */
     juce::Result openUpgradePort(const juce::String& portName);
 
@@ -130,6 +148,7 @@ private:
 
     Product product;
     juce::String productPort;
+    juce::String rescuePort;
     std::unique_ptr<UploadEngine> engine;
 
     JUCE_DECLARE_NON_COPYABLE(UpgradeSession)

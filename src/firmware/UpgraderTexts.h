@@ -14,6 +14,14 @@ inline const char* const hubWarning =
 inline const char* const alreadyInUpgradeMode =
     "It looks like your device is already in firmware upgrade mode. \nPlease turn off and turn "
     "on the device and try again.";
+inline const char* const noUpgradeModePort =
+    "No product in firmware upgrade mode is connected: no \"Korvo firmware upgrade\" port "
+    "was found.";
+inline const char* const severalUpgradeModePorts =
+    "More than one product in firmware upgrade mode is connected: connect only the device you "
+    "want to rescue.";
+inline const char* const notUpgradeModePort =
+    " is not a port of a product in firmware upgrade mode.";
 inline const char* const notUpgradable = "This device is not able to be upgraded by this software.";
 inline const char* const couldNotOpenInput = "Could not open the selected MIDI input device: ";
 inline const char* const wrongImage = "Not the matching firmware!";

@@ -161,4 +161,69 @@ juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
     return catalogue.getChild(id - 1);
 }
 
+//==============================================================================
+const char* const RescueProductPicker::explanation =
+    "No product port was found, but a product in firmware upgrade mode is connected: an "
+    "upgrade was probably cut off. Choose the product to finish its upgrade, then go on "
+    "with step 3 (Activate).";
+
+RescueProductPicker::RescueProductPicker(Product preselected) : products(Product::all())
+{
+    addChildren(*this, productBox, okButton, cancelButton);
+    setName("RescueProductPicker");
+    text.setText(explanation, juce::dontSendNotification);
+    text.setJustificationType(juce::Justification::topLeft);
+    text.setColour(juce::Label::textColourId, juce::Colours::black);
+    addAndMakeVisible(text);
+
+    int chosen = 1;
+    for (size_t i = 0; i < products.size(); ++i)
+    {
+        productBox.addItem(products[i].getName(), static_cast<int>(i) + 1);
+        if (static_cast<int>(products[i]) == static_cast<int>(preselected))
+            chosen = static_cast<int>(i) + 1;
+    }
+    productBox.setSelectedId(chosen, juce::dontSendNotification);
+    setSize(defaultWidth, defaultHeight);
+}
+
+RescueProductPicker::~RescueProductPicker()
+{
+    okButton.removeListener(this);
+    cancelButton.removeListener(this);
+    productBox.removeListener(this);
+}
+
+void RescueProductPicker::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colours::lightgrey); // the wizard's own background, under black text
+    g.setColour(juce::Colours::grey);
+    g.drawRect(getLocalBounds());
+}
+
+void RescueProductPicker::resized()
+{
+    layOut(*this, productBox, okButton, cancelButton);
+    text.setBounds(8, 8, getWidth() - 16, productBox.getY() - 16);
+}
+
+void RescueProductPicker::buttonClicked(juce::Button* button)
+{
+    auto* window = findParentComponentOfClass<juce::DialogWindow>();
+    if (window == nullptr)
+        return;
+    if (button == &cancelButton)
+        window->closeButtonPressed();
+    else if (button == &okButton && productBox.getSelectedId() > 0)
+        window->exitModalState(1);
+}
+
+Product RescueProductPicker::getSelectedProduct() const
+{
+    const int id = productBox.getSelectedId();
+    if (id < 1 || id > static_cast<int>(products.size()))
+        return Product::Unknown;
+    return products[static_cast<size_t>(id - 1)];
+}
+
 } // namespace korvo

@@ -96,4 +96,46 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareSelectComponent)
 };
 
+/** Offers to finish the upgrade of a product found in upgrade mode: a short explanation and
+    the product line's names to pick the product from. OK ends the enclosing dialog with 1;
+    Cancel closes it at once. */
+class RescueProductPicker : public juce::Component,
+                            public juce::Button::Listener,
+                            public juce::ComboBox::Listener
+{
+public:
+    static constexpr int defaultWidth = 340;
+    static constexpr int defaultHeight = 230;
+
+    /** The explanation the picker shows. */
+    static const char* const explanation;
+
+    /** Starts with `preselected` chosen (the first product when it is not of the line). */
+    explicit RescueProductPicker(Product preselected);
+    ~RescueProductPicker() override;
+
+    /** An opaque background, so that the explanation is never read over the wizard's text. */
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox*) override {}
+
+    /** The chosen product. */
+    Product getSelectedProduct() const;
+
+    juce::ComboBox& getProductBox() { return productBox; }
+    juce::Label& getExplanation() { return text; }
+    juce::Button& getOkButton() { return okButton; }
+    juce::Button& getCancelButton() { return cancelButton; }
+
+private:
+    juce::Label text;
+    juce::ComboBox productBox;
+    juce::TextButton cancelButton{"Cancel"};
+    juce::TextButton okButton{"OK"};
+    std::vector<Product> products;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RescueProductPicker)
+};
+
 } // namespace korvo

@@ -117,6 +117,9 @@ private:
     void setWindowTitle(const juce::String& text);
     MidiInputHandler& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
+    /** Step 1 when no product port is there but a product in upgrade mode is: offers to
+        finish its upgrade. False when there is nothing to rescue (the usual step 1 runs). */
+    bool offerRescue();
     void updateDeviceName();
     /** Step 4 in server mode: fetches the catalogue and, when it lists anything, lets the
         user pick a version and downloads it. False when the catalogue came back empty, so

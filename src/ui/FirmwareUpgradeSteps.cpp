@@ -44,6 +44,9 @@ void FirmwareUpgradeComponent::doStep1()
         SetTitle(juce::String::formatted("(%d)", attempt));
     }
 
+    if (offerRescue())
+        return;
+
     DeviceSelectComponent picker(timing.pauseMs);
     if (UserDialogs::get().runModalDialog(picker,
                                           DialogOptions::make("Choose Your Korvo Device", this)) != 1)
@@ -67,6 +70,32 @@ void FirmwareUpgradeComponent::doStep1()
     {
         informationBox("Firmware Upgrade", identified.getErrorMessage());
     }
+}
+
+bool FirmwareUpgradeComponent::offerRescue()
+{
+    for (const auto& name : ports->getOutputNames())
+        if (!Product::fromDeviceName(name).isUnknown())
+            return false;
+    if (session.findUpgradePorts().isEmpty())
+        return false;
+
+    RescueProductPicker picker(product);
+    if (UserDialogs::get().runModalDialog(picker,
+                                          DialogOptions::make("Rescue Your Korvo Device", this)) != 1)
+    {
+        SetTitle({});
+        return true;
+    }
+
+    // No upgrade-mode request: the product is there already. On at step 3 (Activate).
+    product = picker.getSelectedProduct();
+    currentPid = product;
+    session.beginRescue(product);
+    SetTitle(product.getName());
+    updateProgress(1);
+    setStepEnabled(eraseStep, false);
+    return true;
 }
 
 //==============================================================================

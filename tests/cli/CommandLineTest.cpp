@@ -14,7 +14,7 @@ TEST(CliHelp, ProgramHelpListsEveryCommand)
         const auto run = space.run(args);
         EXPECT_EQ(run.exitCode, 0) << args[0];
         EXPECT_TRUE(run.err.isEmpty());
-        for (auto command : {"ports", "show", "send", "upgrade", "new"})
+        for (auto command : {"ports", "show", "send", "upgrade", "monitor", "new"})
             EXPECT_TRUE(run.out.contains("\n  " + juce::String(command) + " ")) << command;
         EXPECT_TRUE(run.out.contains("PLIM_MIDI=virtual"));
     }
@@ -29,15 +29,19 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
         std::vector<const char*> mentions;
     };
     const std::vector<Case> cases{
-        {"ports", "Usage: plim ports\n", {"Unknown"}},
+        {"ports", "Usage: plim ports [--format FORMAT]\n", {"Unknown", "upgradeMode"}},
         {"show", "Usage: plim show FILE.plim [--format FORMAT]\n", {"json", "block:"}},
         {"send",
          "Usage: plim send (FILE.plim | --defaults) [--port NAME] [--model 3|4]\n",
          {"--defaults", "--port NAME", "--model 3|4"}},
         {"upgrade",
          "Usage: plim upgrade --port NAME (--file IMAGE.bin | --server) [--firmware-version "
-         "VERSION] [--yes]\n",
-         {"--yes", "--server", "--firmware-version VERSION"}},
+         "VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
+         {"--yes", "--server", "--firmware-version VERSION", "--rescue"}},
+        {"monitor",
+         "Usage: plim monitor [--port NAME] [--count N] [--seconds S] [--format FORMAT] "
+         "[--mapping FILE.plim]\n",
+         {"Ctrl-C", "valueName"}},
         {"new", "Usage: plim new FILE.plim [--mode SLUG] [--force]\n", {"Pro Tools", "Bitwig"}},
     };
     Workspace space;
@@ -98,6 +102,11 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhat)
          "plim upgrade: --file and --server cannot be used together"},
         {{"upgrade", "--port", "P", "--file", "x.bin", "--firmware-version", "1.2"},
          "plim upgrade: --firmware-version needs --server"},
+        {{"upgrade", "--rescue", "--file", "x.bin"}, "plim upgrade: --rescue needs --product"},
+        {{"upgrade", "--port", "P", "--product", "109", "--file", "x.bin"},
+         "plim upgrade: --product needs --rescue"},
+        {{"upgrade", "--rescue", "--product", "109"},
+         "plim upgrade: give --file IMAGE.bin or --server"},
         {{"new", "a.plim", "--mode", "Garageband"}, "plim new: --mode must be one of: Nuendo,"},
     };
     Workspace space;

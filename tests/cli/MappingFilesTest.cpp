@@ -100,6 +100,53 @@ TEST(CliPorts, ListsEveryPortWithItsProduct)
         << "only outputs receive mappings";
 }
 
+TEST(CliPorts, JsonHoldsTheTablesFactsPerPort)
+{
+    Workspace space;
+    const auto run = space.run({"ports", "--format", "json"},
+                               "Quilla 3 mini,Other \"synth\",Korvo firmware upgrade,Tarn Pro X");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    juce::var document;
+    ASSERT_TRUE(juce::JSON::parse(run.out, document).wasOk()) << run.out;
+    const auto* ports = document["ports"].getArray();
+    ASSERT_NE(ports, nullptr) << run.out;
+
+    struct Expected
+    {
+        const char* name;
+        const char* direction;
+        juce::var product;
+        juce::var productId;
+        bool controller;
+        bool upgradeMode;
+    };
+    const std::vector<Expected> expected{
+        {"Quilla 3 mini", "input", "Quilla 3 mini", 108, false, false},
+        {"Other \"synth\"", "input", {}, {}, false, false},
+        {"Korvo firmware upgrade", "input", {}, {}, false, true},
+        {"Tarn Pro X", "input", "TarnPro X", 94, false, false},
+        {"Quilla 3 mini", "output", "Quilla 3 mini", 108, true, false},
+        {"Other \"synth\"", "output", {}, {}, false, false},
+        {"Korvo firmware upgrade", "output", {}, {}, false, true},
+        {"Tarn Pro X", "output", "TarnPro X", 94, false, false},
+    };
+    ASSERT_EQ(ports->size(), static_cast<int>(expected.size())) << run.out;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& port = (*ports)[static_cast<int>(i)];
+        const auto& e = expected[i];
+        SCOPED_TRACE(juce::String(e.direction) + " " + e.name);
+        EXPECT_EQ(port["name"].toString(), e.name);
+        EXPECT_EQ(port["direction"].toString(), e.direction);
+        EXPECT_TRUE(port.hasProperty("product") && port.hasProperty("productId"));
+        EXPECT_EQ(port["product"], e.product);
+        EXPECT_EQ(port["productId"], e.productId);
+        EXPECT_TRUE(port["controller"].isBool());
+        EXPECT_EQ(static_cast<bool>(port["controller"]), e.controller);
+        EXPECT_EQ(static_cast<bool>(port["upgradeMode"]), e.upgradeMode);
+    }
+}
+
 TEST(CliPorts, NoPortsAtAll)
 {
     Workspace space;

@@ -37,7 +37,9 @@ TEST(CliReadme, ExamplesRunAsWritten)
          {"\"Quilla 3 mini\"  Quilla 3 mini (108)  [controller]", "mode: User Defined (MCP)",
           "\"modeName\": \"User Defined (MCP)\"", "Sent my-setup.plim to \"Quilla 3 mini\"",
           "Sent the default mapping to \"Quilla 4 mini\" as Quilla 4 mini (109).",
-          "out \"Quilla 4 mini\" F0 1D 03 00 6D 00 00 7F F7", "Your firmware has been upgraded!"})
+          "out \"Quilla 4 mini\" F0 1D 03 00 6D 00 00 7F F7", "Your firmware has been upgraded!",
+          "\"upgradeMode\": false", "CC 1 Modulation(GM) = 64  <- joystick up",
+          "Rescuing the Quilla 3 mini in firmware upgrade mode on \"Korvo firmware upgrade\""})
         EXPECT_TRUE(run.out.contains(expected)) << expected << "\n" << run.out;
 
     call.shellScript = blocks[1];

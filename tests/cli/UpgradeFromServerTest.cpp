@@ -155,3 +155,25 @@ TEST_F(CliUpgradeFromServer, NoImageNoUpgrade)
               "plim upgrade: No firmware matches in the server, please try again manually!\n");
     EXPECT_TRUE(space.log().empty());
 }
+
+TEST_F(CliUpgradeFromServer, RescueInstallsTheNamedProductsImage)
+{
+    // The product in upgrade mode is named a Quilla 4 mini: its entry of the catalogue is
+    // installed, none of the Quilla 3 mini's.
+    LocalFirmwareServer server(site.get(), {}, false);
+    ASSERT_TRUE(server.isRunning());
+    Workspace space;
+    plimtest::Call call;
+    call.args = {"upgrade", "--rescue", "--product", "109", "--server", "--yes"};
+    call.devices = "Korvo firmware upgrade@Quilla 4 mini";
+    call.env["PLIM_FIRMWARE_SERVER"] = server.getBaseUrl();
+    const auto run = space.run(call);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.contains("Asking the firmware server about the Quilla 4 mini...")) << run.out;
+    EXPECT_TRUE(run.out.contains("Rescuing the Quilla 4 mini in firmware upgrade mode on "
+                                 "\"Korvo firmware upgrade\" with Quilla 4 mini V1.10 (900 bytes)."))
+        << run.out;
+    juce::MemoryBlock served;
+    ASSERT_TRUE(site.file("firmware/q4m-110.bin").loadFileAsData(served));
+    EXPECT_TRUE(writtenImage(space, 900) == served);
+}

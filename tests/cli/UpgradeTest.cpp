@@ -203,6 +203,8 @@ TEST(CliUpgrade, AsksBeforeTouchingTheProduct)
 
 TEST(CliUpgrade, RefusesBeforeSendingAnything)
 {
+    const juce::String rescueHint = "If an upgrade was cut off, finish it with: plim upgrade "
+                                    "--rescue --product NAME (--file IMAGE.bin | --server)";
     struct Case
     {
         const char* devices;
@@ -218,7 +220,9 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
          "This device is not able to be upgraded by this software."},
         {"Korvo firmware upgrade", "Korvo firmware upgrade", "x.bin", 1024,
          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
-         "turn on the device and try again."},
+         "turn on the device and try again.\n" + rescueHint},
+        {"Korvo firmware upgrade", "Quilla 4 mini", "quilla_4_mini.bin", 1024,
+         "Quilla 4 mini: device does not exist\n" + rescueHint},
         {"Quilla 3 mini,Korvo firmware upgrade", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
          "turn on the device and try again."},
@@ -312,6 +316,129 @@ TEST(CliUpgrade, ProductThatNeverShowsItsUpgradePortIsReportedAfterAWhile)
     EXPECT_FALSE(run.out.contains("Connecting..."));
     EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), 2u) << "the request, and nothing more";
     EXPECT_TRUE(space.sentTo(upgradePort).empty());
+}
+
+TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
+{
+    struct Case
+    {
+        const char* cutOn;   // the product whose upgrade is cut at block 2 first, if any
+        const char* devices; // then: the product found in upgrade mode
+        juce::StringArray options;
+        const char* product;
+        const char* image;
+        size_t size;
+        int eraseParameter;
+    };
+    const std::vector<Case> cases{
+        {"Quilla 4 mini", "Korvo firmware upgrade@Quilla 4 mini", {"--product", "quilla 4 MINI"},
+         "Quilla 4 mini", "quilla_4_mini_v2.bin", 2048, 0x70},
+        {nullptr, "Other synth,Korvo firmware upgrade@94",
+         {"--product", "94", "--port", "Korvo firmware upgrade"}, "TarnPro X",
+         "tarn_pro_x_1.2.bin", 1024, 0x71},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.product);
+        Workspace space;
+        writeImage(space, c.image, c.size);
+        if (c.cutOn != nullptr)
+        {
+            plimtest::Call cut;
+            cut.args = {"upgrade", "--port", c.cutOn, "--file", c.image, "--yes"};
+            cut.devices = c.cutOn;
+            cut.env["PLIM_VIRTUAL_FAULTS"] = "vanish=2";
+            const auto run = space.run(cut);
+            ASSERT_EQ(run.exitCode, 1) << run.out;
+            int writes = 0;
+            for (const auto& frame : framesReceived(space))
+                writes += frame.command == korvo::Command::write ? 1 : 0;
+            ASSERT_EQ(writes, 3) << "two blocks taken, the third cut";
+            space.clearLog();
+        }
+
+        juce::StringArray args{"upgrade", "--rescue", "--file", c.image, "--yes"};
+        args.addArray(c.options);
+        const auto run = space.run(args, c.devices);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        juce::StringArray phases;
+        for (const auto& line : lines(run.out))
+            if (!line.startsWith("progress "))
+                phases.add(line);
+        EXPECT_EQ(phases.joinIntoString("|"),
+                  "Rescuing the " + juce::String(c.product) +
+                      " in firmware upgrade mode on \"Korvo firmware upgrade\" with " + c.image +
+                      " (" + juce::String(c.size) +
+                      " bytes).|Connecting...|Erasing...|Installing...|Resetting...|"
+                      "Your firmware has been upgraded!");
+
+        // No upgrade-mode request: only the upgrade port was spoken to.
+        for (const auto& message : space.log())
+            EXPECT_EQ(message.port, upgradePort) << message.direction;
+
+        const auto frames = framesReceived(space);
+        const size_t blocks = (c.size + 511) / 512;
+        ASSERT_GE(frames.size(), blocks + 3);
+        EXPECT_EQ(frames[0].command, korvo::Command::connect);
+        EXPECT_EQ(frames[1].command, korvo::Command::erase);
+        EXPECT_EQ(frames[1].parameter, c.eraseParameter);
+        Bytes written;
+        for (size_t b = 0; b < blocks; ++b)
+        {
+            ASSERT_EQ(frames[2 + b].command, korvo::Command::write);
+            EXPECT_EQ(frames[2 + b].parameter, static_cast<int>(b));
+            written.insert(written.end(), frames[2 + b].data.begin(), frames[2 + b].data.end());
+        }
+        auto expected = imageOf(c.size);
+        expected.resize(blocks * 512, 0xFF);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(frames[2 + blocks].command, korvo::Command::reset);
+
+        // The product took every block: one write acknowledgement each.
+        size_t acknowledged = 0;
+        for (const auto& message : space.log())
+            if (message.direction == "in" && plimtest::hex(message.bytes) == "9F 01 00")
+                ++acknowledged;
+        EXPECT_EQ(acknowledged, blocks);
+    }
+}
+
+TEST(CliUpgradeRescue, RefusesBeforeSendingAnything)
+{
+    struct Case
+    {
+        const char* devices;
+        juce::StringArray options;
+        const char* image;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "Quilla 4 mini"},
+         "tarn_pro_x_1.2.bin", "Not the matching firmware!"},
+        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "TarnPro X"},
+         "quilla_4_mini_v2.bin", "Not the matching firmware!"},
+        {"Quilla 4 mini", {"--product", "Quilla 4 mini"}, "quilla_4_mini_v2.bin",
+         "No product in firmware upgrade mode is connected: no \"Korvo firmware upgrade\" port "
+         "was found."},
+        {"Korvo firmware upgrade@Quilla 4 mini,Other synth",
+         {"--product", "Quilla 4 mini", "--port", "Other synth"}, "quilla_4_mini_v2.bin",
+         "\"Other synth\" is not a port of a product in firmware upgrade mode."},
+        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "Quilla 9 maxi"},
+         "quilla_4_mini_v2.bin",
+         "\"Quilla 9 maxi\" is not a product of the maker's line: give its name as the firmware "
+         "upgrader writes it (e.g. \"Quilla 4 mini\") or its identifier (e.g. 109)"},
+    };
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        writeImage(space, c.image, 1024);
+        juce::StringArray args{"upgrade", "--rescue", "--file", c.image, "--yes"};
+        args.addArray(c.options);
+        const auto run = space.run(args, c.devices);
+        EXPECT_EQ(run.exitCode, 1) << c.error;
+        EXPECT_EQ(run.err, "plim upgrade: " + c.error + "\n");
+        EXPECT_TRUE(space.log().empty()) << c.error;
+    }
 }
 
 TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)

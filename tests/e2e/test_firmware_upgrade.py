@@ -91,10 +91,13 @@ class FirmwareUpgrade(unittest.TestCase):
         self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
         self.harness.__enter__()
         self.addCleanup(self.harness.close)
-        self.log = self.harness.path("midi.log")
+        # Each test a log of its own: they share the working folder.
+        self.log = self.harness.path(f"midi-{self._testMethodName}.log")
+        if os.path.exists(self.log):
+            os.remove(self.log)
 
         site = self.harness.path("site")
-        os.makedirs(os.path.join(site, "firmware"))
+        os.makedirs(os.path.join(site, "firmware"), exist_ok=True)
         with open(os.path.join(site, "firmware.xml"), "w") as f:
             f.write('<firmwares>\n'
                     '  <firmware pid="109" name="Quilla 4 mini" version="2.0" fw="firmware/q4.bin"/>\n'
@@ -278,6 +281,57 @@ class FirmwareUpgrade(unittest.TestCase):
         self.press_and_see(wizard, "t", "Firmware Upgrade")
 
         # Now the wizard closes, and the editor ends with Escape.
+        self.click(wizard, 5, 5)
+        self.harness.xdotool("key", "Escape")
+        self.gone(wizard)
+        editor.focus(3, 3)
+        editor.key("Escape")
+        self.assertEqual(editor.wait_exit(30), 0, editor.output())
+
+    def test_rescue_of_a_product_left_in_upgrade_mode(self):
+        # An upgrade was cut off: the Quilla 3 mini shows only its upgrade-mode ports.
+        self.env["PLIM_VIRTUAL_DEVICES"] = "Korvo firmware upgrade@Quilla 3 mini"
+        del self.env["PLIM_VIRTUAL_FAULTS"]
+        plimharness.wait_until(lambda: not editor_instance_running(), 120,
+                               "an editor started elsewhere on this machine to end")
+        editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
+        editor.wait_window(EDITOR_TITLE)
+        time.sleep(1)
+        editor.window = self.window(EDITOR_TITLE)
+        editor.click(*FIRMWARE_UPGRADE_BUTTON)
+
+        self.click_box_button("Firmware Upgrader about to start", buttons=2)
+        wizard = self.window("Firmware Upgrade")
+
+        self.step(wizard, 0)                                   # Connect: the rescue is offered
+        rescue = self.window("Rescue Your Korvo Device")
+        g = self.geometry(rescue)
+        self.raise_window(rescue)
+        self.harness.screenshot("rescue.png")
+        self.click(rescue, g.width - 160, g.height - 25)       # OK: the Quilla 3 mini it offers
+        self.gone(rescue)
+        plimharness.wait_until(lambda: self.title_of(wizard) == "Firmware Upgrade: Quilla 3 mini",
+                               10, "the rescued product's name in the title")
+
+        self.step(wizard, 2)                                   # Activate
+        self.pick("Choose Your Korvo Device", 0, 1)            # the only port: the upgrade port
+        self.step(wizard, 3)                                   # Select Version
+        self.pick("Firmware Version", 0, 1)
+        self.step(wizard, 4)                                   # Upgrade
+        self.window("Firmware Upgrade Success", timeout=60)
+        self.click_box_button("Firmware Upgrade Success")
+
+        records = self.harness.traffic(self.log)
+        self.assertEqual({r.port for r in records if r.direction == "out"}, {UPGRADE_PORT},
+                         "no upgrade-mode request: only the upgrade port was spoken to")
+        commands, blocks = decode_upload(frames_sent(records, UPGRADE_PORT))
+        self.assertEqual(commands, [0x7F, 0x00] + [0x01] * len(blocks) + [0x02])
+        self.assertEqual(len(blocks), (len(IMAGE) + 511) // 512)
+        self.assertEqual(b"".join(blocks)[:len(IMAGE)], IMAGE)
+        self.assertEqual(replies(records, UPGRADE_PORT),
+                         [bytes([0x9F, 0x7F, 0x00]), bytes([0x9F, 0x00, 0x00])]
+                         + [bytes([0x9F, 0x01, 0x00])] * len(blocks) + [bytes([0x9F, 0x02, 0x00])])
+
         self.click(wizard, 5, 5)
         self.harness.xdotool("key", "Escape")
         self.gone(wizard)

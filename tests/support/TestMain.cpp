@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
         setenv("DISPLAY", ":plim-no-display", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    EmulatedDevices::registerWithMidiPorts();
+    if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
+    {
+        std::fprintf(stderr, "%s\n", registered.getErrorMessage().toRawUTF8());
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }
