@@ -1,6 +1,6 @@
 #include "device/ControlMatcher.h"
 
-#include "model/NameTables.h"
+#include "model/MessageWords.h"
 #include "model/ParameterBlock.h"
 
 namespace ControlMatcher
@@ -64,30 +64,12 @@ bool isLowHalf(const juce::MidiMessage& message)
 
 juce::String describe(const juce::MidiMessage& message)
 {
-    const auto channel = ", channel " + juce::String(message.getChannel());
-    if (message.isController())
-    {
-        const int number = message.getControllerNumber();
-        const juce::String name = Defa::_cc[static_cast<size_t>(number)];
-        return "CC " + juce::String(number) + (name == "--" ? "" : " " + name) + " = " +
-               juce::String(message.getControllerValue()) + channel;
-    }
-    if (message.isPitchWheel())
-        return "Pitch Bend = " + juce::String(message.getPitchWheelValue()) + channel;
-    if (message.isNoteOnOrOff())
-    {
-        const int number = message.getNoteNumber();
-        return "Note " + juce::MidiMessage::getMidiNoteName(number, true, true, 3) + " (" +
-               juce::String(number) + ") " +
-               (message.isNoteOn() ? "velocity " + juce::String(message.getVelocity())
-                                   : juce::String("off")) +
-               channel;
-    }
-    if (message.isProgramChange())
-        return "Program " + juce::String(message.getProgramChangeNumber()) + channel;
-    if (message.isAftertouch() || message.isChannelPressure())
-        return message.getDescription();
-    return {};
+    const auto* data = message.getRawData();
+    const auto meaning = MessageWords::describe(
+        std::vector<std::uint8_t>(data, data + message.getRawDataSize()));
+    if (meaning.channel == 0)
+        return {};
+    return meaning.text + ", channel " + juce::String(meaning.channel);
 }
 
 juce::String controlName(int cid)

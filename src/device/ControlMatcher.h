@@ -36,9 +36,9 @@ std::vector<int> controlsSending(const juce::MidiMessage& message);
     a controller value below 64): left or down on the joystick. */
 bool isLowHalf(const juce::MidiMessage& message);
 
-/** The message in words with the program's name tables, e.g.
-    "CC 1 Modulation(GM) = 64, channel 1"; empty for messages a control cannot send
-    (system messages, sysex). */
+/** The message in the program's own words with its channel, e.g.
+    "CC 1 Modulation(GM) = 64, channel 1"; empty for messages of no channel (system
+    messages, sysex). */
 juce::String describe(const juce::MidiMessage& message);
 
 /** The control's name as the editor shows it, e.g. "Joystick up". */

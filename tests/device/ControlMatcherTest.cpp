@@ -56,19 +56,14 @@ TEST_F(ControlMatcherTest, FollowsEditsOfTheBlock)
     EXPECT_EQ(controlsSending(juce::MidiMessage::pitchWheel(1, 9000)), (std::vector<int>{2, 3}));
 }
 
-TEST_F(ControlMatcherTest, DescribesMessagesWithTheNameTables)
+TEST_F(ControlMatcherTest, DescribesMessagesInTheProgramsWordsWithTheirChannel)
 {
     EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::controllerEvent(1, 1, 64)),
               "CC 1 Modulation(GM) = 64, channel 1");
-    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::controllerEvent(16, 3, 0)),
-              "CC 3 = 0, channel 16");
-    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::pitchWheel(2, 8192)),
-              "Pitch Bend = 8192, channel 2");
-    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::noteOn(1, 60, (juce::uint8) 100)),
-              "Note C3 (60) velocity 100, channel 1");
-    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::noteOff(1, 61)),
-              "Note C#3 (61) off, channel 1");
+    EXPECT_EQ(ControlMatcher::describe(juce::MidiMessage::pitchWheel(16, 0)),
+              "Pitch bend -8192, channel 16");
     EXPECT_TRUE(ControlMatcher::describe(juce::MidiMessage::midiClock()).isEmpty());
+    EXPECT_TRUE(ControlMatcher::describe(juce::MidiMessage::createSysExMessage("\x01", 1)).isEmpty());
 }
 
 TEST_F(ControlMatcherTest, FindsTwoControlsSendingTheSameMessage)

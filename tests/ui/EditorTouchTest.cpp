@@ -65,9 +65,9 @@ TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
     };
     const std::vector<Case> cases{
         {juce::MidiMessage::pitchWheel(1, 0), &MixerSection::getJoystickLeft,
-         "Joystick left: Pitch Bend = 0, channel 1"},
+         "Joystick left: Pitch bend -8192, channel 1"},
         {juce::MidiMessage::pitchWheel(1, 16383), &MixerSection::getJoystickRight,
-         "Joystick right: Pitch Bend = 16383, channel 1"},
+         "Joystick right: Pitch bend +8191, channel 1"},
         {juce::MidiMessage::controllerEvent(1, 2, 127), &MixerSection::getJoystickDown,
          "Joystick down: CC 2 Breath = 127, channel 1"},
         {juce::MidiMessage::controllerEvent(1, 67, 127), &MixerSection::getJoystickCentre,
@@ -75,7 +75,7 @@ TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
         {juce::MidiMessage::controllerEvent(1, 64, 0), &MixerSection::getSustainButton,
          "Sustain button: CC 64 Hold Pedal #1*(GM) = 0, channel 1"},
         {juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), &MixerSection::getKeysArea,
-         "Keys: Note C3 (60) velocity 100, channel 1"},
+         "Keys: Note on C4 velocity 100, channel 1"},
     };
     auto& e = editor();
     for (const auto& c : cases)
