@@ -1,7 +1,9 @@
 """The editor following the user and the hardware, driven with real clicks and
-keys in an X session: an edit taken back with Ctrl+Z and redone with Ctrl+Y, each
-time followed by Send Data, the transfers read from the traffic log with the
-harness's own decoder."""
+keys in an X session and with PLIM_VIRTUAL_SCRIPT playing the controller: a
+controller plugged in after start receives Send Data without Connect; a control
+change from it selects joystick up and the boxes show that control's mapping; an
+edit taken back with Ctrl+Z and redone with Ctrl+Y, each time followed by Send
+Data. Transfers are read from the traffic log with the harness's own decoder."""
 
 import os
 import sys
@@ -14,7 +16,12 @@ from test_editor import (BACKGROUND, JOYSTICK_UP, MSG_TYPE_BOX, POPUP_ITEM_HEIGH
                          SEND_DATA, TITLE, region_bytes)
 import test_editor  # noqa: E402
 
-MSG_TYPE_AREA = (165, 359, 110, 22)
+# The text inside the attribute boxes, clear of their outlines (which a box that
+# had its list open draws a shade lighter for a while).
+MSG_TYPE_AREA = (169, 363, 80, 14)
+BOXES_AREA = (169, 363, 600, 14)
+STATUS_AREA = (168, 401, 288, 23)      # the status line
+JOYSTICK_DOWN = (138, 175)
 
 
 class EditorFollowsEndToEnd(unittest.TestCase):
@@ -22,9 +29,18 @@ class EditorFollowsEndToEnd(unittest.TestCase):
         self.harness = plimharness.Harness(test_editor.ARGS.workdir, display=test_editor.ARGS.display)
         self.harness.__enter__()
         self.addCleanup(self.harness.close)
-        self.log = self.harness.path("midi.log")
+        # A log of its own, empty at the start: the log is appended to.
+        self.log = self.harness.path(self._testMethodName + ".log")
+        if os.path.exists(self.log):
+            os.remove(self.log)
         self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 4 mini",
                     "PLIM_SETTINGS_DIR": self.harness.path("settings")}
+
+    def script(self, text):
+        path = self.harness.path("devices.script")
+        with open(path, "w") as f:
+            f.write(text)
+        self.env["PLIM_VIRTUAL_SCRIPT"] = path
 
     def start_editor(self):
         self.editor = self.harness.launch(test_editor.ARGS.app, env=self.env, name="editor")
@@ -63,6 +79,44 @@ class EditorFollowsEndToEnd(unittest.TestCase):
                                                      port="Quilla 4 mini")),
             20, f"{count} transfers in the traffic log")
         return transfers[-1]
+
+    def test_controller_plugged_in_after_start_receives_send_data(self):
+        self.env["PLIM_VIRTUAL_DEVICES"] = ""
+        self.script('4000 plug "Quilla 4 mini"\n')
+        self.start_editor()
+        start = self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
+                                "the editor to be drawn")
+        self.wait_drawn("plugged.png", lambda s: region_bytes(s, STATUS_AREA) !=
+                        region_bytes(start, STATUS_AREA), "the status line to change")
+
+        transfer = self.send_and_read(1)
+        self.assertEqual(transfer.port, "Quilla 4 mini")
+        self.assertEqual(transfer.pid, 109)  # the plugged-in model, taken as at start
+
+    def test_control_change_from_the_controller_selects_its_control(self):
+        self.script('4000 in "Quilla 4 mini" B0 01 40\n')
+        self.start_editor()
+        start = self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
+                                "the editor to be drawn")
+        touched = self.wait_drawn("touched.png", lambda s: region_bytes(s, BOXES_AREA) !=
+                                  region_bytes(start, BOXES_AREA), "the boxes to fill")
+
+        # The boxes show what they show after a click on joystick up (and not
+        # what they show for joystick down, CC 2).
+        self.editor.click(*JOYSTICK_DOWN)
+        down = self.wait_drawn("down.png", lambda s: region_bytes(s, BOXES_AREA) !=
+                               region_bytes(touched, BOXES_AREA), "joystick down's boxes")
+        self.editor.click(*JOYSTICK_UP)
+        self.wait_drawn("up.png", lambda s: region_bytes(s, BOXES_AREA) !=
+                        region_bytes(down, BOXES_AREA), "joystick up's boxes")
+        self.assertEqual(region_bytes(self.harness.path("up.png"), BOXES_AREA),
+                         region_bytes(touched, BOXES_AREA))
+
+        # The message arrived as "in" and nothing went back.
+        records = plimharness.wait_until(lambda: self.harness.traffic(self.log), 10,
+                                         "the traffic log")
+        self.assertEqual([(r.direction, r.port, r.hex()) for r in records],
+                         [("in", "Quilla 4 mini", "B0 01 40")])
 
     def test_undo_and_redo_reach_what_is_sent(self):
         self.start_editor()
