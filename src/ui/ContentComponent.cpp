@@ -303,13 +303,18 @@ void ContentComponent::syncLink(bool pickedByUser)
 void ContentComponent::followPorts()
 {
     syncLink(false);
-    if (link.follow(portWatcher.getLists().outputs) == ControllerLink::Change::port)
+    const auto change = link.follow(portWatcher.getLists().outputs);
+    if (change == ControllerLink::Change::port)
     {
         _g_lastSelectedDevice = link.getPort();
         adoptModelOfLastSelectedDevice();
     }
-    showStatus(link.describe());
-    showingSameMessage = false;
+    // Ports of other devices coming and going leave the line as it is.
+    if (change != ControllerLink::Change::nothing || statusLine.getText().isEmpty())
+    {
+        showStatus(link.describe());
+        showingSameMessage = false;
+    }
     listenToPortInUse();
 }
 

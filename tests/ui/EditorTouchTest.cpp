@@ -129,4 +129,11 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
     EXPECT_EQ(midi.hub().countListeners(port), 1);
     touch(juce::MidiMessage::controllerEvent(1, 1, 5));
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+
+    // Another device's ports coming and going leave the line and the input alone.
+    const auto shown = status();
+    midi.hub().addPorts(std::make_shared<CountingDevice>(), {"Other synth"}, {"Other synth"});
+    e.pollPorts();
+    EXPECT_EQ(status(), shown);
+    EXPECT_EQ(midi.hub().countListeners(port), 1);
 }
