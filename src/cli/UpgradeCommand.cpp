@@ -218,7 +218,8 @@ juce::String howToFinish(const korvo::Product& product)
            product.getName() +
            " is sent back to normal. To finish the upgrade, run plim upgrade again; if the "
            "product then shows only its \"" + juce::String(korvo::upgradePortText) +
-           "\" ports, switch it off and on first.";
+           "\" ports, run plim upgrade --rescue --product \"" + product.getName() +
+           "\" with the same image.";
 }
 
 /** Opens the upgrade-mode port and uploads: what the session reports, as the exit code. */
