@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -391,4 +391,4 @@ juce::String programHelp(const ProgramSpec& program)
     return text;
 }
 
-} // namespace plimcli
+} // namespace Cli

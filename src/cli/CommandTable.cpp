@@ -5,7 +5,7 @@
 #include "base/ProgramInfo.h"
 #include "model/ControlVocabulary.h"
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -162,4 +162,4 @@ const ProgramSpec& plimProgram()
     return program;
 }
 
-} // namespace plimcli
+} // namespace Cli

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using plimtest::Workspace;
+using PlimTests::Workspace;
 
 TEST(CliHelp, ProgramHelpListsEveryCommand)
 {
