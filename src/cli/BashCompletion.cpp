@@ -3,7 +3,7 @@
 // argument or an option's value names a file type.
 #include "cli/InstalledDocs.h"
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -122,4 +122,4 @@ juce::String bashCompletion(const ProgramSpec& program)
     script << scriptTail;
     return script;
 }
-} // namespace plimcli
+} // namespace Cli

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -332,11 +332,14 @@ juce::String usageLine(const ProgramSpec& program, const CommandSpec& command)
     for (const auto& argument : command.arguments)
         if (!showGroupOf(argument.name))
             parts.add(argument.required ? argument.name : "[" + argument.name + "]");
+    // An option that another one makes unnecessary is shown as optional.
+    const auto alwaysRequired = [](const OptionSpec& option)
+    { return option.required && option.requiredUnless.isEmpty(); };
     for (const auto& option : command.options)
-        if (option.required && !showGroupOf(option.name))
+        if (alwaysRequired(option) && !showGroupOf(option.name))
             parts.add(optionSynopsis(option));
     for (const auto& option : command.options)
-        if (!option.required && !showGroupOf(option.name))
+        if (!alwaysRequired(option) && !showGroupOf(option.name))
             parts.add("[" + optionSynopsis(option) + "]");
     return parts.joinIntoString(" ");
 }
@@ -388,4 +391,4 @@ juce::String programHelp(const ProgramSpec& program)
     return text;
 }
 
-} // namespace plimcli
+} // namespace Cli

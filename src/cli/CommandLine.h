@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-namespace plimcli
+namespace Cli
 {
 
 struct ExitCode
@@ -103,4 +103,4 @@ juce::String commandHelp(const ProgramSpec& program, const CommandSpec& command)
 /** "plim send (FILE.plim | --defaults) [--port NAME] [--model 3|4]" */
 juce::String usageLine(const ProgramSpec& program, const CommandSpec& command);
 
-} // namespace plimcli
+} // namespace Cli

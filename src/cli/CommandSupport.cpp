@@ -3,18 +3,18 @@
 
 #include "cli/Console.h"
 
-namespace plimcli
+namespace Cli
 {
 int reportFailure(const ParsedCommand& command, const juce::String& text)
 {
-    console::err(plimProgram().name + " " + command.command->name + ": " + text + "\n");
+    Console::err(plimProgram().name + " " + command.command->name + ": " + text + "\n");
     return ExitCode::failure;
 }
 
 int reportUsageError(const ParsedCommand& command, const juce::String& text)
 {
     const auto& program = plimProgram();
-    console::err(program.name + " " + command.command->name + ": " + text + "\n" +
+    Console::err(program.name + " " + command.command->name + ": " + text + "\n" +
                  "Usage: " + usageLine(program, *command.command) + "\n" + "Run '" +
                  program.name + " " + command.command->name + " --help' for more.\n");
     return ExitCode::usageError;
@@ -24,4 +24,4 @@ juce::File fileFromArgument(const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
-} // namespace plimcli
+} // namespace Cli

@@ -5,7 +5,7 @@
 #include "base/ProgramInfo.h"
 #include "model/ControlVocabulary.h"
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -83,7 +83,8 @@ ProgramSpec makeProgram()
         "upgrade the firmware of a product of the maker's line, or rescue one left in upgrade mode",
         {},
         {{"--port", "NAME",
-          "the product's MIDI port; with --rescue the upgrade-mode port (default: the only one)",
+          "the product's MIDI port, needed without --rescue (with it: the upgrade-mode port, "
+          "by default the only one)",
           {}, true, {}, "--rescue"},
          {"--file", "IMAGE.bin", "the firmware image to install"},
          {"--server", {}, "download the image from the firmware server"},
@@ -161,4 +162,4 @@ const ProgramSpec& plimProgram()
     return program;
 }
 
-} // namespace plimcli
+} // namespace Cli

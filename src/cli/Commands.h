@@ -4,7 +4,7 @@
 
 #include "cli/CommandLine.h"
 
-namespace plimcli
+namespace Cli
 {
 const ProgramSpec& plimProgram();
 
@@ -24,4 +24,4 @@ int reportUsageError(const ParsedCommand& command, const juce::String& text);
 
 /** A file named on the command line, relative to the working folder. */
 juce::File fileFromArgument(const juce::String& path);
-} // namespace plimcli
+} // namespace Cli

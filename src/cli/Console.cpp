@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-namespace plimcli::console
+namespace Cli::Console
 {
 void out(const juce::String& text)
 {
@@ -25,4 +25,4 @@ bool readLine(juce::String& line)
     line = juce::String::fromUTF8(text.c_str()).trimCharactersAtEnd("\r");
     return true;
 }
-} // namespace plimcli::console
+} // namespace Cli::Console

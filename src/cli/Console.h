@@ -5,7 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace plimcli::console
+namespace Cli::Console
 {
 /** Writes the text as UTF-8 and flushes. */
 void out(const juce::String& text);
@@ -16,4 +16,4 @@ bool stdinIsTerminal();
 
 /** One line from stdin without its line break; false at the end of the input. */
 bool readLine(juce::String& line);
-} // namespace plimcli::console
+} // namespace Cli::Console

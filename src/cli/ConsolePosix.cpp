@@ -4,7 +4,7 @@
 #if !JUCE_WINDOWS
 #include <unistd.h>
 
-namespace plimcli::console
+namespace Cli::Console
 {
 bool stdoutIsTerminal()
 {
@@ -15,5 +15,5 @@ bool stdinIsTerminal()
 {
     return isatty(STDIN_FILENO) == 1;
 }
-} // namespace plimcli::console
+} // namespace Cli::Console
 #endif

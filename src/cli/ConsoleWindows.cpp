@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <io.h>
 
-namespace plimcli::console
+namespace Cli::Console
 {
 bool stdoutIsTerminal()
 {
@@ -16,5 +16,5 @@ bool stdinIsTerminal()
 {
     return _isatty(_fileno(stdin)) != 0;
 }
-} // namespace plimcli::console
+} // namespace Cli::Console
 #endif

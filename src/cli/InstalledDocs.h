@@ -6,7 +6,7 @@
 
 #include "cli/CommandLine.h"
 
-namespace plimcli
+namespace Cli
 {
 /** The tool's manual page in man(7) markup. `editorCommand` is named under SEE ALSO. */
 juce::String manualPage(const ProgramSpec& program, const juce::String& editorCommand);
@@ -20,4 +20,4 @@ juce::String bashCompletion(const ProgramSpec& program);
 
 /** How the completion offers a choice: one shell word, blanks written as '-'. */
 juce::String completionWord(const juce::String& choice);
-} // namespace plimcli
+} // namespace Cli

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
-namespace plimcli::Interrupts
+namespace Cli::Interrupts
 {
 namespace
 {
@@ -40,4 +40,4 @@ void exitNow(int exitCode)
     MidiPorts::flushLog();
     std::_Exit(exitCode);
 }
-} // namespace plimcli::Interrupts
+} // namespace Cli::Interrupts

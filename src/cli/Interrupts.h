@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace plimcli::Interrupts
+namespace Cli::Interrupts
 {
 /** Called with the signal's number (SIGINT or SIGTERM) on the watcher's thread. */
 using Handler = std::function<void(int signalNumber)>;
@@ -38,4 +38,4 @@ public:
 private:
     Handler previous;
 };
-} // namespace plimcli::Interrupts
+} // namespace Cli::Interrupts

@@ -9,7 +9,7 @@
 #include <pthread.h>
 #include <thread>
 
-namespace plimcli::Interrupts
+namespace Cli::Interrupts
 {
 bool dispatch(int signalNumber);
 
@@ -37,6 +37,6 @@ void startWatching()
         })
         .detach();
 }
-} // namespace plimcli::Interrupts
+} // namespace Cli::Interrupts
 
 #endif

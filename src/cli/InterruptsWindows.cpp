@@ -7,7 +7,7 @@
 #include <csignal>
 #include <windows.h>
 
-namespace plimcli::Interrupts
+namespace Cli::Interrupts
 {
 bool dispatch(int signalNumber);
 
@@ -26,6 +26,6 @@ void startWatching()
 {
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
-} // namespace plimcli::Interrupts
+} // namespace Cli::Interrupts
 
 #endif

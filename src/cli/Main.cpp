@@ -13,7 +13,7 @@
 
 namespace
 {
-int runCommand(const plimcli::ParsedCommand& parsed)
+int runCommand(const Cli::ParsedCommand& parsed)
 {
     Defa::fillPitchNames();
     const int code = parsed.command->run(parsed);
@@ -25,28 +25,28 @@ int runCommand(const plimcli::ParsedCommand& parsed)
 int main(int argc, char* argv[])
 {
     // Before any thread starts: interrupts go to the command that runs, on a thread of their own.
-    plimcli::Interrupts::startWatching();
+    Cli::Interrupts::startWatching();
     juce::ScopedJuceInitialiser_GUI messageManager;
     if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
     {
-        plimcli::console::err("plim: " + registered.getErrorMessage() + "\n");
-        return plimcli::ExitCode::failure;
+        Cli::Console::err("plim: " + registered.getErrorMessage() + "\n");
+        return Cli::ExitCode::failure;
     }
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add(juce::String::fromUTF8(argv[i]));
 
-    const auto outcome = plimcli::parseCommandLine(plimcli::plimProgram(), args);
+    const auto outcome = Cli::parseCommandLine(Cli::plimProgram(), args);
     switch (outcome.kind)
     {
-    case plimcli::ParseOutcome::Kind::showText:
-        plimcli::console::out(outcome.text);
-        return plimcli::ExitCode::success;
-    case plimcli::ParseOutcome::Kind::usageError:
-        plimcli::console::err(outcome.text);
-        return plimcli::ExitCode::usageError;
-    case plimcli::ParseOutcome::Kind::runCommand:
+    case Cli::ParseOutcome::Kind::showText:
+        Cli::Console::out(outcome.text);
+        return Cli::ExitCode::success;
+    case Cli::ParseOutcome::Kind::usageError:
+        Cli::Console::err(outcome.text);
+        return Cli::ExitCode::usageError;
+    case Cli::ParseOutcome::Kind::runCommand:
         break;
     }
     return runCommand(outcome.parsed);

@@ -4,7 +4,7 @@
 
 #include "base/ProgramInfo.h"
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -231,4 +231,4 @@ juce::String editorManualPage(const juce::String& editorCommand, const juce::Str
          << "\n.SH SEE ALSO\n.BR " << roff(toolName) << " (1)\n";
     return page;
 }
-} // namespace plimcli
+} // namespace Cli

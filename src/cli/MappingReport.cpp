@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -169,4 +169,4 @@ juce::String formatJson(const MappingReport& report)
     root->setProperty("blockBytes", bytes);
     return juce::JSON::toString(juce::var(root)) + "\n";
 }
-} // namespace plimcli
+} // namespace Cli

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace plimcli
+namespace Cli
 {
 struct ControlReport
 {
@@ -39,4 +39,4 @@ juce::String blockHex(const Defa::Block& block);
 
 juce::String formatText(const MappingReport& report);
 juce::String formatJson(const MappingReport& report);
-} // namespace plimcli
+} // namespace Cli

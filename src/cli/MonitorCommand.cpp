@@ -16,7 +16,7 @@
 #include <deque>
 #include <mutex>
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -195,7 +195,7 @@ int runMonitor(const ParsedCommand& command)
 
     const bool json = command.get("--format") == "json";
     if (!json)
-        console::out("Listening on " + port.quoted() + " (Ctrl-C ends)...\n");
+        Console::out("Listening on " + port.quoted() + " (Ctrl-C ends)...\n");
 
     const auto* report = mapping ? &*mapping : nullptr;
     const double endMs = inbox.startMs + seconds * 1000.0;
@@ -214,7 +214,7 @@ int runMonitor(const ParsedCommand& command)
         {
             if (seconds > 0 && arrival.seconds > seconds)
                 break;
-            console::out(line(arrival, port, report, json));
+            Console::out(line(arrival, port, report, json));
             if (count > 0 && ++shown >= count)
                 break;
         }
@@ -224,4 +224,4 @@ int runMonitor(const ParsedCommand& command)
     input->stop();
     return ExitCode::success;
 }
-} // namespace plimcli
+} // namespace Cli

@@ -7,7 +7,7 @@
 #include "model/CtMap.h"
 #include "model/ParameterBlock.h"
 
-namespace plimcli
+namespace Cli
 {
 int runNew(const ParsedCommand& command)
 {
@@ -26,7 +26,7 @@ int runNew(const ParsedCommand& command)
     if (const auto written = MappingFile::write(map.getState(), file); written.failed())
         return reportFailure(command, written.getErrorMessage() + ": " + path);
 
-    console::out("Wrote " + path + " (" + mode.getName() + ").\n");
+    Console::out("Wrote " + path + " (" + mode.getName() + ").\n");
     return ExitCode::success;
 }
-} // namespace plimcli
+} // namespace Cli

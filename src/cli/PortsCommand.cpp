@@ -8,7 +8,7 @@
 #include "firmware/UpgradeModeSignals.h"
 #include "midi/MidiPorts.h"
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -81,9 +81,9 @@ int runPorts(const ParsedCommand& command)
     // Only outputs receive mappings: they are the controller ports 'plim send' chooses from.
     const auto controllerPorts = DeviceSelectHelper::offeredNames(outputs);
     if (command.get("--format") == "json")
-        console::out(json(inputs, outputs, controllerPorts));
+        Console::out(json(inputs, outputs, controllerPorts));
     else
-        console::out(listing("Inputs", inputs, {}) + listing("Outputs", outputs, controllerPorts));
+        Console::out(listing("Inputs", inputs, {}) + listing("Outputs", outputs, controllerPorts));
     return ExitCode::success;
 }
-} // namespace plimcli
+} // namespace Cli

@@ -7,7 +7,7 @@
 #include "device/ControllerPorts.h"
 #include "device/DeviceState.h"
 
-namespace plimcli
+namespace Cli
 {
 int runSend(const ParsedCommand& command)
 {
@@ -30,7 +30,7 @@ int runSend(const ParsedCommand& command)
     if (isPidInRange(portPid))
     {
         if (command.has("--model") && state.getPID() != portPid)
-            console::err("plim send: --model " + command.get("--model") + " ignored: \"" + port +
+            Console::err("plim send: --model " + command.get("--model") + " ignored: \"" + port +
                          "\" is a " + korvo::Product(portPid).getName() + "\n");
         state.setPID(portPid);
     }
@@ -40,9 +40,9 @@ int runSend(const ParsedCommand& command)
         return reportFailure(command, sent.getErrorMessage());
 
     const auto what = command.has("--defaults") ? juce::String("the default mapping") : path;
-    console::out("Sent " + what + " to \"" + port + "\" as " +
+    Console::out("Sent " + what + " to \"" + port + "\" as " +
                  korvo::Product(state.getPID()).getName() + " (" + juce::String(state.getPID()) +
                  ").\nDone!\n");
     return ExitCode::success;
 }
-} // namespace plimcli
+} // namespace Cli

@@ -6,7 +6,7 @@
 #include "cli/MappingReport.h"
 #include "device/DeviceState.h"
 
-namespace plimcli
+namespace Cli
 {
 int runShow(const ParsedCommand& command)
 {
@@ -16,7 +16,7 @@ int runShow(const ParsedCommand& command)
         return reportFailure(command, loaded.getErrorMessage() + ": " + path);
 
     const auto report = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
-    console::out(command.get("--format") == "json" ? formatJson(report) : formatText(report));
+    Console::out(command.get("--format") == "json" ? formatJson(report) : formatText(report));
     return ExitCode::success;
 }
-} // namespace plimcli
+} // namespace Cli

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <optional>
 
-namespace plimcli
+namespace Cli
 {
 namespace
 {
@@ -63,7 +63,7 @@ juce::Result imageFromDisk(const juce::String& path, korvo::UpgradeSession& sess
 juce::Result imageFromServer(const korvo::Product& product, const juce::String& version,
                              Image& image)
 {
-    console::out("Asking the firmware server about the " + product.getName() + "...\n");
+    Console::out("Asking the firmware server about the " + product.getName() + "...\n");
     juce::ValueTree catalogue("firmwares");
     if (auto fetched =
             korvo::Product::fetchAvailableFirmwares(static_cast<int>(product), catalogue);
@@ -90,7 +90,7 @@ juce::Result imageFromServer(const korvo::Product& product, const juce::String& 
 
     const auto entry = catalogue.getChild(index);
     image.label = entry["name"].toString() + " V" + entry["version"].toString();
-    console::out("Downloading " + image.label + "...\n");
+    Console::out("Downloading " + image.label + "...\n");
     if (auto downloaded = korvo::FirmwareDownload::download(
             korvo::FirmwareCatalogue::downloadUrl(catalogue, index), image.download);
         downloaded.failed())
@@ -101,12 +101,12 @@ juce::Result imageFromServer(const korvo::Product& product, const juce::String& 
 
 bool confirmed(const juce::String& question)
 {
-    console::out(juce::String(Texts::hubWarningTitle) + "\n" + Texts::hubWarning + "\n\n" +
+    Console::out(juce::String(Texts::hubWarningTitle) + "\n" + Texts::hubWarning + "\n\n" +
                  question + " Type 'yes' to continue: ");
     juce::String answer;
-    const bool answered = console::readLine(answer);
-    if (!console::stdinIsTerminal())
-        console::out("\n"); // the answer did not echo: end the question's line
+    const bool answered = Console::readLine(answer);
+    if (!Console::stdinIsTerminal())
+        Console::out("\n"); // the answer did not echo: end the question's line
     answer = answer.trim().toLowerCase();
     return answered && (answer == "yes" || answer == "y");
 }
@@ -188,7 +188,7 @@ private:
     {
         if (!uploading)
         {
-            console::err("\nplim upgrade: interrupted\n");
+            Console::err("\nplim upgrade: interrupted\n");
             session.sendClosingReset();
             Interrupts::exitNow(exitCode);
         }
@@ -200,7 +200,7 @@ private:
             return;
         }
         refusedAt = now;
-        console::err("\nplim upgrade: the firmware upload goes on: stopping it now could leave the "
+        Console::err("\nplim upgrade: the firmware upload goes on: stopping it now could leave the "
                      "device without firmware. Interrupt again within 5 seconds to stop it anyway.\n");
     }
 
@@ -218,7 +218,8 @@ juce::String howToFinish(const korvo::Product& product)
            product.getName() +
            " is sent back to normal. To finish the upgrade, run plim upgrade again; if the "
            "product then shows only its \"" + juce::String(korvo::upgradePortText) +
-           "\" ports, switch it off and on first.";
+           "\" ports, run plim upgrade --rescue --product \"" + product.getName() +
+           "\" with the same image.";
 }
 
 /** Opens the upgrade-mode port and uploads: what the session reports, as the exit code. */
@@ -243,7 +244,7 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
     }
     if (!outcome.isUpgraded())
         return reportFailure(command, "Firmware Upgrade Error: " + outcome.getText());
-    console::out(outcome.getText() + "\n");
+    Console::out(outcome.getText() + "\n");
     return ExitCode::success;
 }
 
@@ -251,7 +252,7 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
 int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress,
             InterruptPolicy& interrupts)
 {
-    console::out("Switching to firmware upgrade mode...\n");
+    Console::out("Switching to firmware upgrade mode...\n");
     if (auto requested = session.requestUpgradeMode(); requested.failed())
         return reportFailure(command, requested.getErrorMessage());
     const ClosingReset closingReset{session};
@@ -300,7 +301,7 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
                    "\" with " + image.label + "?"))
         return reportFailure(command, "Firmware upgrade cancelled.");
 
-    console::out("Rescuing the " + product.getName() + " in firmware upgrade mode on \"" + port +
+    Console::out("Rescuing the " + product.getName() + " in firmware upgrade mode on \"" + port +
                  "\" with " + image.label + " (" +
                  juce::String(session.getEngine().getImageSize()) + " bytes).\n");
     const ClosingReset closingReset{session};
@@ -311,7 +312,7 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
 int runUpgrade(const ParsedCommand& command)
 {
     auto& ports = MidiPorts::get();
-    UploadProgress progress(console::stdoutIsTerminal());
+    UploadProgress progress(Console::stdoutIsTerminal());
     korvo::UpgradeSettings settings;
     settings.paced = korvo::pacesUploads(korvo::macMajorForThisSystem());
     if (command.has("--rescue"))
@@ -342,8 +343,8 @@ int runUpgrade(const ParsedCommand& command)
                    "\" with " + image.label + "?"))
         return reportFailure(command, "Firmware upgrade cancelled.");
 
-    console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
+    Console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
                  " (" + juce::String(session.getEngine().getImageSize()) + " bytes).\n");
     return upgrade(command, session, progress, interrupts);
 }
-} // namespace plimcli
+} // namespace Cli

@@ -2,7 +2,7 @@
 
 #include "cli/Console.h"
 
-namespace plimcli
+namespace Cli
 {
 UploadProgress::UploadProgress(bool onTerminal) : terminal(onTerminal) {}
 
@@ -12,7 +12,7 @@ void UploadProgress::setHeading(const juce::String& text)
     if (terminal)
         redraw();
     else
-        console::out(text + "\n");
+        Console::out(text + "\n");
 }
 
 void UploadProgress::setPartialProgress(int done, int total)
@@ -28,14 +28,14 @@ void UploadProgress::setPartialProgress(int done, int total)
     if (tenth != lastPrintedTenth)
     {
         lastPrintedTenth = tenth;
-        console::out("progress " + juce::String(percent) + "%\n");
+        Console::out("progress " + juce::String(percent) + "%\n");
     }
 }
 
 void UploadProgress::finish()
 {
     if (lineOpen)
-        console::out("\n");
+        Console::out("\n");
     lineOpen = false;
 }
 
@@ -50,7 +50,7 @@ juce::String UploadProgress::bar(int share, int width)
 void UploadProgress::redraw()
 {
     // "\r" returns to the start of the line; the trailing blanks wipe a longer heading.
-    console::out("\r" + bar(percent) + "  " + heading.paddedRight(' ', 16));
+    Console::out("\r" + bar(percent) + "  " + heading.paddedRight(' ', 16));
     lineOpen = true;
 }
-} // namespace plimcli
+} // namespace Cli

@@ -5,7 +5,7 @@
 
 #include "firmware/UploadEngine.h"
 
-namespace plimcli
+namespace Cli
 {
 class UploadProgress : public korvo::UploadOwner
 {
@@ -30,4 +30,4 @@ private:
     int lastPrintedTenth = -1;
     bool lineOpen = false;
 };
-} // namespace plimcli
+} // namespace Cli

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using plimtest::Workspace;
+using PlimTests::Workspace;
 
 TEST(CliHelp, ProgramHelpListsEveryCommand)
 {
@@ -35,7 +35,7 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
          "Usage: plim send (FILE.plim | --defaults) [--port NAME] [--model 3|4]\n",
          {"--defaults", "--port NAME", "--model 3|4"}},
         {"upgrade",
-         "Usage: plim upgrade --port NAME (--file IMAGE.bin | --server) [--firmware-version "
+         "Usage: plim upgrade [--port NAME] (--file IMAGE.bin | --server) [--firmware-version "
          "VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
          {"--yes", "--server", "--firmware-version VERSION", "--rescue"}},
         {"monitor",

@@ -9,9 +9,9 @@
 
 namespace
 {
-const plimcli::ProgramSpec& program()
+const Cli::ProgramSpec& program()
 {
-    return plimcli::plimProgram();
+    return Cli::plimProgram();
 }
 
 struct Output
@@ -72,7 +72,7 @@ juce::String sectionOf(const juce::String& text, const juce::String& heading)
     (a trailing blank asks for the next word). */
 std::vector<juce::StringArray> complete(const TestDirectory& dir, const juce::StringArray& lines)
 {
-    const auto completion = dir.write("plim.bash-completion", plimcli::bashCompletion(program()));
+    const auto completion = dir.write("plim.bash-completion", Cli::bashCompletion(program()));
     juce::String script;
     script << "source '" << completion.getFullPathName() << "' || exit 9\n"
            << "complete -p plim >/dev/null || exit 8\n"
@@ -123,13 +123,13 @@ juce::StringArray sorted(juce::StringArray words)
 TEST(InstalledDocs, ManualPageRendersEveryCommandArgumentOptionAndChoice)
 {
     TestDirectory dir;
-    const auto text = renderedPage(dir, plimcli::manualPage(program(), "quilla-mini-plim"));
+    const auto text = renderedPage(dir, Cli::manualPage(program(), "quilla-mini-plim"));
     ASSERT_TRUE(text.startsWith("PLIM(1)")) << text;
 
     const auto synopsis = sectionOf(text, "SYNOPSIS");
     for (const auto& command : program().commands)
     {
-        EXPECT_TRUE(synopsis.contains(plimcli::usageLine(program(), command))) << command.name;
+        EXPECT_TRUE(synopsis.contains(Cli::usageLine(program(), command))) << command.name;
 
         const auto section = sectionOf(text, "plim " + command.name);
         ASSERT_TRUE(section.isNotEmpty()) << command.name << "\n" << text;
@@ -153,7 +153,7 @@ TEST(InstalledDocs, ManualPageRendersEveryCommandArgumentOptionAndChoice)
 TEST(InstalledDocs, EditorManualPageNamesItselfAndTheTool)
 {
     TestDirectory dir;
-    const auto text = renderedPage(dir, plimcli::editorManualPage("quilla-mini-plim", "plim"));
+    const auto text = renderedPage(dir, Cli::editorManualPage("quilla-mini-plim", "plim"));
     ASSERT_TRUE(text.startsWith("QUILLA-MINI-PLIM(1)")) << text;
     EXPECT_TRUE(sectionOf(text, "NAME").contains("quilla-mini-plim - "));
     EXPECT_TRUE(sectionOf(text, "SEE ALSO").contains("plim(1)"));
@@ -163,14 +163,14 @@ TEST(InstalledDocs, RoffControlCharactersInTheTableStayText)
 {
     // A help text whose line starts with a dot or a quote would be a roff request,
     // and a backslash an escape: the page must show them as written.
-    plimcli::ProgramSpec odd;
+    Cli::ProgramSpec odd;
     odd.name = "odd";
     odd.version = "1";
     odd.summary = "odd - a test program: nothing";
     odd.commands.push_back({"do", "does it", {}, {{"--path", "DIR", "a folder"}}, {},
                             "First line\n.so /etc/passwd\n'quoted at the start\nC:\\temp\\x", {}});
     TestDirectory dir;
-    const auto text = renderedPage(dir, plimcli::manualPage(odd, "editor"));
+    const auto text = renderedPage(dir, Cli::manualPage(odd, "editor"));
     ASSERT_TRUE(text.startsWith("ODD(1)")) << text;
     const auto section = sectionOf(text, "odd do");
     EXPECT_TRUE(section.contains(
@@ -192,8 +192,8 @@ TEST(InstalledDocs, BashCompletesCommandsOptionsAndChoicesFromTheTable)
 
     struct ChoiceQuery
     {
-        const plimcli::CommandSpec* command;
-        const plimcli::OptionSpec* option;
+        const Cli::CommandSpec* command;
+        const Cli::OptionSpec* option;
     };
     std::vector<ChoiceQuery> choiceQueries;
     for (const auto& command : program().commands)
@@ -211,7 +211,7 @@ TEST(InstalledDocs, BashCompletesCommandsOptionsAndChoicesFromTheTable)
                 continue;
             juce::StringArray words;
             for (const auto& choice : option.choices)
-                words.add(plimcli::completionWord(choice));
+                words.add(Cli::completionWord(choice));
             lines.add("plim " + command.name + " " + option.name + " ");
             expected.push_back(sorted(words));
             choiceQueries.push_back({&command, &option});
@@ -228,15 +228,15 @@ TEST(InstalledDocs, BashCompletesCommandsOptionsAndChoicesFromTheTable)
         for (const auto& choice : option->choices)
         {
             juce::StringArray args{command->name, option->name,
-                                   plimcli::completionWord(choice)};
+                                   Cli::completionWord(choice)};
             for (const auto& argument : command->arguments)
                 if (argument.required)
                     args.add("x.plim");
             for (const auto& other : command->options)
                 if (other.required)
                     args.addArray({other.name, "x"});
-            const auto outcome = plimcli::parseCommandLine(program(), args);
-            if (outcome.kind == plimcli::ParseOutcome::Kind::runCommand)
+            const auto outcome = Cli::parseCommandLine(program(), args);
+            if (outcome.kind == Cli::ParseOutcome::Kind::runCommand)
                 EXPECT_EQ(outcome.parsed.get(option->name), choice) << args.joinIntoString(" ");
             else
                 EXPECT_FALSE(outcome.text.contains("must be one of")) << outcome.text;

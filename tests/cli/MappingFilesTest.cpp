@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using plimtest::Call;
-using plimtest::Workspace;
+using PlimTests::Call;
+using PlimTests::Workspace;
 
 namespace
 {
@@ -27,7 +27,7 @@ Defa::Block editorBlockAfterLoading(const juce::File& file)
 
 juce::String blockLine(const Defa::Block& block)
 {
-    return "block: " + plimtest::hex({block.begin(), block.end()});
+    return "block: " + PlimTests::hex({block.begin(), block.end()});
 }
 
 /** The line of a table or listing that starts with `start`. */

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using plimtest::Workspace;
+using PlimTests::Workspace;
 
 namespace
 {
@@ -18,10 +18,10 @@ const char* const script = "100 in \"Quilla 4 mini\" B0 01 40\n"
                            "300 in \"Quilla 4 mini\" B1 01 40\n"
                            "600000 in \"Quilla 4 mini\" 90 3E 64\n";
 
-plimtest::Call monitorCall(const Workspace& space, const juce::StringArray& args)
+PlimTests::Call monitorCall(const Workspace& space, const juce::StringArray& args)
 {
     EXPECT_TRUE(space.file("controller.script").replaceWithText(script));
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = juce::StringArray{"monitor"};
     call.args.addArray(args);
     call.devices = "Other synth,Quilla 4 mini";

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace plimtest
+namespace PlimTests
 {
 namespace
 {
@@ -249,4 +249,4 @@ juce::String hex(const std::vector<std::uint8_t>& bytes)
             juce::String::toHexString(static_cast<int>(byte)).paddedLeft('0', 2).toUpperCase());
     return parts.joinIntoString(" ");
 }
-} // namespace plimtest
+} // namespace PlimTests

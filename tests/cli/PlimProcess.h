@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace plimtest
+namespace PlimTests
 {
 struct Run
 {
@@ -79,4 +79,4 @@ private:
 
 /** "E0 00 7F" */
 juce::String hex(const std::vector<std::uint8_t>& bytes);
-} // namespace plimtest
+} // namespace PlimTests

@@ -27,8 +27,8 @@ TEST(CliReadme, ExamplesRunAsWritten)
     const auto blocks = shellBlocks();
     ASSERT_EQ(blocks.size(), 2) << "the examples, then the failing upgrade";
 
-    plimtest::Workspace space;
-    plimtest::Call call;
+    PlimTests::Workspace space;
+    PlimTests::Call call;
     call.devices.reset();
     call.shellScript = blocks[0];
     const auto run = space.run(call);

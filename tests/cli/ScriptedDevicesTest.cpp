@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using plimtest::Workspace;
+using PlimTests::Workspace;
 
 TEST(CliScriptedDevices, PluggedDevicesAreThereFromTheStart)
 {
@@ -14,7 +14,7 @@ TEST(CliScriptedDevices, PluggedDevicesAreThereFromTheStart)
                     .replaceWithText("0 plug \"Quilla 4 mini\"\n"
                                      "0 plug \"Korvo firmware upgrade@Quilla 3 mini\"\n"
                                      "0 unplug \"Quilla 3 mini\"\n"));
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = {"ports"};
     call.env["PLIM_VIRTUAL_SCRIPT"] = "devices.script";
     const auto run = space.run(call);
@@ -49,7 +49,7 @@ TEST(CliScriptedDevices, ABadScriptStopsTheToolNamingTheLine)
     };
     for (const auto& c : cases)
     {
-        plimtest::Call call;
+        PlimTests::Call call;
         call.args = {"send", "--defaults"};
         call.env["PLIM_VIRTUAL_SCRIPT"] = c.script;
         const auto run = space.run(call);

@@ -12,7 +12,7 @@
 
 #include <mutex>
 
-using plimtest::Workspace;
+using PlimTests::Workspace;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace
@@ -106,14 +106,14 @@ TEST(CliSend, SendsExactlyWhatTheEditorSendsForTheSameFile)
     ASSERT_EQ(expected.size(), 40u);
     ASSERT_EQ(sent.size(), expected.size());
     for (size_t i = 0; i < sent.size(); ++i)
-        EXPECT_EQ(plimtest::hex(sent[i]), plimtest::hex(expected[i])) << "message " << i + 1;
+        EXPECT_EQ(PlimTests::hex(sent[i]), PlimTests::hex(expected[i])) << "message " << i + 1;
 
     const auto controller = decode(sent, "Quilla 3 mini");
     EXPECT_FALSE(controller->getFirstFault().has_value()) << controller->getFirstFault()->text;
     ASSERT_EQ(controller->getCompletedTransfers(), 1);
     EXPECT_EQ(*controller->getLastProductId(), 108);
     const auto block = *controller->getLastBlock();
-    EXPECT_EQ(plimtest::hex({block.begin(), block.end()}),
+    EXPECT_EQ(PlimTests::hex({block.begin(), block.end()}),
               "E0 03 09 00 00 B0 02 0B 07 00 B0 0F 78 00 B0 00 41 00 01 09 01 00 00 00 00 00 00 "
               "00 04 05 02 06 00 00 00 00");
 }

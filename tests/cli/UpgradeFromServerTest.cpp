@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-using plimtest::Workspace;
+using PlimTests::Workspace;
 using Faults = LocalFirmwareServer::Faults;
 
 namespace
@@ -56,9 +56,9 @@ struct ServerFixture : ::testing::Test
         site.write("firmware/tiny.bin", imageBytes(100, 5));
     }
 
-    plimtest::Call upgradeCall(const LocalFirmwareServer& server, juce::StringArray extra = {})
+    PlimTests::Call upgradeCall(const LocalFirmwareServer& server, juce::StringArray extra = {})
     {
-        plimtest::Call call;
+        PlimTests::Call call;
         call.args = {"upgrade", "--port", "Quilla 3 mini", "--server", "--yes"};
         call.args.addArray(extra);
         call.env["PLIM_FIRMWARE_SERVER"] = server.getBaseUrl();
@@ -133,7 +133,7 @@ TEST_F(CliUpgradeFromServer, NoImageNoUpgrade)
     // A server address the program refuses is named, with the rule it breaks.
     {
         Workspace space;
-        plimtest::Call call;
+        PlimTests::Call call;
         call.args = {"upgrade", "--port", "Quilla 3 mini", "--server", "--yes"};
         call.env["PLIM_FIRMWARE_SERVER"] = "http://firmware.korvo-audio.example";
         const auto run = space.run(call);
@@ -163,7 +163,7 @@ TEST_F(CliUpgradeFromServer, RescueInstallsTheNamedProductsImage)
     LocalFirmwareServer server(site.get(), {}, false);
     ASSERT_TRUE(server.isRunning());
     Workspace space;
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = {"upgrade", "--rescue", "--product", "109", "--server", "--yes"};
     call.devices = "Korvo firmware upgrade@Quilla 4 mini";
     call.env["PLIM_FIRMWARE_SERVER"] = server.getBaseUrl();

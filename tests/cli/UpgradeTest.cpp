@@ -11,7 +11,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
-using plimtest::Workspace;
+using PlimTests::Workspace;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace
@@ -111,8 +111,8 @@ TEST(CliUpgrade, UploadsTheImageAsTheProductExpectsIt)
 
         const auto normal = space.sentTo(c.port);
         ASSERT_EQ(normal.size(), 2u) << "marker and request, nothing else";
-        EXPECT_EQ(plimtest::hex(normal[0]), "8F 7F 7F");
-        EXPECT_EQ(plimtest::hex(normal[1]), c.request);
+        EXPECT_EQ(PlimTests::hex(normal[0]), "8F 7F 7F");
+        EXPECT_EQ(PlimTests::hex(normal[1]), c.request);
 
         const auto frames = framesReceived(space);
         const size_t blocks = (c.size + 511) / 512;
@@ -141,7 +141,7 @@ TEST(CliUpgrade, ShowsABarOnATerminalAndPlainLinesElsewhere)
 {
     Workspace space;
     writeImage(space, "quilla_4_mini.bin", 2048);
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = {"upgrade", "--port", "Quilla 4 mini", "--file", "quilla_4_mini.bin", "--yes"};
     call.devices = "Quilla 4 mini";
 
@@ -177,7 +177,7 @@ TEST(CliUpgrade, AsksBeforeTouchingTheProduct)
     {
         Workspace space;
         writeImage(space, "quilla_3_mini.bin", 512);
-        plimtest::Call call;
+        PlimTests::Call call;
         call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin"};
         call.input = c.input;
         const auto run = space.run(call);
@@ -266,7 +266,7 @@ TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
 {
     Workspace space;
     writeImage(space, "quilla_3_mini.bin", 1024);
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
     call.env["PLIM_VIRTUAL_FAULTS"] = "silent=connect";
     const auto run = space.run(call);
@@ -287,7 +287,7 @@ TEST(CliUpgrade, PowerCycleRequestIsASuccessWithAnInstruction)
 {
     Workspace space;
     writeImage(space, "quilla_3_mini.bin", 512);
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
     call.env["PLIM_VIRTUAL_FAULTS"] = "powercycle=reset";
     const auto run = space.run(call);
@@ -305,7 +305,7 @@ TEST(CliUpgrade, ProductThatNeverShowsItsUpgradePortIsReportedAfterAWhile)
 {
     Workspace space;
     writeImage(space, "quilla_3_mini.bin", 512);
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
     call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
     const auto run = space.run(call);
@@ -344,7 +344,7 @@ TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
         writeImage(space, c.image, c.size);
         if (c.cutOn != nullptr)
         {
-            plimtest::Call cut;
+            PlimTests::Call cut;
             cut.args = {"upgrade", "--port", c.cutOn, "--file", c.image, "--yes"};
             cut.devices = c.cutOn;
             cut.env["PLIM_VIRTUAL_FAULTS"] = "vanish=2";
@@ -397,7 +397,7 @@ TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
         // The product took every block: one write acknowledgement each.
         size_t acknowledged = 0;
         for (const auto& message : space.log())
-            if (message.direction == "in" && plimtest::hex(message.bytes) == "9F 01 00")
+            if (message.direction == "in" && PlimTests::hex(message.bytes) == "9F 01 00")
                 ++acknowledged;
         EXPECT_EQ(acknowledged, blocks);
     }
@@ -448,7 +448,7 @@ TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)
         SCOPED_TRACE(signal);
         Workspace space;
         writeImage(space, "quilla_3_mini.bin", 8 * 512);
-        plimtest::Call call;
+        PlimTests::Call call;
         call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
         // Each block is answered late, so that the upload is still running at the second signal.
         call.env["PLIM_VIRTUAL_FAULTS"] = "delay=300:write";
@@ -475,7 +475,7 @@ TEST(CliUpgrade, InterruptBeforeTheUploadEndsAtOnce)
 {
     Workspace space;
     writeImage(space, "quilla_3_mini.bin", 512);
-    plimtest::Call call;
+    PlimTests::Call call;
     call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
     // The product never shows its upgrade ports: the tool waits for them.
     call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-using namespace uploadtest;
+using namespace UploadTests;
 
 namespace
 {

@@ -4,7 +4,7 @@
 
 #include "emulator/EmulatedController.h"
 
-using namespace uploadtest;
+using namespace UploadTests;
 
 namespace
 {

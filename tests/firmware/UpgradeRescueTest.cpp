@@ -8,7 +8,7 @@
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 
-using namespace uploadtest;
+using namespace UploadTests;
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include <cctype>
 #include <numeric>
 
-using namespace uploadtest;
+using namespace UploadTests;
 using korvo::UploadTexts::badImage;
 
 namespace

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace uploadtest
+namespace UploadTests
 {
 
 using Bytes = std::vector<int>;
@@ -160,4 +160,4 @@ protected:
     bool paced = false; // the engines startEngine() makes
 };
 
-} // namespace uploadtest
+} // namespace UploadTests

@@ -6,7 +6,7 @@
 #include "ui/GuardedDialogWindow.h"
 #include "ui/MakerInfo.h"
 
-using namespace wizardtest;
+using namespace WizardTests;
 using korvo::FirmwareUpgradeComponent;
 
 namespace

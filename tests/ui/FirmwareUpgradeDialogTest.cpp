@@ -4,7 +4,7 @@
 
 #include "ui/FirmwareUpgrade.h"
 
-using namespace wizardtest;
+using namespace WizardTests;
 
 namespace
 {

@@ -4,7 +4,7 @@
 // port present step 1 stays as it always was.
 #include "WizardFixture.h"
 
-using namespace wizardtest;
+using namespace WizardTests;
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TestDirectory.h"
 
-using namespace wizardtest;
+using namespace WizardTests;
 using Faults = LocalFirmwareServer::Faults;
 using Enabled = std::vector<bool>;
 

@@ -7,7 +7,7 @@
 #include "ui/FirmwareUpgrade.h"
 #include "ui/GuardedDialogWindow.h"
 
-using namespace wizardtest;
+using namespace WizardTests;
 using korvo::FirmwareUpgradeComponent;
 
 namespace

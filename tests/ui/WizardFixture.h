@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-namespace wizardtest
+namespace WizardTests
 {
 
 using Kind = ScriptedDialogs::Kind;
@@ -218,4 +218,4 @@ protected:
     int savedMacMajor = 0;
 };
 
-} // namespace wizardtest
+} // namespace WizardTests

@@ -33,17 +33,17 @@ int main(int argc, char* argv[])
     }
     const juce::File folder(juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]));
     const juce::String editor(argv[2]);
-    const auto& program = plimcli::plimProgram();
+    const auto& program = Cli::plimProgram();
     if (!folder.createDirectory())
     {
         std::cerr << "plim-docgen: cannot create " << folder.getFullPathName() << "\n";
         return 1;
     }
     const bool written =
-        write(folder.getChildFile(program.name + ".1"), plimcli::manualPage(program, editor)) &&
+        write(folder.getChildFile(program.name + ".1"), Cli::manualPage(program, editor)) &&
         write(folder.getChildFile(editor + ".1"),
-              plimcli::editorManualPage(editor, program.name)) &&
+              Cli::editorManualPage(editor, program.name)) &&
         write(folder.getChildFile(program.name + ".bash-completion"),
-              plimcli::bashCompletion(program));
+              Cli::bashCompletion(program));
     return written ? 0 : 1;
 }
