@@ -77,15 +77,9 @@ def read_settings(path):
     return ElementTree.fromstring(properties["modes"])
 
 
-class EditorEndToEnd(unittest.TestCase):
-    def setUp(self):
-        self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
-        self.harness.__enter__()
-        self.addCleanup(self.harness.close)
-        self.log = self.harness.path("midi.log")
-        self.settings = self.harness.path("settings")
-        self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 4 mini",
-                    "PLIM_SETTINGS_DIR": self.settings}
+class DrivesTheEditor:
+    """What the editor's end-to-end tests do with it: start it, pick in its lists, wait
+    for it to be drawn, and send with its Send Data button."""
 
     def screenshot(self, name):
         return self.editor.screenshot(name)
@@ -119,6 +113,30 @@ class EditorEndToEnd(unittest.TestCase):
         plimharness.wait_until(lambda: (self.editor.geometry().width,
                                         self.editor.geometry().height) == (979, 434),
                                20, "the editor's size")
+
+    def press_send_data(self):
+        """Clicks Send Data and dismisses the box it shows."""
+        self.editor.click(*SEND_DATA)
+        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping"), 20,
+                                      'the "Send Mapping" box')
+        # Dismiss the box with a click on its button (the pointer's window gets the keys).
+        box = self.harness.window_geometry(done[0])
+        self.harness.xdotool("mousemove", "--window", done[0], "--sync", str(box.width // 2),
+                             str(box.height - 38))
+        self.harness.xdotool("key", "Return")
+        plimharness.wait_until(lambda: not self.harness.find_windows("Send Mapping"), 20,
+                               'the "Send Mapping" box to close')
+
+
+class EditorEndToEnd(DrivesTheEditor, unittest.TestCase):
+    def setUp(self):
+        self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
+        self.harness.__enter__()
+        self.addCleanup(self.harness.close)
+        self.log = self.harness.path("midi.log")
+        self.settings = self.harness.path("settings")
+        self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 4 mini",
+                    "PLIM_SETTINGS_DIR": self.settings}
 
     def quit_and_read_joystick_up(self):
         """Escape ends the editor; returns joystick up's node of the User
@@ -173,16 +191,7 @@ class EditorEndToEnd(unittest.TestCase):
         if os.environ.get("PLIM_UPDATE_SCREENSHOT") == "1":
             shutil.copyfile(edited, os.path.join(DOCS, "screenshot.png"))
 
-        self.editor.click(*SEND_DATA)
-        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping"), 20,
-                                      'the "Send Mapping" box')
-        # Dismiss the box with a click on its button (the pointer's window gets the keys).
-        box = self.harness.window_geometry(done[0])
-        self.harness.xdotool("mousemove", "--window", done[0], "--sync", str(box.width // 2),
-                             str(box.height - 38))
-        self.harness.xdotool("key", "Return")
-        plimharness.wait_until(lambda: not self.harness.find_windows("Send Mapping"), 20,
-                               'the "Send Mapping" box to close')
+        self.press_send_data()
 
         transfers = plimharness.decode_mapping_transfers(self.harness.traffic(self.log),
                                                          port="Quilla 4 mini")

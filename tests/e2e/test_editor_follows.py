@@ -12,8 +12,7 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import plimharness  # noqa: E402
-from test_editor import (BACKGROUND, JOYSTICK_UP, MSG_TYPE_BOX, POPUP_ITEM_HEIGHT,  # noqa: E402
-                         SEND_DATA, TITLE, region_bytes)
+from test_editor import BACKGROUND, JOYSTICK_UP, MSG_TYPE_BOX, region_bytes  # noqa: E402
 import test_editor  # noqa: E402
 
 # The text inside the attribute boxes, clear of their outlines (which a box that
@@ -24,7 +23,7 @@ STATUS_AREA = (168, 401, 288, 23)      # the status line
 JOYSTICK_DOWN = (138, 175)
 
 
-class EditorFollowsEndToEnd(unittest.TestCase):
+class EditorFollowsEndToEnd(test_editor.DrivesTheEditor, unittest.TestCase):
     def setUp(self):
         self.harness = plimharness.Harness(test_editor.ARGS.workdir, display=test_editor.ARGS.display)
         self.harness.__enter__()
@@ -42,37 +41,9 @@ class EditorFollowsEndToEnd(unittest.TestCase):
             f.write(text)
         self.env["PLIM_VIRTUAL_SCRIPT"] = path
 
-    def start_editor(self):
-        self.editor = self.harness.launch(test_editor.ARGS.app, env=self.env, name="editor")
-        self.editor.wait_window(TITLE)
-
-    def wait_drawn(self, name, check, what):
-        def ready():
-            nudge = int(plimharness.time.monotonic() * 10) % 2
-            self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync",
-                                 "700", str(20 + nudge))
-            shot = self.editor.screenshot(name)
-            return shot if check(shot) else None
-        return plimharness.wait_until(ready, 20, what, interval=0.3)
-
-    def choose_in_popup(self, box, index):
-        self.editor.click(*box)
-        plimharness.time.sleep(0.6)
-        top = box[1] + 11 + 1
-        self.editor.click(box[0], top + POPUP_ITEM_HEIGHT * index + POPUP_ITEM_HEIGHT // 2)
-        self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync", "700", "20")
-
     def send_and_read(self, count):
         """Send Data, dismiss the box; returns the transfers the log holds by then."""
-        self.editor.click(*SEND_DATA)
-        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping"), 20,
-                                      'the "Send Mapping" box')
-        box = self.harness.window_geometry(done[0])
-        self.harness.xdotool("mousemove", "--window", done[0], "--sync", str(box.width // 2),
-                             str(box.height - 38))
-        self.harness.xdotool("key", "Return")
-        plimharness.wait_until(lambda: not self.harness.find_windows("Send Mapping"), 20,
-                               'the "Send Mapping" box to close')
+        self.press_send_data()
         transfers = plimharness.wait_until(
             lambda: (lambda t: t if len(t) == count else None)(
                 plimharness.decode_mapping_transfers(self.harness.traffic(self.log),
