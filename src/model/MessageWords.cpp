@@ -3,13 +3,14 @@
 
 #include "model/NameTables.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 namespace MessageWords
 {
 juce::String noteName(int note)
 {
-    static const char* const names[] = {"C", "C#", "D", "D#", "E", "F",
-                                        "F#", "G", "G#", "A", "A#", "B"};
-    return names[note % 12] + juce::String(note / 12 - 1);
+    // Middle C (60) is C4.
+    return juce::MidiMessage::getMidiNoteName(note, true, true, 4);
 }
 
 Meaning describe(const std::vector<std::uint8_t>& bytes)
