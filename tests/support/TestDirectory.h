@@ -9,9 +9,11 @@
 class TestDirectory
 {
 public:
+    /** A name no other test program running beside this one can pick too (a name that is
+        merely free when asked could be taken by both). */
     TestDirectory()
         : dir(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                  .getNonexistentChildFile("plim-test", {}, false))
+                  .getChildFile("plim-test-" + juce::Uuid().toString()))
     {
         dir.createDirectory();
     }
