@@ -82,14 +82,18 @@ void MainApp::systemRequestedQuit()
 MainApp::MainWindow::MainWindow(const juce::String& title)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
                            juce::DocumentWindow::minimiseButton |
-                               juce::DocumentWindow::closeButton),
+                               juce::DocumentWindow::closeButton,
+                           false),
       menuBar(std::make_unique<MenuBar>()), popupMenu(std::make_unique<juce::PopupMenu>())
 {
+    // The title bar and resizing are settled before the window is on the desktop: changed
+    // on a window that is there, each makes the system window anew.
     setUsingNativeTitleBar(true);
+    setResizable(false, false);
     setContentOwned(StartUp::createEditor().release(), true);
     centreWithSize(getWidth(), getHeight());
+    addToDesktop();
     setVisible(true);
-    setResizable(false, false);
 }
 
 MainApp::MainWindow::~MainWindow()

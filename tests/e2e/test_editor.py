@@ -117,7 +117,7 @@ class DrivesTheEditor:
     def press_send_data(self):
         """Clicks Send Data and dismisses the box it shows."""
         self.editor.click(*SEND_DATA)
-        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping"), 20,
+        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping", True), 20,
                                       'the "Send Mapping" box')
         # Dismiss the box with a click on its button (the pointer's window gets the keys).
         box = self.harness.window_geometry(done[0])

@@ -19,8 +19,16 @@ import test_editor  # noqa: E402
 # had its list open draws a shade lighter for a while).
 MSG_TYPE_AREA = (169, 363, 80, 14)
 BOXES_AREA = (169, 363, 600, 14)
-STATUS_AREA = (168, 401, 288, 23)      # the status line
+# Where the message-type box writes its choice, clear of its arrow: light text on the
+# box's dark face, nothing light while the box is empty.
+MSG_TYPE_TEXT = (169, 363, 50, 14)
 JOYSTICK_DOWN = (138, 175)
+
+
+def shows_text(png, area):
+    """Whether a box's area holds any light pixel: its text."""
+    data = region_bytes(png, area)
+    return any(min(data[i:i + 3]) > 160 for i in range(0, len(data), 3))
 
 
 class EditorFollowsEndToEnd(test_editor.DrivesTheEditor, unittest.TestCase):
@@ -55,22 +63,30 @@ class EditorFollowsEndToEnd(test_editor.DrivesTheEditor, unittest.TestCase):
         self.env["PLIM_VIRTUAL_DEVICES"] = ""
         self.script('4000 plug "Quilla 4 mini"\n')
         self.start_editor()
-        start = self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
-                                "the editor to be drawn")
-        self.wait_drawn("plugged.png", lambda s: region_bytes(s, STATUS_AREA) !=
-                        region_bytes(start, STATUS_AREA), "the status line to change")
+        self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
+                        "the editor to be drawn")
 
-        transfer = self.send_and_read(1)
-        self.assertEqual(transfer.port, "Quilla 4 mini")
-        self.assertEqual(transfer.pid, 109)  # the plugged-in model, taken as at start
+        # However long the editor took to appear, the controller comes 4 s after its start
+        # and is noticed within a poll of the port lists: until then Send Data says there is
+        # no device and sends nothing, after it the controller receives the mapping.
+        def sent():
+            self.press_send_data()
+            return plimharness.decode_mapping_transfers(self.harness.traffic(self.log),
+                                                        port="Quilla 4 mini")
+
+        transfers = plimharness.wait_until(sent, 30, "a transfer to the plugged-in controller",
+                                           interval=0.5)
+        self.assertEqual(len(transfers), 1)
+        self.assertEqual(transfers[0].port, "Quilla 4 mini")
+        self.assertEqual(transfers[0].pid, 109)  # the plugged-in model, taken as at start
 
     def test_control_change_from_the_controller_selects_its_control(self):
         self.script('4000 in "Quilla 4 mini" B0 01 40\n')
         self.start_editor()
-        start = self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
-                                "the editor to be drawn")
-        touched = self.wait_drawn("touched.png", lambda s: region_bytes(s, BOXES_AREA) !=
-                                  region_bytes(start, BOXES_AREA), "the boxes to fill")
+        # Nothing is selected at start, so the boxes are empty until the message selects a
+        # control; whether the editor was drawn before or after it came makes no difference.
+        touched = self.wait_drawn("touched.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND
+                                  and shows_text(s, MSG_TYPE_TEXT), "the boxes to fill")
 
         # The boxes show what they show after a click on joystick up (and not
         # what they show for joystick down, CC 2).

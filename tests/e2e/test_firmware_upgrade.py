@@ -91,6 +91,8 @@ class FirmwareUpgrade(unittest.TestCase):
         self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
         self.harness.__enter__()
         self.addCleanup(self.harness.close)
+        # What the screen showed when the test ended, for a failure's post-mortem.
+        self.addCleanup(lambda: self.harness.screenshot(f"end-{self._testMethodName}.png"))
         # Each test a log of its own: they share the working folder.
         self.log = self.harness.path(f"midi-{self._testMethodName}.log")
         if os.path.exists(self.log):
@@ -216,8 +218,6 @@ class FirmwareUpgrade(unittest.TestCase):
                                "an editor started elsewhere on this machine to end")
         editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
         editor.wait_window(EDITOR_TITLE)
-        time.sleep(1)  # let the editor settle: its window may be made anew as it opens
-        editor.window = self.window(EDITOR_TITLE)
         editor.click(*FIRMWARE_UPGRADE_BUTTON)
 
         self.click_box_button("Firmware Upgrader about to start", buttons=2)
@@ -296,8 +296,6 @@ class FirmwareUpgrade(unittest.TestCase):
                                "an editor started elsewhere on this machine to end")
         editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
         editor.wait_window(EDITOR_TITLE)
-        time.sleep(1)
-        editor.window = self.window(EDITOR_TITLE)
         editor.click(*FIRMWARE_UPGRADE_BUTTON)
 
         self.click_box_button("Firmware Upgrader about to start", buttons=2)
