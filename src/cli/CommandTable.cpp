@@ -106,15 +106,19 @@ ProgramSpec makeProgram()
         "product from the port name, obtain and check the image, switch the product into\n"
         "firmware upgrade mode, open the port it then shows, upload, and reset. Before it\n"
         "starts, the tool shows the upgrader's warning and asks for 'yes' on stdin unless\n"
-        "--yes is given. It refuses to start when more than one product is connected or the\n"
-        "product is not recognised. An image from disk must be named for the product's\n"
-        "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).\n"
+        "--yes is given. It refuses to start when more than one product is connected (two\n"
+        "identical products that show the same port name count as two) or the product is\n"
+        "not recognised. An image from disk must be named for the product's family, as the\n"
+        "upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini). After the\n"
+        "upgrade-mode request it waits for the product's port as the upgrader does: 1.4 s,\n"
+        "then a look once a second for 5 seconds, and 0.5 s more once the port is there.\n"
         "\n"
         "An upgrade that was cut off (power lost, cable pulled) leaves the product in\n"
         "firmware upgrade mode: it shows only its \"Korvo firmware upgrade\" ports. --rescue\n"
         "--product NAME then sends no upgrade-mode request and goes straight to connect,\n"
         "erase, write and reset on that port, with the named product's image rules and, with\n"
-        "--server, its firmware catalogue.",
+        "--server, its firmware catalogue. Every product in upgrade mode shows the same port\n"
+        "name, so the rescue refuses to start when more than one is connected.",
         runUpgrade,
     });
 

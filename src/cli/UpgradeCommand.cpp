@@ -11,6 +11,7 @@
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
 #include "cli/UploadProgress.h"
+#include "firmware/PortCensus.h"
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 #include "firmware/UploadPacing.h"
@@ -26,16 +27,6 @@ namespace Cli
 namespace
 {
 namespace Texts = korvo::UpgraderTexts;
-
-/** The output ports that name a product of the maker's line, each name once. */
-juce::StringArray productPorts(const juce::StringArray& outputs)
-{
-    juce::StringArray found;
-    for (const auto& name : outputs)
-        if (!korvo::Product::fromDeviceName(name).isUnknown())
-            found.addIfNotAlreadyThere(name);
-    return found;
-}
 
 /** The image to install: a file from disk, or one downloaded into a temporary file. */
 struct Image
@@ -119,12 +110,13 @@ struct ClosingReset
 };
 
 /** A refusal, with the way out when the only product there is one in upgrade mode. */
-juce::Result withRescueHint(const juce::Result& refusal, const juce::StringArray& outputs)
+juce::Result withRescueHint(const juce::Result& refusal, MidiPorts::Backend& ports)
 {
+    const auto outputs = ports.getOutputNames();
     bool upgradeModePort = false;
     for (const auto& name : outputs)
         upgradeModePort = upgradeModePort || korvo::isUpgradeModePort(name);
-    if (refusal.wasOk() || !upgradeModePort || !productPorts(outputs).isEmpty())
+    if (refusal.wasOk() || !upgradeModePort || !korvo::PortCensus::of(ports).products().isEmpty())
         return refusal;
     return juce::Result::fail(refusal.getErrorMessage() +
                               "\nIf an upgrade was cut off, finish it with: plim upgrade "
@@ -134,18 +126,11 @@ juce::Result withRescueHint(const juce::Result& refusal, const juce::StringArray
 /** The product on `port`, alone on the system: after the request the tool could not tell
     whose upgrade-mode port appears. */
 juce::Result identifyAlone(korvo::UpgradeSession& session, const juce::String& port,
-                           const juce::StringArray& outputs)
+                           MidiPorts::Backend& ports)
 {
     if (auto identified = session.identify(port); identified.failed())
-        return withRescueHint(identified, outputs);
-    for (const auto& name : outputs)
-        if (korvo::mentionsUpgradeMode(name))
-            return juce::Result::fail(Texts::alreadyInUpgradeMode);
-    if (const auto products = productPorts(outputs); products.size() > 1)
-        return juce::Result::fail("More than one product is connected (\"" +
-                                  products.joinIntoString("\", \"") +
-                                  "\"): connect only the device you want to update");
-    return juce::Result::ok();
+        return withRescueHint(identified, ports);
+    return session.checkAlone();
 }
 
 /** The image from the server or the disk, loaded into the session and checked. */
@@ -248,21 +233,44 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
     return ExitCode::success;
 }
 
+/** The command that finishes this upgrade once the product shows only its upgrade ports:
+    the rescue of the same product with the same image. */
+juce::String rescueCommand(const ParsedCommand& command, const korvo::Product& product)
+{
+    juce::String line = "plim upgrade --rescue --product \"" + product.getName() + "\"";
+    if (!command.has("--server"))
+        return line + " --file \"" + command.get("--file") + "\"";
+    line << " --server";
+    if (command.has("--firmware-version"))
+        line << " --firmware-version " << command.get("--firmware-version");
+    return line;
+}
+
 /** Upgrade mode, its port, the upload. */
-int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress,
-            InterruptPolicy& interrupts)
+int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPorts::Backend& ports,
+            UploadProgress& progress, InterruptPolicy& interrupts)
 {
     Console::out("Switching to firmware upgrade mode...\n");
     if (auto requested = session.requestUpgradeMode(); requested.failed())
         return reportFailure(command, requested.getErrorMessage());
     const ClosingReset closingReset{session};
 
-    const auto upgradePort = session.waitForUpgradePort();
-    if (upgradePort.isEmpty())
+    using Found = korvo::UpgradeSession::UpgradePortFound;
+    switch (session.waitForUpgradePort())
+    {
+    case Found::one:
+        break;
+    case Found::several:
+        return reportFailure(command, korvo::UpgraderTexts::severalInUpgradeMode(
+                                          korvo::PortCensus::of(ports).countInUpgradeMode()));
+    case Found::none:
         return reportFailure(command, "The product did not show its \"" +
                                           juce::String(korvo::upgradePortText) +
-                                          "\" ports: it is not in firmware upgrade mode");
-    return uploadThrough(command, session, upgradePort, progress, interrupts);
+                                          "\" ports: it is not in firmware upgrade mode. If it "
+                                          "shows them later, finish the upgrade with: " +
+                                          rescueCommand(command, session.getProduct()));
+    }
+    return uploadThrough(command, session, session.getUpgradePort(), progress, interrupts);
 }
 
 /** The product --product names, as the catalogue writes it or by its identifier. */
@@ -322,14 +330,13 @@ int runUpgrade(const ParsedCommand& command)
     const auto outputs = ports.getOutputNames();
     if (!outputs.contains(port))
         return reportFailure(
-            command,
-            withRescueHint(juce::Result::fail(port + ": device does not exist"), outputs)
-                .getErrorMessage());
+            command, withRescueHint(juce::Result::fail(port + ": device does not exist"), ports)
+                         .getErrorMessage());
 
     korvo::UpgradeSession session(ports, progress, settings);
     InterruptPolicy interrupts(session);
 
-    if (auto alone = identifyAlone(session, port, outputs); alone.failed())
+    if (auto alone = identifyAlone(session, port, ports); alone.failed())
         return reportFailure(command, alone.getErrorMessage());
 
     // The image, obtained and checked before the product is touched.
@@ -345,6 +352,6 @@ int runUpgrade(const ParsedCommand& command)
 
     Console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
                  " (" + juce::String(session.getEngine().getImageSize()) + " bytes).\n");
-    return upgrade(command, session, progress, interrupts);
+    return upgrade(command, session, ports, progress, interrupts);
 }
 } // namespace Cli

@@ -25,6 +25,7 @@ UpgradeSettings settingsFor(const WizardTiming& timing)
 {
     UpgradeSettings settings;
     settings.sliceMs = timing.sliceMs;
+    settings.pauseMs = timing.pauseMs;
     settings.paced = pacesUploads(_mac_major);
     return settings;
 }

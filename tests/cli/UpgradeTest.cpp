@@ -88,6 +88,9 @@ TEST(CliUpgrade, UploadsTheImageAsTheProductExpectsIt)
         {"Other synth,Tarn Pro X", "Tarn Pro X", "TarnPro X", "tarn_pro_x_1.2.bin", 1024,
          "F0 1D 03 00 5E 00 7F 7F F7", 0x71},
         {"Z-Deck", "Z-Deck", "Z-Deck", "Z_DECK_V3.BIN", 512, "F0 1D 03 00 55 55 7F F7", 0x70},
+        // One device that shows two ports naming the product is one product.
+        {"Quilla 3 mini,Quilla 3 mini MIDI 2", "Quilla 3 mini", "Quilla 3 mini",
+         "quilla_3_mini_v2.bin", 512, "F0 1D 03 00 6C 00 7F 7F F7", 0x70},
     };
     for (const auto& c : cases)
     {
@@ -220,15 +223,26 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
          "This device is not able to be upgraded by this software."},
         {"Korvo firmware upgrade", "Korvo firmware upgrade", "x.bin", 1024,
          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
-         "turn on the device and try again.\n" + rescueHint},
+         "turn on the device and try again.\n" +
+             rescueHint},
         {"Korvo firmware upgrade", "Quilla 4 mini", "quilla_4_mini.bin", 1024,
          "Quilla 4 mini: device does not exist\n" + rescueHint},
         {"Quilla 3 mini,Korvo firmware upgrade", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
          "turn on the device and try again."},
         {"Quilla 3 mini,Other synth,Quilla 4 mini", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
-         "More than one product is connected (\"Quilla 3 mini\", \"Quilla 4 mini\"): connect only "
-         "the device you want to update"},
+         "More than one product is connected (2 found: \"Quilla 3 mini\", \"Quilla 4 mini\"): "
+         "connect only the device you want to update"},
+        // Two products of the same name: ports are counted, not names.
+        {"Quilla 3 mini,Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
+         "2 devices show the port \"Quilla 3 mini\": connect only the device you want to update."},
+        {"Quilla 3 mini,Quilla 4 mini MIDI 2,Quilla 4 mini", "Quilla 3 mini", "quilla_3_mini.bin",
+         1024,
+         "More than one product is connected (2 found: \"Quilla 3 mini\", \"Quilla 4 mini MIDI "
+         "2\"): connect only the device you want to update"},
+        {"Quilla 3 mini,Quilla 4 mini,Quilla 4 mini", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
+         "More than one product is connected (3 found: \"Quilla 3 mini\", \"Quilla 4 mini\", "
+         "\"Quilla 4 mini\"): connect only the device you want to update"},
         {"Quilla 3 mini", "Quilla 3 mini", "quilla_3s_v2.bin", 1024, "Not the matching firmware!"},
         {"Quilla 3 mini", "Quilla 3 mini", "firmware.bin", 1024, "Not the matching firmware!"},
         {"Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 511, "Firmware Error!"},
@@ -312,7 +326,9 @@ TEST(CliUpgrade, ProductThatNeverShowsItsUpgradePortIsReportedAfterAWhile)
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "plim upgrade: The product did not show its \"Korvo firmware upgrade\" "
-                       "ports: it is not in firmware upgrade mode\n");
+                       "ports: it is not in firmware upgrade mode. If it shows them later, finish "
+                       "the upgrade with: plim upgrade --rescue --product \"Quilla 3 mini\" --file "
+                       "\"quilla_3_mini.bin\"\n");
     EXPECT_FALSE(run.out.contains("Connecting..."));
     EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), 2u) << "the request, and nothing more";
     EXPECT_TRUE(space.sentTo(upgradePort).empty());
@@ -413,20 +429,39 @@ TEST(CliUpgradeRescue, RefusesBeforeSendingAnything)
         juce::String error;
     };
     const std::vector<Case> cases{
-        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "Quilla 4 mini"},
-         "tarn_pro_x_1.2.bin", "Not the matching firmware!"},
-        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "TarnPro X"},
-         "quilla_4_mini_v2.bin", "Not the matching firmware!"},
-        {"Quilla 4 mini", {"--product", "Quilla 4 mini"}, "quilla_4_mini_v2.bin",
+        {"Korvo firmware upgrade@Quilla 4 mini",
+         {"--product", "Quilla 4 mini"},
+         "tarn_pro_x_1.2.bin",
+         "Not the matching firmware!"},
+        {"Korvo firmware upgrade@Quilla 4 mini",
+         {"--product", "TarnPro X"},
+         "quilla_4_mini_v2.bin",
+         "Not the matching firmware!"},
+        {"Quilla 4 mini",
+         {"--product", "Quilla 4 mini"},
+         "quilla_4_mini_v2.bin",
          "No product in firmware upgrade mode is connected: no \"Korvo firmware upgrade\" port "
          "was found."},
         {"Korvo firmware upgrade@Quilla 4 mini,Other synth",
-         {"--product", "Quilla 4 mini", "--port", "Other synth"}, "quilla_4_mini_v2.bin",
+         {"--product", "Quilla 4 mini", "--port", "Other synth"},
+         "quilla_4_mini_v2.bin",
          "\"Other synth\" is not a port of a product in firmware upgrade mode."},
-        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "Quilla 9 maxi"},
+        {"Korvo firmware upgrade@Quilla 4 mini",
+         {"--product", "Quilla 9 maxi"},
          "quilla_4_mini_v2.bin",
          "\"Quilla 9 maxi\" is not a product of the maker's line: give its name as the firmware "
          "upgrader writes it (e.g. \"Quilla 4 mini\") or its identifier (e.g. 109)"},
+        // Two products in upgrade mode show the same port, in either order: neither is taken.
+        {"Korvo firmware upgrade@TarnPro X,Korvo firmware upgrade@Quilla 3 mini",
+         {"--product", "Quilla 3 mini"},
+         "quilla_3_mini_v2.bin",
+         "More than one product in firmware upgrade mode is connected (2 found): connect only the "
+         "device you want to rescue."},
+        {"Korvo firmware upgrade@Quilla 3 mini,Korvo firmware upgrade@TarnPro X",
+         {"--product", "Quilla 3 mini", "--port", "Korvo firmware upgrade"},
+         "quilla_3_mini_v2.bin",
+         "2 devices show the port \"Korvo firmware upgrade\": connect only the device you want to "
+         "update."},
     };
     for (const auto& c : cases)
     {

@@ -262,7 +262,6 @@ TEST_F(ServerMode, ClosingDuringTheDownloadEndsStepFourQuietlyAndANewWizardWorks
     EXPECT_EQ(wizard->getCurrentStep(), 2);
 
     // A wizard opened afterwards has a step 4 of its own that answers.
-    wizard = nullptr;
     upToStep3(false);
     dialogs.answerFile(images.write("quilla_3_mini_v1.2.bin", older));
     wizard->doStep4();

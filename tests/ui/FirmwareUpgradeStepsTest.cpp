@@ -334,6 +334,52 @@ TEST_F(Step1Refusals, UpgradeModePortOrUnknownPortIsRefused)
     }
 }
 
+namespace
+{
+class TwoOfAKind : public WizardSteps
+{
+protected:
+    TwoOfAKind() : WizardSteps({"Quilla 3 mini", "Quilla 3 mini"}) {}
+};
+} // namespace
+
+TEST_F(TwoOfAKind, APortShownByTwoDevicesIsRefusedInStepOneAndInTestMode)
+{
+    for (const bool testMode : {false, true})
+    {
+        SCOPED_TRACE(testMode ? "test mode" : "");
+        auto& w = makeWizard();
+        korvo::bTest = testMode;
+        step1();
+        EXPECT_EQ(boxesShown().strings.getLast(),
+                  "Firmware Upgrade|2 devices show the port \"Quilla 3 mini\": connect only the "
+                  "device you want to update.");
+        EXPECT_EQ(w.getCurrentStep(), -1);
+        EXPECT_EQ(w.getCurrentPid(), 2000);
+        EXPECT_EQ(enabledSteps(), onlyConnect);
+        // Erase, were it clicked, has no port to send the request to.
+        w.doStep2();
+        EXPECT_TRUE(traffic.sentByPort().empty());
+    }
+}
+
+TEST_F(WizardSteps, Step3RefusesAnUpgradePortShownByTwoProducts)
+{
+    auto& w = makeWizard();
+    step1();
+    w.doStep2();
+    ASSERT_TRUE(product()->isInUpgradeMode());
+    // Another product enters upgrade mode meanwhile: its port has the same name.
+    EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@TarnPro X");
+    step3();
+    EXPECT_EQ(boxesShown().strings.getLast(),
+              "Midi Device|2 devices show the port \"Korvo firmware upgrade\": connect only the "
+              "device you want to update.");
+    EXPECT_EQ(w.getCurrentStep(), 1);
+    EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
+    EXPECT_FALSE(w.getUploadEngine()->isOpen());
+}
+
 TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
 {
     auto& w = makeWizard(109);
@@ -526,6 +572,9 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     ASSERT_EQ(w.getUploadEngine()->get_pid(), 108);
 
     // Picking another product later does not change the engine made before, nor the rule.
+    // (The Quilla left upgrade mode first: while it shows its upgrade port, step 1 offers
+    // its rescue instead of the port picker.)
+    midi.hub().removePorts({upgradePort}, {upgradePort});
     step1("Tarn Pro XS");
     EXPECT_EQ(w.getCurrentPid(), 130);
     EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);
