@@ -1,7 +1,7 @@
 // The firmware catalogue: which firmware versions the server offers for one product
 // and where their images lie. Fetching it, turning the server's document into a
-// juce::ValueTree of entries ("pid", "name", "version", "fw"), and the address of
-// the entry the user picks.
+// juce::ValueTree of entries ("pid", "name", "version", "fw", and "sha256" where the
+// server publishes the image's checksum), and the address of the entry the user picks.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -37,6 +37,18 @@ juce::ValueTree toValueTree(const juce::XmlElement& element);
     non-numeric "pid" reads as 0); returns how many remain. */
 int keepEntriesFor(juce::ValueTree& catalogue, int pid);
 
+/** Whether an entry can be offered: its "fw" names an image (an entry without one, or
+    with an empty one, would have the bare base address downloaded), and its "sha256",
+    when it has one, is 64 hexadecimal digits (an entry whose checksum cannot be read
+    cannot be checked, so it is not offered either). */
+bool isOffered(const juce::ValueTree& entry);
+
+/** Keeps, in order, the entries that can be offered; returns how many remain. */
+int keepOfferedEntries(juce::ValueTree& catalogue);
+
+/** The image checksum an entry publishes ("sha256"); empty when it publishes none. */
+juce::String publishedChecksum(const juce::ValueTree& entry);
+
 /** Everything after the transfer, from the body of the server's answer: parses it
     ("Error connecting to server" when it is no acceptable document), converts it,
     refuses an invalid caller tree ("Could not read server response", catalogue left
@@ -65,7 +77,8 @@ struct FetchOptions
 juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& options = {});
 
 /** The download address of entry `index`: the base URL followed by its "fw" text.
-    An empty URL when the index is outside the catalogue or the base URL is refused. */
+    An empty URL when the index is outside the catalogue, the entry names no image or
+    the base URL is refused. */
 juce::URL downloadUrl(const juce::ValueTree& catalogue, int index);
 
 } // namespace korvo::FirmwareCatalogue

@@ -87,6 +87,12 @@ ProgramSpec makeProgram()
           "by default the only one)",
           {}, true, {}, "--rescue"},
          {"--file", "IMAGE.bin", "the firmware image to install"},
+         {"--sha256", "HEX",
+          "with --file: the image's published SHA-256 checksum (64 hex digits); an image "
+          "that differs is refused",
+          {},
+          false,
+          "--file"},
          {"--server", {}, "download the image from the firmware server"},
          {"--firmware-version",
           "VERSION",
@@ -109,6 +115,9 @@ ProgramSpec makeProgram()
         "--yes is given. It refuses to start when more than one product is connected or the\n"
         "product is not recognised. An image from disk must be named for the product's\n"
         "family, as the upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini).\n"
+        "An image whose SHA-256 checksum differs from the one published for it (--sha256,\n"
+        "or the sha256 of the server's catalogue entry) is refused before the product is\n"
+        "touched.\n"
         "\n"
         "An upgrade that was cut off (power lost, cable pulled) leaves the product in\n"
         "firmware upgrade mode: it shows only its \"Korvo firmware upgrade\" ports. --rescue\n"

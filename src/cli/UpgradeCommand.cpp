@@ -8,6 +8,7 @@
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/Product.h"
+#include "catalogue/Sha256.h"
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
 #include "cli/UploadProgress.h"
@@ -43,14 +44,17 @@ struct Image
     juce::File file;
     juce::String label; // how the tool names it to the user
     korvo::ScopedTempFile download;
+    /** The SHA-256 checksum the image must have; empty when none was published or given. */
+    juce::String checksum;
 };
 
 /** A file from disk: named for the product's family, as the upgrader's step 4 checks. */
-juce::Result imageFromDisk(const juce::String& path, korvo::UpgradeSession& session,
-                           Image& image)
+juce::Result imageFromDisk(const juce::String& path, const juce::String& checksum,
+                           korvo::UpgradeSession& session, Image& image)
 {
     image.file = fileFromArgument(path);
     image.label = image.file.getFileName();
+    image.checksum = checksum;
     if (!image.file.existsAsFile())
         return juce::Result::fail(path + ": file does not exist");
     if (!session.imageNameSuits(image.file))
@@ -90,6 +94,7 @@ juce::Result imageFromServer(const korvo::Product& product, const juce::String& 
 
     const auto entry = catalogue.getChild(index);
     image.label = entry["name"].toString() + " V" + entry["version"].toString();
+    image.checksum = korvo::FirmwareCatalogue::publishedChecksum(entry);
     Console::out("Downloading " + image.label + "...\n");
     if (auto downloaded = korvo::FirmwareDownload::download(
             korvo::FirmwareCatalogue::downloadUrl(catalogue, index), image.download);
@@ -155,10 +160,10 @@ juce::Result obtainImage(const ParsedCommand& command, korvo::UpgradeSession& se
     const auto obtained =
         command.has("--server")
             ? imageFromServer(session.getProduct(), command.get("--firmware-version"), image)
-            : imageFromDisk(command.get("--file"), session, image);
+            : imageFromDisk(command.get("--file"), command.get("--sha256"), session, image);
     if (obtained.failed())
         return obtained;
-    return session.loadImage(image.file);
+    return session.loadImage(image.file, image.checksum);
 }
 
 /** What Ctrl-C and SIGTERM do while the tool upgrades. Before and after the upload they end
@@ -311,6 +316,9 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
 
 int runUpgrade(const ParsedCommand& command)
 {
+    if (command.has("--sha256") && !korvo::Sha256::isChecksumText(command.get("--sha256")))
+        return reportUsageError(command, "--sha256 must be 64 hexadecimal digits (not '" +
+                                             command.get("--sha256") + "')");
     auto& ports = MidiPorts::get();
     UploadProgress progress(Console::stdoutIsTerminal());
     korvo::UpgradeSettings settings;

@@ -1,6 +1,7 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
+#include "catalogue/Sha256.h"
 #include "firmware/UpgradeFrames.h"
 #include "firmware/UpgradeModeSignals.h"
 #include "firmware/UpgraderTexts.h"
@@ -153,9 +154,18 @@ bool UpgradeSession::imageNameSuits(const juce::File& file)
                           static_cast<unsigned int>(getEngine().get_pid()));
 }
 
-juce::Result UpgradeSession::loadImage(const juce::File& file)
+juce::Result UpgradeSession::loadImage(const juce::File& file,
+                                       const juce::String& publishedChecksum)
 {
-    return getEngine().loadProgram(file);
+    auto& uploader = getEngine();
+    const auto loaded = uploader.loadProgram(file);
+    if (publishedChecksum.isEmpty() ||
+        Sha256::matches(uploader.getImageData(), static_cast<std::size_t>(uploader.getImageSize()),
+                        publishedChecksum))
+        return loaded;
+    // Whatever was read is not what its publisher meant: nothing of it may be uploaded.
+    uploader.loadProgram({});
+    return juce::Result::fail(UpgraderTexts::notPublishedImage);
 }
 
 UpgradeOutcome UpgradeSession::upload()

@@ -75,6 +75,8 @@ public:
     /** The same, for callers that leave the verdict to sendProgram(). */
     void openProgram(const juce::File& fileToLoad) { loadProgram(fileToLoad); }
     std::uint64_t getImageSize() const { return imageSize; }
+    /** The bytes loaded last (getImageSize() of them). */
+    const std::uint8_t* getImageData() const { return image.data(); }
     int get_pid() const { return pid; }
 
     /** Runs the whole upload on the message thread, keeping its message loop running while it

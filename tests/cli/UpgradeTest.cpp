@@ -3,6 +3,7 @@
 // product that stops answering, and the progress display.
 #include "PlimProcess.h"
 
+#include "catalogue/Sha256.h"
 #include "firmware/UpgradeFrameDecoder.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,50 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "plim upgrade: Firmware Error!\n");
     EXPECT_TRUE(space.log().empty());
+}
+
+TEST(CliUpgrade, FileMustHaveTheChecksumGiven)
+{
+    const auto image = imageOf(1024);
+    const auto checksum = korvo::Sha256::hexOf(image.data(), image.size());
+    struct Case
+    {
+        juce::StringArray options;
+        int exitCode;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {{"--sha256", checksum}, 0, {}},
+        {{"--sha256", checksum.toUpperCase()}, 0, {}},
+        {{"--sha256", juce::String::repeatedString("0", 64)},
+         1,
+         "plim upgrade: This is not the published firmware image: its SHA-256 checksum differs "
+         "from the one published for it (a download cut short, or a changed file). It was not "
+         "installed.\n"},
+        {{"--sha256", checksum.dropLastCharacters(1)},
+         2,
+         "plim upgrade: --sha256 must be 64 hexadecimal digits (not '" +
+             checksum.dropLastCharacters(1) + "')\n"},
+        {{"--sha256", "g" + checksum.substring(1)}, 2, "plim upgrade: --sha256 must be 64"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options.joinIntoString(" "));
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 1024);
+        juce::StringArray args{"upgrade",           "--port", "Quilla 3 mini", "--file",
+                               "quilla_3_mini.bin", "--yes"};
+        args.addArray(c.options);
+        const auto run = space.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0)
+        {
+            EXPECT_TRUE(run.out.contains("Your firmware has been upgraded!")) << run.err;
+            continue;
+        }
+        EXPECT_TRUE(run.err.startsWith(c.error)) << run.err;
+        EXPECT_TRUE(space.log().empty()) << "the product was not touched";
+    }
 }
 
 TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
