@@ -93,7 +93,7 @@ juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& opti
                                                        : juce::String(Texts::serverUnavailable));
     }
 
-    Network::Watch watch(options.totalTimeoutMs);
+    Network::Watch watch(options.totalTimeoutMs, options.cancel);
     if (!Network::probe(url, options.probeTimeoutMs, options.maxRedirects, &watch))
         return juce::Result::fail(Texts::serverUnavailable);
 

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "catalogue/Network.h"
 #include "catalogue/StrictXml.h"
 
 #include <cstddef>
@@ -67,9 +68,13 @@ struct FetchOptions
     int totalTimeoutMs = 20000;
     std::size_t maxBytes = StrictXml::maxBytes;
     int maxRedirects = 5;
+    /** Ends the fetch within about 50 ms once cancelled, as a failure. */
+    Network::CancelToken cancel;
 };
 
-/** Fetches the catalogue for a product: probe, then read, then readResponse.
+/** Fetches the catalogue for a product: probe, then read, then readResponse, then
+    keepOfferedEntries (none left: "No firmware matches in the server, please try again
+    manually!").
     A PLIM_FIRMWARE_SERVER that is refused fails with a text naming it and the rule;
     a probe that fails or runs out of time with "The firmware server is currently
     unavailable.", a read that does with "Error connecting to server".

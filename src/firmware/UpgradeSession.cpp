@@ -127,7 +127,7 @@ juce::String UpgradeSession::waitForUpgradePort() const
     {
         if (auto name = findUpgradePort(); name.isNotEmpty())
             return name;
-        if (waited >= settings.upgradePortWaitMs)
+        if (waited >= settings.upgradePortWaitMs || owner.shouldStop())
             return {};
         if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
             mm != nullptr && mm->isThisTheMessageThread())

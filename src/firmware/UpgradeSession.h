@@ -96,7 +96,7 @@ public:
         empty when there is none. */
     juce::String findUpgradePort() const;
     /** Waits for findUpgradePort() while keeping the message loop running; empty after the
-        settings' wait. */
+        settings' wait, or as soon as the owner asks to stop (UploadOwner::shouldStop). */
     juce::String waitForUpgradePort() const;
 
     /** Every port a product in upgrade mode shows, present as an input and as an output,

@@ -22,6 +22,10 @@ public:
     virtual ~UploadOwner() = default;
     virtual void setHeading(const juce::String& text) = 0;
     virtual void setPartialProgress(int done, int total) = 0;
+    /** Asked on the upload's own thread at each of its waits (every slice of a wait for a
+        reply, before each block; the upgrade session's wait for the upgrade port too): true
+        stops there, as requestStop() does. */
+    virtual bool shouldStop() { return false; }
 };
 
 /** The result texts of an upload. */
