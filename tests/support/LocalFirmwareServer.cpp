@@ -110,11 +110,6 @@ LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::cut(const juce::String
     return add("--cut", path + "=" + juce::String(bytes));
 }
 
-LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::unpublished(const juce::String& path)
-{
-    return add("--unpublished", path);
-}
-
 LocalFirmwareServer::LocalFirmwareServer(const juce::File& root, const Faults& faults,
                                          bool setEnvironment)
 {

@@ -42,9 +42,6 @@ public:
         /** Only the first `bytes` of the body, without Content-Length, then the connection
             closes: a download cut short that looks whole. */
         Faults& cut(const juce::String& path, int bytes);
-        /** The catalogue served exactly as written: no "sha256" is added to its entries
-            (the server adds each image's checksum otherwise). */
-        Faults& unpublished(const juce::String& path);
 
         const juce::StringArray& arguments() const { return args; }
 

@@ -20,17 +20,16 @@ paths misbehave; PATH is the request path without its leading slash and query:
   --cut PATH=BYTES        send only the first BYTES bytes of PATH's body, without
                           Content-Length, then close the connection: a download cut
                           short that the client cannot tell from a whole one
-  --unpublished PATH      serve the catalogue PATH exactly as written (see below)
 
 A catalogue (a served *.xml file) is published as a firmware server would: every
 element with an "fw" attribute that names a file it serves and without a "sha256"
 attribute gets one, the SHA-256 checksum of that file in lower-case hex.
 
 GET /__requests answers a JSON object {path: number of requests so far}, the bare
-base address counted as "/"; it is not counted itself. A stall lasts until the server stops (or --stall-seconds), so a
-client without a time-out of its own hangs. The server stops by itself after
---lifetime seconds (default 600) or as soon as its parent process is gone, so a
-crashed test leaves nothing behind.
+base address counted as "/"; it is not counted itself. A stall lasts until the
+server stops (or --stall-seconds), so a client without a time-out of its own hangs.
+The server stops by itself after --lifetime seconds (default 600) or as soon as its
+parent process is gone, so a crashed test leaves nothing behind.
 """
 
 import argparse
@@ -65,7 +64,6 @@ class Config:
         self.unsized = {path_value(p)[0] for p in args.unsized}
         self.redirect = dict(map(path_value, args.redirect))
         self.cut = {p: int(v) for p, v in map(path_value, args.cut)}
-        self.unpublished = {path_value(p)[0] for p in args.unpublished}
         self.stall_seconds = args.stall_seconds
         self.counts = {}
         self.lock = threading.Lock()
@@ -113,7 +111,7 @@ class Handler(BaseHTTPRequestHandler):
             return
 
         body = self.file_body(path)
-        if body is not None and path.endswith(".xml") and path not in cfg.unpublished:
+        if body is not None and path.endswith(".xml"):
             body = self.published(body)
         if body is not None and path in cfg.cut:
             self.answer(200, body[: cfg.cut[path]], self.content_type(path), sized=False)
@@ -207,7 +205,6 @@ def main():
     parser.add_argument("--unsized", action="append", default=[])
     parser.add_argument("--redirect", action="append", default=[])
     parser.add_argument("--cut", action="append", default=[])
-    parser.add_argument("--unpublished", action="append", default=[])
     parser.add_argument("--stall-seconds", type=float, default=None)
     parser.add_argument("--lifetime", type=float, default=600.0)
     args = parser.parse_args()
