@@ -87,6 +87,12 @@ ProgramSpec makeProgram()
           "by default the only one)",
           {}, true, {}, "--rescue"},
          {"--file", "IMAGE.bin", "the firmware image to install"},
+         {"--sha256", "HEX",
+          "with --file: the image's published SHA-256 checksum (64 hex digits); an image "
+          "that differs is refused",
+          {},
+          false,
+          "--file"},
          {"--server", {}, "download the image from the firmware server"},
          {"--firmware-version",
           "VERSION",
@@ -112,6 +118,9 @@ ProgramSpec makeProgram()
         "upgrader requires (e.g. quilla_3_mini_v2.bin for a Quilla 3 mini). After the\n"
         "upgrade-mode request it waits for the product's port as the upgrader does: 1.4 s,\n"
         "then a look once a second for 5 seconds, and 0.5 s more once the port is there.\n"
+        "An image whose SHA-256 checksum differs from the one published for it (--sha256,\n"
+        "or the sha256 of the server's catalogue entry) is refused before the product is\n"
+        "touched.\n"
         "\n"
         "An upgrade that was cut off (power lost, cable pulled) leaves the product in\n"
         "firmware upgrade mode: it shows only its \"Korvo firmware upgrade\" ports. --rescue\n"

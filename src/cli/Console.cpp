@@ -1,28 +1,37 @@
-// The console's portable part; whether a stream is a terminal is asked of the
-// system in ConsolePosix.cpp and ConsoleWindows.cpp.
+// The console's portable part: dropping output once a stream is gone. Writing, reading
+// and whether a stream is a terminal are asked of the system in ConsolePosix.cpp and
+// ConsoleWindows.cpp.
 #include "cli/Console.h"
 
-#include <iostream>
-#include <string>
+#include "cli/Interrupts.h"
+
+#include <atomic>
 
 namespace Cli::Console
 {
+namespace
+{
+std::atomic<bool> outGone{false}, errGone{false};
+
+void writeTo(int stream, std::atomic<bool>& gone, const juce::String& text)
+{
+    if (gone.load() || text.isEmpty())
+        return;
+    const auto written = Platform::write(stream, text.toStdString());
+    if (written == Platform::Written::all || gone.exchange(true))
+        return;
+    if (written == Platform::Written::readerGone)
+        Interrupts::deliver(Interrupts::Signal::brokenPipe);
+}
+} // namespace
+
 void out(const juce::String& text)
 {
-    std::cout << text.toStdString() << std::flush;
+    writeTo(1, outGone, text);
 }
 
 void err(const juce::String& text)
 {
-    std::cerr << text.toStdString() << std::flush;
-}
-
-bool readLine(juce::String& line)
-{
-    std::string text;
-    if (!std::getline(std::cin, text))
-        return false;
-    line = juce::String::fromUTF8(text.c_str()).trimCharactersAtEnd("\r");
-    return true;
+    writeTo(2, errGone, text);
 }
 } // namespace Cli::Console

@@ -11,7 +11,6 @@
 #include "midi/MidiPorts.h"
 #include "model/MessageWords.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -184,9 +183,9 @@ int runMonitor(const ParsedCommand& command)
         return reportFailure(command, port + ": device does not exist");
     }
 
-    // Ctrl-C (or SIGTERM) ends the monitor as its count or time would.
-    std::atomic<bool> interrupted{false};
-    const Interrupts::ScopedHandler onInterrupt([&interrupted](int) { interrupted.store(true); });
+    // Ctrl-C (or SIGTERM) ends the monitor as its count or time would; read between waits.
+    const Interrupts::Recording interrupts{Interrupts::Signal::interrupt,
+                                           Interrupts::Signal::terminate};
     Inbox inbox;
     auto input = ports.openInput(port, inbox);
     if (input == nullptr)
@@ -200,7 +199,7 @@ int runMonitor(const ParsedCommand& command)
     const auto* report = mapping ? &*mapping : nullptr;
     const double endMs = inbox.startMs + seconds * 1000.0;
     int shown = 0;
-    while (!interrupted.load())
+    while (!interrupts.pending())
     {
         int waitMs = 50; // how often the interrupt flag is read
         if (seconds > 0)

@@ -1,6 +1,7 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
+#include "catalogue/Sha256.h"
 #include "firmware/PortCensus.h"
 #include "firmware/UpgradeFrames.h"
 #include "firmware/UpgradeModeSignals.h"
@@ -128,6 +129,8 @@ UpgradeSession::UpgradePortFound UpgradeSession::waitForUpgradePort()
     pause(UpgradeTiming::pausesAfterRequest);
     for (int look = 0;; ++look)
     {
+        if (owner.shouldStop())
+            return UpgradePortFound::none;
         const int found = PortCensus::of(ports).countInUpgradeMode();
         if (found > 1)
             return UpgradePortFound::several;
@@ -153,17 +156,17 @@ UpgradeSession::UpgradePortFound UpgradeSession::waitForUpgradePort()
 
 void UpgradeSession::pause(int count) const
 {
-    const int milliseconds = count * settings.pauseMs;
-    if (settings.sleep)
+    // One pause at a time, so that a stop request ends the wait within a pause.
+    for (int i = 0; i < count && !owner.shouldStop(); ++i)
     {
-        settings.sleep(milliseconds);
-        return;
+        if (settings.sleep)
+            settings.sleep(settings.pauseMs);
+        else if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+                 mm != nullptr && mm->isThisTheMessageThread())
+            mm->runDispatchLoopUntil(settings.pauseMs);
+        else
+            juce::Thread::sleep(settings.pauseMs);
     }
-    if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-        mm != nullptr && mm->isThisTheMessageThread())
-        mm->runDispatchLoopUntil(milliseconds);
-    else
-        juce::Thread::sleep(milliseconds);
 }
 
 juce::Result UpgradeSession::openUpgradePort(const juce::String& portName)
@@ -185,9 +188,18 @@ bool UpgradeSession::imageNameSuits(const juce::File& file)
                           static_cast<unsigned int>(getEngine().get_pid()));
 }
 
-juce::Result UpgradeSession::loadImage(const juce::File& file)
+juce::Result UpgradeSession::loadImage(const juce::File& file,
+                                       const juce::String& publishedChecksum)
 {
-    return getEngine().loadProgram(file);
+    auto& uploader = getEngine();
+    const auto loaded = uploader.loadProgram(file);
+    if (publishedChecksum.isEmpty() ||
+        Sha256::matches(uploader.getImageData(), static_cast<std::size_t>(uploader.getImageSize()),
+                        publishedChecksum))
+        return loaded;
+    // Whatever was read is not what its publisher meant: nothing of it may be uploaded.
+    uploader.loadProgram({});
+    return juce::Result::fail(UpgraderTexts::notPublishedImage);
 }
 
 UpgradeOutcome UpgradeSession::upload()

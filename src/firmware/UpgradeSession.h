@@ -145,8 +145,10 @@ public:
         name without its extension, in any letter case). */
     bool imageNameSuits(const juce::File& file);
     /** Loads an image into the engine and checks its size; the failure text is the one the
-        upload would give. */
-    juce::Result loadImage(const juce::File& file);
+        upload would give. With a `publishedChecksum` (SHA-256, 64 hexadecimal digits) the
+        bytes loaded must have it, or the image is let go again and the failure says it is
+        not the published one. */
+    juce::Result loadImage(const juce::File& file, const juce::String& publishedChecksum = {});
 
     /** Uploads the loaded image through the port opened last, then closes it. */
     UpgradeOutcome upload();

@@ -41,5 +41,8 @@ inline const char* const notUpgradeModePort =
 inline const char* const notUpgradable = "This device is not able to be upgraded by this software.";
 inline const char* const couldNotOpenInput = "Could not open the selected MIDI input device: ";
 inline const char* const wrongImage = "Not the matching firmware!";
+inline const char* const notPublishedImage =
+    "This is not the published firmware image: its SHA-256 checksum differs from the one "
+    "published for it (a download cut short, or a changed file). It was not installed.";
 inline const char* const upgraded = "Your firmware has been upgraded!";
 } // namespace korvo::UpgraderTexts

@@ -35,9 +35,9 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
          "Usage: plim send (FILE.plim | --defaults) [--port NAME] [--model 3|4]\n",
          {"--defaults", "--port NAME", "--model 3|4"}},
         {"upgrade",
-         "Usage: plim upgrade [--port NAME] (--file IMAGE.bin | --server) [--firmware-version "
-         "VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
-         {"--yes", "--server", "--firmware-version VERSION", "--rescue"}},
+         "Usage: plim upgrade [--port NAME] (--file IMAGE.bin | --server) [--sha256 HEX] "
+         "[--firmware-version VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
+         {"--yes", "--server", "--firmware-version VERSION", "--rescue", "--sha256 HEX"}},
         {"monitor",
          "Usage: plim monitor [--port NAME] [--count N] [--seconds S] [--format FORMAT] "
          "[--mapping FILE.plim]\n",
@@ -102,6 +102,8 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhat)
          "plim upgrade: --file and --server cannot be used together"},
         {{"upgrade", "--port", "P", "--file", "x.bin", "--firmware-version", "1.2"},
          "plim upgrade: --firmware-version needs --server"},
+        {{"upgrade", "--port", "P", "--server", "--sha256", "00"},
+         "plim upgrade: --sha256 needs --file"},
         {{"upgrade", "--rescue", "--file", "x.bin"}, "plim upgrade: --rescue needs --product"},
         {{"upgrade", "--port", "P", "--product", "109", "--file", "x.bin"},
          "plim upgrade: --product needs --rescue"},

@@ -149,7 +149,8 @@ Run Workspace::run(const Call& call) const
     const auto input = call.input.toStdString();
     if (!input.empty()) [[maybe_unused]]
         auto written = write(inPipe[1], input.data(), input.size());
-    close(inPipe[1]);
+    if (!call.holdInput)
+        close(inPipe[1]);
 
     std::string out, err;
     std::string seen; // both outputs in the order they arrived, for the signals' texts
@@ -175,7 +176,14 @@ Run Workspace::run(const Call& call) const
             const auto at = seen.find(signal.after.toStdString(), searchFrom);
             if (at != std::string::npos)
             {
-                kill(child, signal.number);
+                if (signal.closeOutput && outOpen)
+                {
+                    close(outRead);
+                    outRead = -1;
+                    outOpen = false;
+                }
+                if (signal.number != 0)
+                    kill(child, signal.number);
                 searchFrom = at + signal.after.toStdString().size();
                 ++nextSignal;
             }
@@ -187,13 +195,17 @@ Run Workspace::run(const Call& call) const
             break;
         }
     }
-    close(outRead);
+    if (outRead >= 0)
+        close(outRead);
     close(errPipe[0]);
 
     int status = 0;
     waitpid(child, &status, 0);
+    if (call.holdInput)
+        close(inPipe[1]);
     Run result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.killedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
     result.err = juce::String::fromUTF8(err.data(), static_cast<int>(err.size()));
     // Debug builds of JUCE print their version on stderr as the program starts.

@@ -17,7 +17,10 @@ namespace PlimTests
 {
 struct Run
 {
+    /** The exit status, or 128 and the signal's number when a signal ended the run. */
     int exitCode = -1;
+    /** The signal that ended the run; 0 when it exited by itself. */
+    int killedBy = 0;
     juce::String out;
     juce::String err;
 };
@@ -32,14 +35,19 @@ struct Call
     /** Further environment, e.g. PLIM_VIRTUAL_FAULTS. */
     std::map<juce::String, juce::String> env;
     juce::String input;
+    /** Keeps stdin open (after the input) until the run ends, as a terminal would. */
+    bool holdInput = false;
     bool terminal = false;
 
     /** A signal sent to the run once `after` has appeared in its output (stdout and stderr
-        as they arrive), searched from where the previous signal's text was found. */
+        as they arrive), searched from where the previous signal's text was found. With
+        closeOutput the test first stops reading stdout and closes its end, as a closed
+        terminal or `| head` does; number 0 sends no signal. */
     struct Signal
     {
         juce::String after;
         int number;
+        bool closeOutput = false;
     };
     std::vector<Signal> signals;
 };

@@ -3,6 +3,7 @@
 // product that stops answering, and the progress display.
 #include "PlimProcess.h"
 
+#include "catalogue/Sha256.h"
 #include "firmware/UpgradeFrameDecoder.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +277,50 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
     EXPECT_TRUE(space.log().empty());
 }
 
+TEST(CliUpgrade, FileMustHaveTheChecksumGiven)
+{
+    const auto image = imageOf(1024);
+    const auto checksum = korvo::Sha256::hexOf(image.data(), image.size());
+    struct Case
+    {
+        juce::StringArray options;
+        int exitCode;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {{"--sha256", checksum}, 0, {}},
+        {{"--sha256", checksum.toUpperCase()}, 0, {}},
+        {{"--sha256", juce::String::repeatedString("0", 64)},
+         1,
+         "plim upgrade: This is not the published firmware image: its SHA-256 checksum differs "
+         "from the one published for it (a download cut short, or a changed file). It was not "
+         "installed.\n"},
+        {{"--sha256", checksum.dropLastCharacters(1)},
+         2,
+         "plim upgrade: --sha256 must be 64 hexadecimal digits (not '" +
+             checksum.dropLastCharacters(1) + "')\n"},
+        {{"--sha256", "g" + checksum.substring(1)}, 2, "plim upgrade: --sha256 must be 64"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options.joinIntoString(" "));
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 1024);
+        juce::StringArray args{"upgrade",           "--port", "Quilla 3 mini", "--file",
+                               "quilla_3_mini.bin", "--yes"};
+        args.addArray(c.options);
+        const auto run = space.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0)
+        {
+            EXPECT_TRUE(run.out.contains("Your firmware has been upgraded!")) << run.err;
+            continue;
+        }
+        EXPECT_TRUE(run.err.startsWith(c.error)) << run.err;
+        EXPECT_TRUE(space.log().empty()) << "the product was not touched";
+    }
+}
+
 TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
 {
     Workspace space;
@@ -506,20 +551,89 @@ TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)
     }
 }
 
+TEST(CliUpgrade, HangUpsDuringTheUploadLetItFinishThenResetAndFail)
+{
+    // Nobody can answer a refusal when the terminal has gone (SIGHUP) or nothing reads the
+    // output any more (SIGPIPE, e.g. "| head"): the product gets its whole image all the same.
+    struct Case
+    {
+        const char* what;
+        bool terminal;
+        PlimTests::Call::Signal signal;
+        int exitCode;
+        const char* told; // on stderr, which is still there
+    };
+    const std::vector<Case> cases{
+        {"terminal closed", true, {"Installing...", SIGHUP, true}, 129, "the terminal hung up"},
+        {"output pipe closed", false, {"Installing...", 0, true}, 141, "the output was closed"},
+        {"SIGPIPE sent", false, {"Installing...", SIGPIPE}, 141, "the output was closed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 6 * 512);
+        PlimTests::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+        call.env["PLIM_VIRTUAL_FAULTS"] = "delay=100:write";
+        call.terminal = c.terminal;
+        call.signals = {c.signal};
+        const auto run = space.run(call);
+
+        EXPECT_EQ(run.killedBy, 0) << "plim ended by itself";
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(run.err.contains(c.told)) << run.err;
+        EXPECT_TRUE(run.err.contains("Your firmware has been upgraded!")) << run.err;
+
+        const auto frames = framesReceived(space);
+        const auto writes =
+            std::count_if(frames.begin(), frames.end(),
+                          [](const Frame& f) { return f.command == korvo::Command::write; });
+        EXPECT_EQ(writes, 6);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back().command, korvo::Command::reset);
+    }
+}
+
 TEST(CliUpgrade, InterruptBeforeTheUploadEndsAtOnce)
 {
-    Workspace space;
-    writeImage(space, "quilla_3_mini.bin", 512);
-    PlimTests::Call call;
-    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
-    // The product never shows its upgrade ports: the tool waits for them.
-    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
-    call.signals = {{"Switching to firmware upgrade mode", SIGINT}};
-    const auto run = space.run(call);
+    // Before the upload a hang-up ends the tool as Ctrl-C and SIGTERM do: at the question,
+    // or while it waits for the product's upgrade ports.
+    struct Case
+    {
+        int signal;
+        const char* after;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {SIGINT, "Switching to firmware upgrade mode", false},
+        {SIGTERM, "Switching to firmware upgrade mode", false},
+        {SIGHUP, "Switching to firmware upgrade mode", false},
+        {SIGPIPE, "Switching to firmware upgrade mode", false},
+        {SIGINT, "Type 'yes' to continue: ", true},
+        {SIGHUP, "Type 'yes' to continue: ", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.signal) + " after " + c.after);
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 512);
+        PlimTests::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin"};
+        if (!c.asks)
+            call.args.add("--yes");
+        call.holdInput = true; // no answer comes: the question waits
+        // The product never shows its upgrade ports: the tool waits for them.
+        call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
+        call.signals = {{c.after, c.signal}};
+        const auto run = space.run(call);
 
-    EXPECT_EQ(run.exitCode, 130) << run.err;
-    EXPECT_TRUE(run.err.endsWith("plim upgrade: interrupted\n")) << run.err;
-    // It did not sit out the wait for the ports.
-    EXPECT_FALSE(run.err.contains("not in firmware upgrade mode")) << run.err;
-    EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        EXPECT_EQ(run.killedBy, 0);
+        EXPECT_EQ(run.exitCode, 130) << run.err;
+        EXPECT_TRUE(run.err.endsWith("plim upgrade: interrupted\n")) << run.err;
+        // It did not sit out the wait for the ports.
+        EXPECT_FALSE(run.err.contains("not in firmware upgrade mode")) << run.err;
+        EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), c.asks ? 0u : 2u);
+    }
 }

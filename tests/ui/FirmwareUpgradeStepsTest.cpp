@@ -6,6 +6,7 @@
 #include "emulator/EmulatedDevices.h"
 #include "ui/FirmwareUpgrade.h"
 #include "ui/GuardedDialogWindow.h"
+#include "ui/MakerInfo.h"
 
 using namespace WizardTests;
 using korvo::FirmwareUpgradeComponent;
@@ -237,6 +238,50 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
     static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(window.isVisible());
     window.clearContentComponent();
+}
+
+TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
+{
+    UpgradeFaults slow;
+    ASSERT_TRUE(UpgradeFaults::parse("delay=20", slow).wasOk());
+    readyToUpgrade(patternImage(2 * 512));
+    product()->setFaults(slow);
+
+    // F1 (About) and "Update Device Name", reaching the wizard inside the upload's waits.
+    struct During : juce::Timer
+    {
+        std::function<void()> act;
+        void timerCallback() override { act(); }
+    } during;
+    bool asked = false;
+    during.act = [&]
+    {
+        if (!korvo::FirmwareUpgrade::isUploadRunning() || asked)
+            return;
+        asked = true;
+        wizard->keyPressed(juce::KeyPress(juce::KeyPress::F1Key));
+        wizard->getUpdateNameButton().triggerClick();
+    };
+    during.startTimer(1);
+    wizard->doStep5();
+    during.stopTimer();
+
+    ASSERT_TRUE(asked);
+    // Both were shown without waiting, and the upload went on to its end.
+    juce::StringArray duringUpload;
+    for (const auto& shown : dialogs.shown())
+        if ((shown.kind == Kind::message || shown.kind == Kind::messageAsync) &&
+            shown.title != "Firmware Upgrade Success")
+            duringUpload.add(toString(shown.kind) + ": " + shown.text);
+    EXPECT_EQ(duringUpload.joinIntoString("\n"),
+              "message (async): " + MakerInfo::noticeLine() +
+                  "\nmessage (async): " + korvo::UpgradeHelpers::deviceNameHelpForThisSystem())
+        << dialogs.describe();
+    EXPECT_EQ(product()->getImage(), patternImage(2 * 512));
+
+    // Once the upload has ended they are the usual boxes again.
+    wizard->keyPressed(juce::KeyPress(juce::KeyPress::F1Key));
+    EXPECT_EQ(dialogs.shown().back().kind, Kind::message);
 }
 
 TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
