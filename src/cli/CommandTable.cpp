@@ -33,7 +33,12 @@ ProgramSpec makeProgram()
         "  PLIM_VIRTUAL_DEVICES     their port names, comma-separated (default \"Quilla 3 mini\")\n"
         "  PLIM_VIRTUAL_SCRIPT      a file of timed plug, unplug and in events for them\n"
         "  PLIM_MIDI_LOG=FILE       append every MIDI message sent or received to FILE\n"
-        "  PLIM_FIRMWARE_SERVER     base URL of the firmware server\n";
+        "  PLIM_FIRMWARE_SERVER     base URL of the firmware server\n"
+        "\n"
+        "Names and paths: read as UTF-8, a byte that is not UTF-8 as U+FFFD. JSON output is\n"
+        "plain ASCII and valid JSON whatever a name holds: control characters are written\n"
+        "\\u00XX, other characters beyond ASCII \\uXXXX. Text output and the traffic log show\n"
+        "a control character in a name or path the same way (\\u0007 for BEL), never raw.\n";
 
     program.commands.push_back({
         "ports",

@@ -2,19 +2,23 @@
 // system in ConsolePosix.cpp and ConsoleWindows.cpp.
 #include "cli/Console.h"
 
+#include "base/OutsideText.h"
+
 #include <iostream>
 #include <string>
 
 namespace Cli::Console
 {
+// Whatever a command forgot, a control character from outside (an escape sequence in a
+// device's name) never reaches the terminal raw; the tool's own line breaks do.
 void out(const juce::String& text)
 {
-    std::cout << text.toStdString() << std::flush;
+    std::cout << OutsideText::printable(text, "\n\r").toStdString() << std::flush;
 }
 
 void err(const juce::String& text)
 {
-    std::cerr << text.toStdString() << std::flush;
+    std::cerr << OutsideText::printable(text, "\n\r").toStdString() << std::flush;
 }
 
 bool readLine(juce::String& line)
@@ -22,7 +26,7 @@ bool readLine(juce::String& line)
     std::string text;
     if (!std::getline(std::cin, text))
         return false;
-    line = juce::String::fromUTF8(text.c_str()).trimCharactersAtEnd("\r");
+    line = OutsideText::fromUtf8(text.data(), text.size()).trimCharactersAtEnd("\r");
     return true;
 }
 } // namespace Cli::Console

@@ -2,6 +2,7 @@
 // editor would save it right after start-up in that mode.
 #include "cli/Commands.h"
 
+#include "base/OutsideText.h"
 #include "cli/Console.h"
 #include "device/MappingFile.h"
 #include "model/CtMap.h"
@@ -11,8 +12,8 @@ namespace Cli
 {
 int runNew(const ParsedCommand& command)
 {
-    const auto path = command.get("FILE.plim");
-    const auto file = fileFromArgument(path);
+    const auto file = fileFromArgument(command.get("FILE.plim"));
+    const auto path = OutsideText::printable(command.get("FILE.plim"));
     if (file.exists() && !command.has("--force"))
         return reportFailure(command, path + " exists (use --force to replace it)");
     if (file.isDirectory())

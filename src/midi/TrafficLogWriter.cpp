@@ -1,6 +1,8 @@
 // Background writer of the MIDI traffic log.
 #include "midi/TrafficLogWriter.h"
 
+#include "base/OutsideText.h"
+
 #include <chrono>
 #include <iostream>
 
@@ -107,7 +109,9 @@ std::string TrafficLogWriter::formatLine(double milliseconds, Direction directio
 
     std::string line(time);
     line += direction == Direction::out ? " out \"" : " in \"";
-    line += portName.toStdString();
+    // One message, one line: a control character in the name is written as the tool
+    // shows it everywhere.
+    line += OutsideText::printable(portName).toStdString();
     line += '"';
     for (int i = 0; i < size; ++i)
     {

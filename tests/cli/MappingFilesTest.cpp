@@ -2,6 +2,7 @@
 // editor's own path (the device state loading the same file in this process).
 #include "PlimProcess.h"
 
+#include "cli/JsonText.h"
 #include "device/MappingFile.h"
 #include "midi/MidiPorts.h"
 #include "model/CtMap.h"
@@ -145,6 +146,78 @@ TEST(CliPorts, JsonHoldsTheTablesFactsPerPort)
         EXPECT_EQ(static_cast<bool>(port["controller"]), e.controller);
         EXPECT_EQ(static_cast<bool>(port["upgradeMode"]), e.upgradeMode);
     }
+}
+
+TEST(CliPorts, NamesFromOutsideCannotBreakTheOutput)
+{
+    // BEL (JUCE's JSON writes it "\a"), an escape sequence that would clear the terminal,
+    // a byte that is not UTF-8, a tab and a carriage return
+    Workspace space;
+    Call call;
+    call.shellScript = "export PLIM_VIRTUAL_DEVICES=\"$(printf 'Bell\\007pad,Esc\\033[2J,"
+                       "Bad\\377name,Tab\\tand\\rreturn')\"\n"
+                       "plim ports --format json; echo '--'; plim ports";
+    const auto run = space.run(call);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = run.rawOut.substr(0, run.rawOut.find("--\n"));
+    const auto text = run.out.fromFirstOccurrenceOf("--\n", false, false);
+    EXPECT_TRUE(PlimTests::isUtf8(run.rawOut)) << run.rawOut;
+    EXPECT_EQ(PlimTests::jsonProblem(json), "") << json;
+
+    struct Case
+    {
+        const char32_t* name; // as JSON carries it
+        const char* shown;    // as the table shows it
+    };
+    const Case cases[] = {
+        {U"Bell\apad", "\"Bell\\u0007pad\""},
+        {U"Esc\x1B[2J", "\"Esc\\u001b[2J\""},
+        {U"Bad\uFFFDname", "\"Bad\xEF\xBF\xBDname\""},
+        {U"Tab\tand\rreturn", "\"Tab\\u0009and\\u000dreturn\""},
+    };
+    juce::var document;
+    ASSERT_TRUE(
+        juce::JSON::parse(juce::String::fromUTF8(json.data(), (int)json.size()), document).wasOk());
+    const auto* ports = document["ports"].getArray();
+    ASSERT_NE(ports, nullptr);
+    ASSERT_EQ(ports->size(), 8);
+    for (int i = 0; i < 4; ++i)
+    {
+        const juce::String name{
+            juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(cases[i].name))};
+        EXPECT_EQ((*ports)[i]["name"].toString(), name) << cases[i].shown;
+        EXPECT_EQ((*ports)[i + 4]["name"].toString(), name) << cases[i].shown;
+        EXPECT_TRUE(lineStarting(text, "  " + juce::String::fromUTF8(cases[i].shown)).isNotEmpty())
+            << cases[i].shown << "\n"
+            << text;
+    }
+    // nothing raw below a blank but the line breaks (JUCE's JSON layout ends lines "\r\n")
+    for (size_t i = 0; i < run.rawOut.size(); ++i)
+    {
+        const auto c = run.rawOut[i];
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' ||
+                    (c == '\r' && run.rawOut[i + 1] == '\n'))
+            << "a raw control character " << static_cast<int>(c) << " at " << i;
+    }
+}
+
+TEST(CliPorts, JsonOfOrdinaryNamesIsLaidOutAsJuceLaysItOut)
+{
+    // the escaping rule changes only what JUCE wrote wrongly: scripts reading the output of
+    // ordinary names see the same bytes as before
+    auto* inner = new juce::DynamicObject();
+    inner->setProperty("name", juce::String::fromUTF8("Caf\xc3\xa9 \"Quilla\" C:\\x"));
+    inner->setProperty("empty", juce::Array<juce::var>());
+    inner->setProperty("id", 108);
+    inner->setProperty("time", 1.25);
+    inner->setProperty("null", juce::var());
+    inner->setProperty("yes", true);
+    auto* root = new juce::DynamicObject();
+    root->setProperty("ports", juce::Array<juce::var>{juce::var(inner), 1, "two"});
+    root->setProperty("none", new juce::DynamicObject());
+    const juce::var document(root);
+    for (const bool oneLine : {false, true})
+        EXPECT_EQ(Cli::toJson(document, oneLine), juce::JSON::toString(document, oneLine));
 }
 
 TEST(CliPorts, NoPortsAtAll)
@@ -303,6 +376,34 @@ TEST(CliShow, JsonCarriesTheSameAsTheTable)
     EXPECT_EQ(keys["settings"]["octave"].toString(), "+4");
     EXPECT_EQ(keys["settings"]["curve"].toString(), "Curve 3");
     EXPECT_EQ("block: " + json["block"].toString(), lineStarting(text.out, "block: "));
+}
+
+TEST(CliShow, PathsFromOutsideCannotBreakTheOutput)
+{
+    Workspace space;
+    const juce::String bell = "bell\a.plim", esc = "esc\x1b[2J.plim";
+    auto run = space.run({"new", esc});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Wrote esc\\u001b[2J.plim (User Defined (MCP)).\n");
+    ASSERT_TRUE(space.file(esc).moveFileTo(space.file(bell)));
+
+    run = space.run({"show", bell, "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(PlimTests::jsonProblem(run.rawOut), "") << run.out;
+    EXPECT_TRUE(run.out.contains("\"file\": \"bell\\u0007.plim\"")) << run.out;
+
+    run = space.run({"show", bell});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.startsWith("file: bell\\u0007.plim\n")) << run.out;
+
+    // a name that is not UTF-8 cannot be opened by that name, and says so readably
+    Call call;
+    call.shellScript = "plim show \"$(printf 'bad\\377\\033.plim')\"";
+    run = space.run(call);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(PlimTests::isUtf8(run.rawErr)) << run.rawErr;
+    EXPECT_EQ(run.err, juce::String::fromUTF8("plim show: Could not load mapping data: "
+                                              "bad\xEF\xBF\xBD\\u001b.plim\n"));
 }
 
 TEST(CliShow, FilesThatAreNotMappingsFailWithTheEditorsText)

@@ -112,6 +112,12 @@ TEST(TrafficLogLines, HaveTheExactForm)
          " Odd \"name\" ",
          {0x0A, 0xAB, 0xCD},
          "7.000 in \" Odd \"name\" \" 0A AB CD\n"},
+        // one message, one line: control characters in the name are shown as plim shows them
+        {2.5,
+         Direction::in,
+         "Bell\a\x1b[2J\nnext",
+         {0xB0, 0x01, 0x40},
+         "2.500 in \"Bell\\u0007\\u001b[2J\\u000anext\" B0 01 40\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TrafficLogWriter::formatLine(c.ms, c.direction, c.port, c.bytes.data(),
