@@ -154,7 +154,10 @@ ProgramSpec makeProgram()
          {"--force", {}, "replace the file if it exists"}},
         {},
         "Mode names may be written in any letter case, with '-' for a blank\n"
-        "(e.g. --mode pro-tools).",
+        "(e.g. --mode pro-tools). The file is written as the editor's Save File writes it:\n"
+        "in one step, through a symbolic link to its target, with the permissions of the\n"
+        "file it replaces. A folder, named pipe or device is never replaced, and a failure\n"
+        "says why (\"Failed to write mapping file: FILE: permission denied\").",
         runNew,
     });
     return program;

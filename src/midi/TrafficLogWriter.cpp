@@ -1,8 +1,10 @@
 // Background writer of the MIDI traffic log.
 #include "midi/TrafficLogWriter.h"
 
+#include "base/OutputFile.h"
 #include "base/OutsideText.h"
 
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 
@@ -26,7 +28,10 @@ TrafficLogWriter::TrafficLogWriter(const juce::File& logFile, Clock logClock)
     stream = std::fopen(file.getFullPathName().toRawUTF8(), "a");
     if (stream == nullptr)
     {
-        std::cerr << "MIDI traffic log: cannot write to " << file.getFullPathName() << '\n';
+        const auto why =
+            OutputFile::failure(std::generic_category().default_error_condition(errno)).reason();
+        std::cerr << "MIDI traffic log: cannot write to "
+                  << OutsideText::printable(file.getFullPathName()) << ": " << why << '\n';
         return;
     }
     writer = std::thread([this] { writeUntilStopped(); });

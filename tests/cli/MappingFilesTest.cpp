@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using PlimTests::Call;
@@ -471,5 +473,116 @@ TEST(CliNew, KeepsExistingFilesUnlessForced)
 
     run = space.run({"new", "no/such/folder/x.plim"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "plim new: Failed to write mapping file: no/such/folder/x.plim\n");
+    EXPECT_EQ(run.err,
+              "plim new: Failed to write mapping file: no/such/folder/x.plim: no such folder\n");
+}
+
+TEST(CliNew, WritesThroughLinksKeepsPermissionsAndRefusesWhatIsNotAFile)
+{
+    Workspace space;
+    auto lstatOf = [&](const juce::String& name)
+    {
+        struct stat info = {};
+        ::lstat(space.file(name).getFullPathName().toRawUTF8(), &info);
+        return info;
+    };
+    auto holdsAMap = [&](const juce::String& name)
+    {
+        juce::ValueTree written;
+        return MappingFile::read(space.file(name), written).wasOk();
+    };
+
+    // a 0600 file stays 0600
+    ASSERT_TRUE(space.file("private.plim").replaceWithText("old"));
+    ASSERT_EQ(::chmod(space.file("private.plim").getFullPathName().toRawUTF8(), 0600), 0);
+    auto run = space.run({"new", "private.plim", "--force"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lstatOf("private.plim").st_mode & 07777, 0600u);
+    EXPECT_TRUE(holdsAMap("private.plim"));
+
+    // a link stays a link and its target gets the map
+    ASSERT_TRUE(space.file("target.plim").replaceWithText("old"));
+    ASSERT_EQ(::symlink("target.plim", space.file("link.plim").getFullPathName().toRawUTF8()), 0);
+    run = space.run({"new", "link.plim", "--force"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(S_ISLNK(lstatOf("link.plim").st_mode));
+    EXPECT_TRUE(holdsAMap("target.plim"));
+
+    // the longest name a folder can hold
+    const auto longest = juce::String::repeatedString("m", 250) + ".plim";
+    run = space.run({"new", longest});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(holdsAMap(longest));
+
+    // what is not a regular file is refused and left as it is
+    ASSERT_EQ(::mkfifo(space.file("pipe.plim").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE(space.file("folder.plim").createDirectory());
+    ASSERT_EQ(::symlink("/dev/null", space.file("null.plim").getFullPathName().toRawUTF8()), 0);
+    const bool haveDevice = ::mknod(space.file("device.plim").getFullPathName().toRawUTF8(),
+                                    S_IFCHR | 0600, makedev(1, 3)) == 0; // only root may make one
+    const std::pair<const char*, const char*> refused[] = {
+        {"pipe.plim", "not a regular file"},
+        {"null.plim", "not a regular file"},
+        {"device.plim", "not a regular file"},
+        {"folder.plim", "a folder has that name"},
+    };
+    for (const auto& [name, reason] : refused)
+    {
+        if (juce::String(name) == "device.plim" && !haveDevice)
+            continue;
+        const auto before = lstatOf(name);
+        run = space.run({"new", name, "--force"});
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_EQ(run.err, juce::String("plim new: Failed to write mapping file: ") + name + ": " +
+                               reason + "\n");
+        const auto after = lstatOf(name);
+        EXPECT_EQ(after.st_mode, before.st_mode) << name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+    }
+    EXPECT_EQ(
+        space.getFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories, ".plim-*"), 0)
+        << "no temporary file is left behind";
+}
+
+TEST(CliNew, SaysWhyAWriteFailed)
+{
+    // Each case is a shell script; 77 means the machine cannot set the case up.
+    struct Case
+    {
+        const char* why;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"name too long", "plim new \"$(printf '%0256d' 0).plim\""},
+        {"no such folder", "plim new missing/x.plim"},
+        {"permission denied",
+         // root may write anywhere: the run is then nobody's
+         "mkdir locked; if [ \"$(id -u)\" = 0 ]; then "
+         "command -v setpriv >/dev/null || exit 77; "
+         "exec setpriv --reuid=65534 --regid=65534 --clear-groups plim new locked/x.plim; "
+         "else chmod 555 locked; exec plim new locked/x.plim; fi"},
+        {"read-only file system",
+         "mkdir ro; exec unshare -m sh -c 'mount -t tmpfs -o ro tmpfs ro 2>/dev/null || exit 77; "
+         "plim new ro/x.plim'"},
+        {"no space left",
+         "mkdir full; exec unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs full 2>/dev/null "
+         "|| exit 77; head -c 65536 /dev/zero > full/fill 2>/dev/null || true; "
+         "plim new full/x.plim'"},
+    };
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        space.getFolder().setExecutePermission(true); // nobody must reach the folder
+        Call call;
+        call.shellScript = c.script;
+        const auto run = space.run(call);
+        if (run.exitCode == 77)
+        {
+            std::cout << "[ SKIPPED  ] " << c.why << ": cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.why << "\n" << run.err;
+        EXPECT_TRUE(run.err.startsWith("plim new: Failed to write mapping file: ")) << run.err;
+        EXPECT_TRUE(run.err.endsWith(juce::String(": ") + c.why + "\n")) << run.err;
+    }
 }

@@ -212,12 +212,25 @@ TEST(TrafficLogFile, LinesStayWholeAndTimedInOrderUnderConcurrentSenders)
     }
 }
 
-TEST(TrafficLogFile, UnwritablePathLeavesTheLogOff)
+TEST(TrafficLogFile, UnwritablePathLeavesTheLogOffAndSaysWhy)
 {
-    TrafficLogWriter writer(juce::File("/proc/no-such-dir/midi.log"));
-    EXPECT_FALSE(writer.isOpen());
-    writer.record(Direction::out, "Quilla 3 mini", juce::MidiMessage(0x8F, 0x7F, 0x7F));
-    writer.flush(); // returns at once instead of waiting for a writer that never runs
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE(folder.getFile().createDirectory());
+    const std::pair<juce::File, std::string> cases[] = {
+        {juce::File("/proc/no-such-dir/midi.log"), "no such folder"},
+        {folder.getFile(), "a folder has that name"},
+    };
+    for (const auto& [file, why] : cases)
+    {
+        testing::internal::CaptureStderr();
+        TrafficLogWriter writer(file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "MIDI traffic log: cannot write to " +
+                                                              file.getFullPathName().toStdString() +
+                                                              ": " + why + "\n");
+        EXPECT_FALSE(writer.isOpen());
+        writer.record(Direction::out, "Quilla 3 mini", juce::MidiMessage(0x8F, 0x7F, 0x7F));
+        writer.flush(); // returns at once instead of waiting for a writer that never runs
+    }
 }
 
 TEST(TrafficLogFile, WriterWritesEverythingWhenDestroyed)
