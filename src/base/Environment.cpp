@@ -1,6 +1,8 @@
 // Reading the environment.
 #include "base/Environment.h"
 
+#include "base/OutsideText.h"
+
 #include <cstdlib>
 
 namespace Environment
@@ -8,7 +10,7 @@ namespace Environment
 std::optional<juce::String> get(const char* name)
 {
     if (const char* value = std::getenv(name))
-        return juce::String::fromUTF8(value);
+        return OutsideText::fromUtf8(value);
     return std::nullopt;
 }
 

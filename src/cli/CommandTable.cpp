@@ -33,7 +33,12 @@ ProgramSpec makeProgram()
         "  PLIM_VIRTUAL_DEVICES     their port names, comma-separated (default \"Quilla 3 mini\")\n"
         "  PLIM_VIRTUAL_SCRIPT      a file of timed plug, unplug and in events for them\n"
         "  PLIM_MIDI_LOG=FILE       append every MIDI message sent or received to FILE\n"
-        "  PLIM_FIRMWARE_SERVER     base URL of the firmware server\n";
+        "  PLIM_FIRMWARE_SERVER     base URL of the firmware server\n"
+        "\n"
+        "Names and paths: read as UTF-8, a byte that is not UTF-8 as U+FFFD. JSON output is\n"
+        "plain ASCII and valid JSON whatever a name holds: control characters are written\n"
+        "\\u00XX, other characters beyond ASCII \\uXXXX. Text output and the traffic log show\n"
+        "a control character in a name or path the same way (\\u0007 for BEL), never raw.\n";
 
     program.commands.push_back({
         "ports",
@@ -162,7 +167,10 @@ ProgramSpec makeProgram()
          {"--force", {}, "replace the file if it exists"}},
         {},
         "Mode names may be written in any letter case, with '-' for a blank\n"
-        "(e.g. --mode pro-tools).",
+        "(e.g. --mode pro-tools). The file is written as the editor's Save File writes it:\n"
+        "in one step, through a symbolic link to its target, with the permissions of the\n"
+        "file it replaces. A folder, named pipe or device is never replaced, and a failure\n"
+        "says why (\"Failed to write mapping file: FILE: permission denied\").",
         runNew,
     });
     return program;

@@ -3,6 +3,7 @@
 // ConsoleWindows.cpp.
 #include "cli/Console.h"
 
+#include "base/OutsideText.h"
 #include "cli/Interrupts.h"
 
 #include <atomic>
@@ -17,7 +18,10 @@ void writeTo(int stream, std::atomic<bool>& gone, const juce::String& text)
 {
     if (gone.load() || text.isEmpty())
         return;
-    const auto written = Platform::write(stream, text.toStdString());
+    // Whatever a command forgot, a control character from outside (an escape sequence in
+    // a device's name) never reaches the terminal raw; the tool's own line breaks do.
+    const auto written =
+        Platform::write(stream, OutsideText::printable(text, "\n\r").toStdString());
     if (written == Platform::Written::all || gone.exchange(true))
         return;
     if (written == Platform::Written::readerGone)

@@ -2,6 +2,8 @@
 // Linux and macOS.
 #include "cli/Console.h"
 
+#include "base/OutsideText.h"
+
 #if !JUCE_WINDOWS
 #include <cerrno>
 #include <poll.h>
@@ -47,7 +49,7 @@ bool readLine(juce::String& line, const std::function<bool()>& giveUp)
             break;
         text += c;
     }
-    line = juce::String::fromUTF8(text.c_str()).trimCharactersAtEnd("\r");
+    line = OutsideText::fromUtf8(text.data(), text.size()).trimCharactersAtEnd("\r");
     return true;
 }
 

@@ -2,6 +2,8 @@
 // Windows.
 #include "cli/Console.h"
 
+#include "base/OutsideText.h"
+
 #if JUCE_WINDOWS
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +27,7 @@ bool readLine(juce::String& line, const std::function<bool()>&)
     std::string text;
     if (!std::getline(std::cin, text))
         return false;
-    line = juce::String::fromUTF8(text.c_str()).trimCharactersAtEnd("\r");
+    line = OutsideText::fromUtf8(text.data(), text.size()).trimCharactersAtEnd("\r");
     return true;
 }
 

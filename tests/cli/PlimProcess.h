@@ -23,6 +23,9 @@ struct Run
     int killedBy = 0;
     juce::String out;
     juce::String err;
+    /** The bytes as written, for what only they show (valid UTF-8 or not). */
+    std::string rawOut;
+    std::string rawErr;
 };
 
 struct Call
@@ -87,4 +90,12 @@ private:
 
 /** "E0 00 7F" */
 juce::String hex(const std::vector<std::uint8_t>& bytes);
+
+/** Why the text is not JSON as RFC 8259 has it (only its strings are checked strictly:
+    no raw control character, no escape but \" \\ \/ \b \f \n \r \t \uXXXX;
+    the rest JUCE's parser reads), or an empty string. */
+std::string jsonProblem(const std::string& text);
+
+/** Whether the bytes are UTF-8 through and through. */
+bool isUtf8(const std::string& bytes);
 } // namespace PlimTests

@@ -284,7 +284,7 @@ TEST_F(EditorTest, SaveFailureIsReported)
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Save Mapping");
-    EXPECT_EQ(boxes[0].text, "Failed to write mapping file");
+    EXPECT_EQ(boxes[0].text, "Failed to write mapping file: no such folder");
 }
 
 TEST_F(EditorTest, FirstFunctionKeyOpensTheAboutBoxWithoutBlocking)
