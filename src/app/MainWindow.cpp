@@ -58,8 +58,10 @@ bool MainApp::initializeApplication()
 void MainApp::shutdown()
 {
     mainWindow = nullptr;
-    StartUp::releaseDeviceState();
+    // With the window gone, a new start must find no running instance: the lock goes
+    // before the settings file is written.
     instance = nullptr;
+    StartUp::releaseDeviceState();
 }
 
 void MainApp::anotherInstanceStarted(const juce::String&)
