@@ -7,6 +7,28 @@
 
 namespace Environment
 {
+namespace
+{
+bool isPlaceholder(const juce::String& value)
+{
+    return value.isNotEmpty() && value == value.toUpperCase();
+}
+} // namespace
+
+juce::String helpTag(const Variable& variable)
+{
+    const juce::String value(variable.value);
+    return juce::String(variable.name) + (value.isEmpty() ? "" : "=" + value);
+}
+
+juce::String readmeTag(const Variable& variable)
+{
+    const juce::String value(variable.value);
+    if (!isPlaceholder(value))
+        return helpTag(variable);
+    return juce::String(variable.name) + "=<" + value.toLowerCase() + ">";
+}
+
 std::optional<juce::String> get(const char* name)
 {
     if (const char* value = std::getenv(name))

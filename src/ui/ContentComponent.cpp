@@ -38,7 +38,6 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
     prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
     keyboard3 = loadImage(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
     keyboard4 = loadImage(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
-    tooltipWindow.setMillisecondsBeforeTipAppears(0);
 
     addAndMakeVisible(panel);
     const int panelChildren = panel.getNumChildComponents();

@@ -149,7 +149,6 @@ private:
     static const AttributeRow attributeRows[];
 
     DeviceState& state;
-    juce::TooltipWindow tooltipWindow{nullptr, 700};
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
     juce::Image prodLogo;

@@ -1,6 +1,7 @@
 // The command line of plim: help pages made from the command table, and the
 // exit code 2 with a message on stderr for every kind of mistake.
 #include "PlimProcess.h"
+#include "base/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,14 @@ TEST(CliHelp, ProgramHelpListsEveryCommand)
         EXPECT_TRUE(run.err.isEmpty());
         for (auto command : {"ports", "show", "send", "upgrade", "monitor", "new"})
             EXPECT_TRUE(run.out.contains("\n  " + juce::String(command) + " ")) << command;
-        EXPECT_TRUE(run.out.contains("PLIM_MIDI=virtual"));
+        // Every variable of the environment's table, as a row: name, then its line.
+        for (const auto& variable : Environment::variables)
+        {
+            const auto row = run.out.fromFirstOccurrenceOf(
+                "\n  " + Environment::helpTag(variable) + "  ", false, false);
+            EXPECT_TRUE(row.trimStart().startsWith(variable.brief)) << variable.name << "\n"
+                                                                    << run.out;
+        }
     }
 }
 
