@@ -7,13 +7,15 @@
 # repository. Debian ships no MinGW builds of the two, and its JUCE has their
 # bundled copies removed. The sources come through a private deb-src list and
 # private apt state, so the system's apt configuration stays as it is. A second
-# run finds everything in place and does nothing. Prints the deps folder last.
+# run finds everything in place and does nothing. Prints last the folder that
+# holds the libraries' include/ and lib/ (deps-dir/prefix), which the build
+# takes as PLIM_WIN_DEPS.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 deps="$(realpath -m "${1:-${XDG_CACHE_HOME:-$HOME/.cache}/quilla-mini-plim/win64-deps}")"
 # Bumped whenever the way the libraries are built changes, so a cache made the
 # old way is rebuilt.
-recipe="quilla-mini-plim win64 deps 1"
+recipe="quilla-mini-plim win64 deps 2"
 
 packages=(
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
@@ -36,7 +38,7 @@ if ((${#missing[@]})); then
 fi
 
 if [ -f "$deps/stamp" ] && [ "$(cat "$deps/stamp")" = "$recipe" ]; then
-    echo "$deps"
+    echo "$deps/prefix"
     exit 0
 fi
 
@@ -44,6 +46,7 @@ fi
 # The sources, from the Debian archives this machine already uses
 
 mkdir -p "$deps"
+rm -f "$deps/stamp"
 work="$(mktemp -d "${TMPDIR:-/tmp}/plim-win64-deps.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/parts" "$work/src"
@@ -127,6 +130,9 @@ build cmake -S "$work/src/libjpeg-turbo" -B "$work/build-jpeg" "${cross[@]}" \
     -DCMAKE_INSTALL_LIBDIR="$prefix/lib" >&2
 build cmake --build "$work/build-jpeg" -j "$jobs" >&2
 build cmake --install "$work/build-jpeg" >&2
+# Debian's libjpeg development package also carries the private declarations,
+# which JUCE reads (it asks for JPEG_INTERNALS).
+install -m 644 "$work/src/libjpeg-turbo/jpegint.h" "$prefix/include/"
 
 # The library is built with its own `typedef unsigned char boolean`, which its
 # Windows jconfig.h skips once rpcndr.h has been read. JUCE reads jpeglib.h
@@ -142,4 +148,4 @@ done
 cp "$work/versions" "$deps/versions"
 echo "$recipe" >"$deps/stamp"
 echo "Built: $(tr '\n' ' ' <"$deps/versions")" >&2
-echo "$deps"
+echo "$prefix"
