@@ -9,16 +9,20 @@ namespace Cli::Console
 {
 void out(const juce::String& text)
 {
-    std::cout << text.toStdString() << std::flush;
+    if (!writeToConsoleWindow(text, false))
+        std::cout << text.toStdString() << std::flush;
 }
 
 void err(const juce::String& text)
 {
-    std::cerr << text.toStdString() << std::flush;
+    if (!writeToConsoleWindow(text, true))
+        std::cerr << text.toStdString() << std::flush;
 }
 
 bool readLine(juce::String& line)
 {
+    if (bool ended = false; readLineFromConsoleWindow(line, ended))
+        return !ended;
     std::string text;
     if (!std::getline(std::cin, text))
         return false;

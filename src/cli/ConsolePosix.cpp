@@ -15,5 +15,16 @@ bool stdinIsTerminal()
 {
     return isatty(STDIN_FILENO) == 1;
 }
+
+// Terminals here take UTF-8 bytes like pipes and files.
+bool writeToConsoleWindow(const juce::String&, bool)
+{
+    return false;
+}
+
+bool readLineFromConsoleWindow(juce::String&, bool&)
+{
+    return false;
+}
 } // namespace Cli::Console
 #endif
