@@ -44,3 +44,43 @@ endfunction()
 plim_windows_resources(QuillaMiniPlim "${PLIM_RC_PRODUCT}")
 plim_windows_resources(plim "${PLIM_RC_PRODUCT} command-line tool")
 plim_windows_resources(plim-docgen "Writer of plim's manual page and completion")
+
+#==============================================================================
+# Installing: both programs side by side in one folder under Program Files (the
+# install rules of src/ put them at the top, CMAKE_INSTALL_BINDIR being "."),
+# with the notices; CPack makes of that the NSIS installer, which adds a
+# Start-menu entry for the editor and an entry with an uninstaller in Windows'
+# list of apps, and a portable zip (scripts/package-windows.sh).
+install(FILES ${PLIM_WINDOWS_DIST}/copyright.txt DESTINATION .)
+
+set(PLIM_PACKAGE_NAME quilla-mini-plim)
+set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_PACKAGE_NAME "${PLIM_RC_PRODUCT}")
+set(CPACK_PACKAGE_VENDOR "${PLIM_RC_VENDOR}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for the Quilla 3 mini and Quilla 4 mini MIDI controllers")
+set(CPACK_PACKAGE_FILE_NAME ${PLIM_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "${PLIM_RC_PRODUCT}")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "${PLIM_RC_PRODUCT}")
+set(CPACK_PACKAGE_EXECUTABLES QuillaMiniPlim "${PLIM_RC_PRODUCT}")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# Also the default Start-menu folder: one name across versions.
+set(CPACK_NSIS_PACKAGE_NAME "${PLIM_RC_PRODUCT}")
+set(CPACK_NSIS_DISPLAY_NAME "${PLIM_RC_PRODUCT}")
+set(CPACK_NSIS_MUI_ICON ${PLIM_WINDOWS_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${PLIM_WINDOWS_ICON})
+set(CPACK_NSIS_INSTALLED_ICON_NAME QuillaMiniPlim.exe)
+set(CPACK_NSIS_URL_INFO_ABOUT "https://www.korvo-audio.example/")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+# The programs' own folder is left off the PATH: CPack's PATH editing can cut a
+# long PATH short.
+set(CPACK_NSIS_MODIFY_PATH OFF)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# A 64-bit installer, as the programs are: it also writes the 64-bit registry.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+include(CPack)

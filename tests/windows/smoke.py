@@ -9,7 +9,9 @@ folder whose name has non-ASCII letters, and compares what the two print (line
 ends aside), their exit codes, the files they write and the MIDI messages in
 their traffic logs (times aside). The editor's window has to open. Wine runs
 in a prefix of its own, first started with the Xvfb display, as JUCE needs.
-Ends with the line "N passed, N failed"; exits 1 when a case failed.
+With --installer, the installer has to install silently (/S) the programs, a
+Start-menu entry and an entry in Windows' list of apps, and its uninstaller has
+to take them away again. Ends with the line "N passed, N failed"; exits 1 when a case failed.
 
 Standard library and ../e2e/plimharness.py only.
 """
@@ -255,11 +257,52 @@ def editor_window(sides, harness):
     return check
 
 
+def installer(sides, path):
+    def check():
+        env = sides.environment("windows", {})
+        wine = lambda *args: subprocess.run([WINE_RUN, *args], env=env, capture_output=True,
+                                            timeout=300)
+        drive = os.path.join(sides.prefix, "drive_c")
+        folder = os.path.join(drive, "Program Files", "Quilla mini Plim")
+        menu = os.path.join(drive, "ProgramData", "Microsoft", "Windows", "Start Menu",
+                            "Programs", "Quilla mini Plim", "Quilla mini Plim.lnk")
+        key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quilla mini Plim"
+        problems = []
+        if wine(path, "/S").returncode != 0:
+            return ["the silent install failed"]
+        for name in ("QuillaMiniPlim.exe", "plim.exe", "Uninstall.exe", "copyright.txt"):
+            if not os.path.isfile(os.path.join(folder, name)):
+                problems.append(f"not installed: {name}")
+        if not os.path.isfile(menu):
+            problems.append("no Start-menu entry for the editor")
+        listed = text(wine("reg", "query", key).stdout)
+        for value in ("DisplayName", "UninstallString", "DisplayIcon", "DisplayVersion"):
+            if value not in listed:
+                problems.append(f"the apps list lacks {value}: {listed}")
+        installed = wine(os.path.join(folder, "plim.exe"), "ports")
+        if installed.returncode != 0 or b"Quilla 3 mini" not in installed.stdout:
+            problems.append(f"the installed plim does not run: {text(installed.stderr)}")
+        if wine(os.path.join(folder, "Uninstall.exe"), "/S").returncode != 0:
+            return problems + ["the silent uninstall failed"]
+        # The uninstaller goes on from a copy of itself in the temporary folder.
+        try:
+            plimharness.wait_until(lambda: not os.path.exists(folder), 60, "the uninstall")
+        except plimharness.HarnessError as error:
+            problems.append(str(error))
+        if os.path.exists(menu):
+            problems.append("the Start-menu entry is left after the uninstall")
+        if wine("reg", "query", key).returncode == 0:
+            problems.append("the apps list still has the program after the uninstall")
+        return problems
+    return check
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--win-build", required=True)
     parser.add_argument("--linux-plim", required=True)
     parser.add_argument("--workdir", required=True)
+    parser.add_argument("--installer", default="", help="the NSIS installer to try, if any")
     args = parser.parse_args()
     if os.path.isdir(args.workdir):
         shutil.rmtree(args.workdir)
@@ -275,6 +318,8 @@ def main():
         print(f"(Wine prefix made in {time.monotonic() - started:.0f} s)")
         run_cases(sides, checks)
         checks.case("the editor's window opens", editor_window(sides, harness))
+        if args.installer:
+            checks.case("silent install and uninstall", installer(sides, args.installer))
         subprocess.run(["/usr/lib/wine/wineserver", "-k"], env=sides.environment("windows", {}),
                        capture_output=True, timeout=60)
     print(f"{checks.passed} passed, {checks.failed} failed")
