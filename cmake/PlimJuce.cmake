@@ -23,20 +23,25 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     pkg_check_modules(PLIM_SYSLIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib libcurl)
     pkg_check_modules(PLIM_GUILIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa)
 elseif(PLIM_WINDOWS)
-    # Debian's JUCE leaves out its bundled zlib, libpng and libjpeg here too:
-    # zlib comes from the MinGW sysroot, libpng and libjpeg from the folder that
-    # scripts/windows-toolchain.sh builds them into. Static archives only, so the
-    # programs need no DLL beside Windows' own.
-    set(PLIM_WIN_DEPS "" CACHE PATH
-        "Folder with static libpng and libjpeg for Windows (made by scripts/windows-toolchain.sh)")
-    find_path(PLIM_ZLIB_INCLUDE_DIR zlib.h REQUIRED)
-    find_library(PLIM_ZLIB_LIBRARY NAMES libz.a REQUIRED)
-    find_path(PLIM_IMAGE_INCLUDE_DIR NAMES png.h jpeglib.h PATHS ${PLIM_WIN_DEPS}/include
-        NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-    find_library(PLIM_PNG_LIBRARY NAMES libpng16.a PATHS ${PLIM_WIN_DEPS}/lib
-        NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-    find_library(PLIM_JPEG_LIBRARY NAMES libjpeg.a PATHS ${PLIM_WIN_DEPS}/lib
-        NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    set(PLIM_WINDOWS_IMAGE_LIBS OFF)
+    if(NOT EXISTS ${JUCE_MODULES_DIR}/juce_graphics/image_formats/pnglib)
+        # Debian's JUCE leaves out its bundled zlib, libpng and libjpeg here too
+        # (upstream JUCE compiles its own): zlib comes from the MinGW sysroot,
+        # libpng and libjpeg from the folder scripts/windows-toolchain.sh builds
+        # them into. Static archives only, so the programs need no DLL beside
+        # Windows' own.
+        set(PLIM_WINDOWS_IMAGE_LIBS ON)
+        set(PLIM_WIN_DEPS "" CACHE PATH
+            "Folder with static libpng and libjpeg for Windows (made by scripts/windows-toolchain.sh)")
+        find_path(PLIM_ZLIB_INCLUDE_DIR zlib.h REQUIRED)
+        find_library(PLIM_ZLIB_LIBRARY NAMES libz.a REQUIRED)
+        find_path(PLIM_IMAGE_INCLUDE_DIR NAMES png.h jpeglib.h PATHS ${PLIM_WIN_DEPS}/include
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+        find_library(PLIM_PNG_LIBRARY NAMES libpng16.a PATHS ${PLIM_WIN_DEPS}/lib
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+        find_library(PLIM_JPEG_LIBRARY NAMES libjpeg.a PATHS ${PLIM_WIN_DEPS}/lib
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    endif()
     if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
         # Programs the build runs (plim-docgen) run under Wine, in a Wine prefix
         # of the build tree's own.
@@ -77,7 +82,7 @@ target_compile_definitions(plim_juce PUBLIC
 if(PLIM_LINUX)
     target_link_libraries(plim_juce PUBLIC
         PkgConfig::PLIM_SYSLIBS PkgConfig::PLIM_GUILIBS Threads::Threads ${CMAKE_DL_LIBS} rt)
-elseif(PLIM_WINDOWS)
+elseif(PLIM_WINDOWS_IMAGE_LIBS)
     # JUCE's modules add the Windows system libraries they use themselves.
     target_include_directories(plim_juce SYSTEM PRIVATE ${PLIM_IMAGE_INCLUDE_DIR} ${PLIM_ZLIB_INCLUDE_DIR})
     target_link_libraries(plim_juce PUBLIC
