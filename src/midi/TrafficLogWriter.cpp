@@ -25,7 +25,9 @@ TrafficLogWriter::TrafficLogWriter(const juce::File& logFile, Clock logClock)
         };
     }
     file.getParentDirectory().createDirectory();
-    stream = std::fopen(file.getFullPathName().toRawUTF8(), "a");
+    // Binary: the log has the same bytes on every system, without Windows' CR before each LF.
+    // Its name is UTF-8, which Windows takes from the program's manifest.
+    stream = std::fopen(file.getFullPathName().toRawUTF8(), "ab");
     if (stream == nullptr)
     {
         const auto why =
