@@ -3,6 +3,7 @@
 // (identify, upgrade-mode request, the port the product then shows, upload, closing reset);
 // this command obtains and checks the image, asks for confirmation and shows what the
 // session reports.
+#include "base/OutsideText.h"
 #include "cli/Commands.h"
 
 #include "catalogue/FirmwareCatalogue.h"
@@ -43,7 +44,7 @@ juce::Result imageFromDisk(const juce::String& path, const juce::String& checksu
                            korvo::UpgradeSession& session, Image& image)
 {
     image.file = fileFromArgument(path);
-    image.label = image.file.getFileName();
+    image.label = OutsideText::printable(image.file.getFileName());
     image.checksum = checksum;
     if (!image.file.existsAsFile())
         return juce::Result::fail(path + ": file does not exist");
@@ -85,7 +86,8 @@ juce::Result imageFromServer(const korvo::Product& product, const juce::String& 
     }
 
     const auto entry = catalogue.getChild(index);
-    image.label = entry["name"].toString() + " V" + entry["version"].toString();
+    image.label =
+        OutsideText::printable(entry["name"].toString() + " V" + entry["version"].toString());
     image.checksum = korvo::FirmwareCatalogue::publishedChecksum(entry);
     Console::out("Downloading " + image.label + "...\n");
     if (auto downloaded = korvo::FirmwareDownload::download(
@@ -240,7 +242,8 @@ juce::String howToFinish(const korvo::Product& product)
     return "The upload was stopped before the whole image was written, and the " +
            product.getName() +
            " is sent back to normal. To finish the upgrade, run plim upgrade again; if the "
-           "product then shows only its \"" + juce::String(korvo::upgradePortText) +
+           "product then shows only its \"" +
+           juce::String(korvo::upgradePortText) +
            "\" ports, run plim upgrade --rescue --product \"" + product.getName() +
            "\" with the same image.";
 }
@@ -364,6 +367,8 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
     if (auto started = session.startRescue(product, command.get("--port")); started.failed())
         return reportFailure(command, started.getErrorMessage());
     const auto port = session.getRescuePort();
+    // Shown as every name from outside is shown: control characters escaped.
+    const auto shownPort = OutsideText::printable(port);
 
     // The image, obtained and checked before the product is touched.
     Image image;
@@ -374,14 +379,14 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
         return reportFailure(command, obtained.getErrorMessage());
 
     if (!command.has("--yes") &&
-        !confirmed("Rescue the " + product.getName() + " in firmware upgrade mode on \"" + port +
-                       "\" with " + image.label + "?",
+        !confirmed("Rescue the " + product.getName() + " in firmware upgrade mode on \"" +
+                       shownPort + "\" with " + image.label + "?",
                    [&interrupts] { return interrupts.interrupted(); }))
         return interrupts.interrupted() ? endInterrupted(session, false)
                                         : reportFailure(command, "Firmware upgrade cancelled.");
 
-    Console::out("Rescuing the " + product.getName() + " in firmware upgrade mode on \"" + port +
-                 "\" with " + image.label + " (" +
+    Console::out("Rescuing the " + product.getName() + " in firmware upgrade mode on \"" +
+                 shownPort + "\" with " + image.label + " (" +
                  juce::String(session.getEngine().getImageSize()) + " bytes).\n");
     const ClosingReset closingReset{session};
     return uploadThrough(command, session, port, progress, interrupts);
@@ -404,8 +409,10 @@ int runUpgrade(const ParsedCommand& command)
     const auto outputs = ports.getOutputNames();
     if (!outputs.contains(port))
         return reportFailure(
-            command, withRescueHint(juce::Result::fail(port + ": device does not exist"), ports)
-                         .getErrorMessage());
+            command,
+            withRescueHint(
+                juce::Result::fail(OutsideText::printable(port) + ": device does not exist"), ports)
+                .getErrorMessage());
 
     InterruptPolicy interrupts(progress);
     korvo::UpgradeSession session(ports, interrupts, settings);
@@ -422,14 +429,16 @@ int runUpgrade(const ParsedCommand& command)
         return reportFailure(command, obtained.getErrorMessage());
 
     const auto product = session.getProduct();
-    if (!command.has("--yes") && !confirmed("Upgrade the firmware of the " + product.getName() +
-                                                " on \"" + port + "\" with " + image.label + "?",
-                                            [&interrupts] { return interrupts.interrupted(); }))
+    if (!command.has("--yes") &&
+        !confirmed("Upgrade the firmware of the " + product.getName() + " on \"" +
+                       OutsideText::printable(port) + "\" with " + image.label + "?",
+                   [&interrupts] { return interrupts.interrupted(); }))
         return interrupts.interrupted() ? endInterrupted(session, false)
                                         : reportFailure(command, "Firmware upgrade cancelled.");
 
-    Console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
-                 " (" + juce::String(session.getEngine().getImageSize()) + " bytes).\n");
+    Console::out("Upgrading the " + product.getName() + " on \"" + OutsideText::printable(port) +
+                 "\" with " + image.label + " (" +
+                 juce::String(session.getEngine().getImageSize()) + " bytes).\n");
     return upgrade(command, session, ports, progress, interrupts);
 }
 } // namespace Cli

@@ -169,6 +169,26 @@ TEST(CliUpgrade, ShowsABarOnATerminalAndPlainLinesElsewhere)
         << "the result starts on a line of its own";
 }
 
+TEST(CliUpgrade, NamesFromOutsideCannotBreakItsLines)
+{
+    // A port name with a line break and an escape sequence: the upgrade runs, and the name is
+    // shown with its control characters escaped.
+    Workspace space;
+    const juce::String image = "quilla_4_mini.bin";
+    writeImage(space, image, 512);
+    PlimTests::Call call;
+    const juce::String port = "Quilla 4 mini \n\x1b[2J";
+    call.args = {"upgrade", "--port", port, "--file", image, "--yes"};
+    call.devices = port;
+
+    const auto run = space.run(call);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(run.out.containsChar('\x1b')) << run.out;
+    EXPECT_TRUE(run.out.contains(
+        "Upgrading the Quilla 4 mini on \"Quilla 4 mini \\u000a\\u001b[2J\" with quilla_4_mini.bin"))
+        << run.out;
+}
+
 TEST(CliUpgrade, AsksBeforeTouchingTheProduct)
 {
     struct Case
