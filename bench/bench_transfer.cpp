@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < transfers; ++i)
     {
         const auto start = std::chrono::steady_clock::now();
-        if (state.sendCurrentMapping().failed())
+        if (state.sendCurrentMapping(*hub).failed())
         {
             std::fprintf(stderr, "transfer failed\n");
             return 1;

@@ -47,7 +47,8 @@ int run()
     file.getFile().replaceWithData(image.getData(), image.getSize());
 
     QuietOwner owner;
-    korvo::UploadEngine engine(owner, 108, korvo::UploadEngine::defaultSliceMilliseconds, true);
+    korvo::UploadEngine engine(*hub, owner, 108, korvo::UploadEngine::defaultSliceMilliseconds,
+                               true);
     engine.start(EmulatedUpgradeProduct::upgradePortName);
     engine.openProgram(file.getFile());
 

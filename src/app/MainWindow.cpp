@@ -77,7 +77,7 @@ void MainApp::anotherInstanceStarted(const juce::String&)
 void MainApp::systemRequestedQuit()
 {
     // Quitting in the middle of a firmware upload would leave the product half-written.
-    if (korvo::FirmwareUpgrade::refuseToCloseWhileUploading())
+    if (korvo::FirmwareUpgrade::refuseToCloseWhileUploading(UserDialogs::get()))
         return;
     // Escape, the close button and the quit command come here; a quit from outside
     // (SIGINT, the session ending) ends the loop without asking.

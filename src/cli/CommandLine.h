@@ -44,6 +44,8 @@ struct ArgumentSpec
 };
 
 struct ParsedCommand;
+/** What the program hands every command it runs (see Commands.h). */
+class CommandContext;
 
 struct CommandSpec
 {
@@ -55,7 +57,7 @@ struct CommandSpec
     std::vector<juce::StringArray> exactlyOneOf;
     /** Paragraphs shown after the options in the command's --help. */
     juce::String details;
-    std::function<int(const ParsedCommand&)> run;
+    std::function<int(const ParsedCommand&, CommandContext&)> run;
 };
 
 /** What the parser made of a command line. */

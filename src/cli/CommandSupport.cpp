@@ -20,6 +20,13 @@ int reportUsageError(const ParsedCommand& command, const juce::String& text)
     return ExitCode::usageError;
 }
 
+MidiPorts::Backend& CommandContext::ports()
+{
+    if (made == nullptr)
+        made = MidiPorts::makeBackendFromEnvironment();
+    return *made;
+}
+
 juce::File fileFromArgument(const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(path);

@@ -3,17 +3,30 @@
 #pragma once
 
 #include "cli/CommandLine.h"
+#include "midi/MidiPorts.h"
 
 namespace Cli
 {
+/** What the tool's main hands to the command it runs. */
+class CommandContext
+{
+public:
+    /** The MIDI ports of this run, as PLIM_MIDI and PLIM_MIDI_LOG describe them; made on
+        first use, so that a command that speaks no MIDI opens no traffic log. */
+    MidiPorts::Backend& ports();
+
+private:
+    std::shared_ptr<MidiPorts::Backend> made;
+};
+
 const ProgramSpec& plimProgram();
 
-int runPorts(const ParsedCommand& command);
-int runShow(const ParsedCommand& command);
-int runSend(const ParsedCommand& command);
-int runUpgrade(const ParsedCommand& command);
-int runNew(const ParsedCommand& command);
-int runMonitor(const ParsedCommand& command);
+int runPorts(const ParsedCommand& command, CommandContext& context);
+int runShow(const ParsedCommand& command, CommandContext& context);
+int runSend(const ParsedCommand& command, CommandContext& context);
+int runUpgrade(const ParsedCommand& command, CommandContext& context);
+int runNew(const ParsedCommand& command, CommandContext& context);
+int runMonitor(const ParsedCommand& command, CommandContext& context);
 
 /** Prints "plim COMMAND: text" on stderr and gives the failure exit code. */
 int reportFailure(const ParsedCommand& command, const juce::String& text);

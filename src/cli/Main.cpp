@@ -17,7 +17,8 @@ namespace
 int runCommand(const Cli::ParsedCommand& parsed)
 {
     Defa::fillPitchNames();
-    const int code = parsed.command->run(parsed);
+    Cli::CommandContext context;
+    const int code = parsed.command->run(parsed, context);
     MidiPorts::flushLog();
     return code;
 }

@@ -149,7 +149,7 @@ juce::String readLimit(const ParsedCommand& command, const juce::String& option,
 }
 } // namespace
 
-int runMonitor(const ParsedCommand& command)
+int runMonitor(const ParsedCommand& command, CommandContext& context)
 {
     double count = 0, seconds = 0;
     for (const auto& problem : {readLimit(command, "--count", true, count),
@@ -169,14 +169,14 @@ int runMonitor(const ParsedCommand& command)
         mapping = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
     }
 
-    auto& ports = MidiPorts::get();
+    auto& ports = context.ports();
     if (const auto reason = ports.getUnavailableReason(); reason.isNotEmpty())
         return reportFailure(command, reason);
     const auto inputs = ports.getInputNames();
     auto port = command.get("--port");
     if (port.isEmpty())
     {
-        port = DeviceSelectHelper::offeredNames(inputs)[0];
+        port = korvo::PortNames::controllerPorts(inputs)[0];
         if (port.isEmpty())
             return reportFailure(command, "No controller input port found: connect the "
                                           "controller or name a port with --port");

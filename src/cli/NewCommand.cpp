@@ -11,7 +11,7 @@
 
 namespace Cli
 {
-int runNew(const ParsedCommand& command)
+int runNew(const ParsedCommand& command, CommandContext&)
 {
     const auto file = fileFromArgument(command.get("FILE.plim"));
     const auto path = OutsideText::printable(command.get("FILE.plim"));

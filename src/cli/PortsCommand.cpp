@@ -3,11 +3,11 @@
 #include "cli/Commands.h"
 
 #include "base/OutsideText.h"
+#include "catalogue/PortNames.h"
 #include "catalogue/Product.h"
 #include "cli/Console.h"
 #include "cli/JsonText.h"
 #include "device/ControllerPorts.h"
-#include "firmware/UpgradeModeSignals.h"
 #include "midi/MidiPorts.h"
 
 namespace Cli
@@ -38,7 +38,7 @@ juce::String listing(const juce::String& title, const juce::StringArray& names,
                     productText(name);
         if (controllerPorts.contains(name))
             line << "  [controller]";
-        if (korvo::isUpgradeModePort(name))
+        if (korvo::PortNames::isUpgradeModePort(name))
             line << "  [firmware upgrade mode]";
         text << line << "\n";
     }
@@ -57,7 +57,7 @@ void addJson(juce::Array<juce::var>& list, const char* direction, const juce::St
         port->setProperty("productId",
                           product.isUnknown() ? juce::var() : juce::var(static_cast<int>(product)));
         port->setProperty("controller", controllerPorts.contains(name));
-        port->setProperty("upgradeMode", korvo::isUpgradeModePort(name));
+        port->setProperty("upgradeMode", korvo::PortNames::isUpgradeModePort(name));
         list.add(juce::var(port));
     }
 }
@@ -74,15 +74,15 @@ juce::String json(const juce::StringArray& inputs, const juce::StringArray& outp
 }
 } // namespace
 
-int runPorts(const ParsedCommand& command)
+int runPorts(const ParsedCommand& command, CommandContext& context)
 {
-    auto& ports = MidiPorts::get();
+    auto& ports = context.ports();
     if (const auto reason = ports.getUnavailableReason(); reason.isNotEmpty())
         return reportFailure(command, reason);
     const auto inputs = ports.getInputNames();
     const auto outputs = ports.getOutputNames();
     // Only outputs receive mappings: they are the controller ports 'plim send' chooses from.
-    const auto controllerPorts = DeviceSelectHelper::offeredNames(outputs);
+    const auto controllerPorts = korvo::PortNames::controllerPorts(outputs);
     if (command.get("--format") == "json")
         Console::out(json(inputs, outputs, controllerPorts));
     else

@@ -10,7 +10,7 @@
 
 namespace Cli
 {
-int runSend(const ParsedCommand& command)
+int runSend(const ParsedCommand& command, CommandContext& context)
 {
     DeviceState state; // this run's own: the editor's settings file is not touched
     const auto path = command.get("FILE.plim");
@@ -25,7 +25,7 @@ int runSend(const ParsedCommand& command)
     // Without --port, the editor's own choice: the first controller port of a Quilla mini.
     auto port = command.get("--port");
     if (port.isEmpty())
-        port = getFirstDevnamByPidRange(isPidInRange);
+        port = firstControllerPort(isPidInRange, context.ports());
 
     // A port that names a Quilla mini decides the model, as the editor's "Connect" does.
     const int portPid = static_cast<int>(korvo::Product::fromDeviceName(port));
@@ -39,7 +39,7 @@ int runSend(const ParsedCommand& command)
     }
 
     state.setCurrentOutputDevice(port);
-    if (const auto sent = state.sendCurrentMapping(); sent.failed())
+    if (const auto sent = state.sendCurrentMapping(context.ports()); sent.failed())
         return reportFailure(command, sent.getErrorMessage());
 
     const auto what = command.has("--defaults") ? juce::String("the default mapping")

@@ -9,7 +9,7 @@
 
 namespace Cli
 {
-int runShow(const ParsedCommand& command)
+int runShow(const ParsedCommand& command, CommandContext&)
 {
     const auto path = command.get("FILE.plim");
     DeviceState state;

@@ -8,6 +8,7 @@
 
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
+#include "catalogue/PortNames.h"
 #include "catalogue/Product.h"
 #include "catalogue/Sha256.h"
 #include "cli/Console.h"
@@ -124,7 +125,7 @@ juce::Result withRescueHint(const juce::Result& refusal, MidiPorts::Backend& por
     const auto outputs = ports.getOutputNames();
     bool upgradeModePort = false;
     for (const auto& name : outputs)
-        upgradeModePort = upgradeModePort || korvo::isUpgradeModePort(name);
+        upgradeModePort = upgradeModePort || korvo::PortNames::isUpgradeModePort(name);
     if (refusal.wasOk() || !upgradeModePort || !korvo::PortCensus::of(ports).products().isEmpty())
         return refusal;
     return juce::Result::fail(refusal.getErrorMessage() +
@@ -243,7 +244,7 @@ juce::String howToFinish(const korvo::Product& product)
            product.getName() +
            " is sent back to normal. To finish the upgrade, run plim upgrade again; if the "
            "product then shows only its \"" +
-           juce::String(korvo::upgradePortText) +
+           juce::String(korvo::PortNames::upgradePortText) +
            "\" ports, run plim upgrade --rescue --product \"" + product.getName() +
            "\" with the same image.";
 }
@@ -334,7 +335,7 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPo
                                           korvo::PortCensus::of(ports).countInUpgradeMode()));
     case Found::none:
         return reportFailure(command, "The product did not show its \"" +
-                                          juce::String(korvo::upgradePortText) +
+                                          juce::String(korvo::PortNames::upgradePortText) +
                                           "\" ports: it is not in firmware upgrade mode. If it "
                                           "shows them later, finish the upgrade with: " +
                                           rescueCommand(command, session.getProduct()));
@@ -393,12 +394,12 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
 }
 } // namespace
 
-int runUpgrade(const ParsedCommand& command)
+int runUpgrade(const ParsedCommand& command, CommandContext& context)
 {
     if (command.has("--sha256") && !korvo::Sha256::isChecksumText(command.get("--sha256")))
         return reportUsageError(command, "--sha256 must be 64 hexadecimal digits (not '" +
                                              command.get("--sha256") + "')");
-    auto& ports = MidiPorts::get();
+    auto& ports = context.ports();
     UploadProgress progress(Console::stdoutIsTerminal());
     korvo::UpgradeSettings settings;
     settings.paced = korvo::pacesUploads(korvo::macMajorForThisSystem());

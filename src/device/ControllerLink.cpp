@@ -20,7 +20,7 @@ ControllerLink::Change ControllerLink::follow(const juce::StringArray& outputNam
 
     if (!picked)
     {
-        const auto first = getFirstDevnamByPidRange(isPidInRange, outputNames);
+        const auto first = firstControllerPort(isPidInRange, outputNames);
         if (first.isNotEmpty())
         {
             port = first;

@@ -124,12 +124,11 @@ bool DeviceState::hasUnkeptChanges() const
     return !(takeSnapshot() == kept);
 }
 
-juce::Result DeviceState::sendCurrentMapping()
+juce::Result DeviceState::sendCurrentMapping(MidiPorts::Backend& ports)
 {
     if (outputName.isEmpty())
         return juce::Result::fail("No device selected");
 
-    auto& ports = MidiPorts::get();
     if (!ports.getOutputNames().contains(outputName))
         return juce::Result::fail(outputName + ": device does not exist");
 

@@ -11,6 +11,11 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+namespace MidiPorts
+{
+class Backend;
+}
+
 class DeviceState
 {
 public:
@@ -32,8 +37,8 @@ public:
     /** Refers to the current mode's map tree (invalid when that mode has no map). */
     CtMap getCurrentMap() const;
 
-    /** Sends the parameter block to the current output port. */
-    juce::Result sendCurrentMapping();
+    /** Sends the parameter block to the current output port of `ports`. */
+    juce::Result sendCurrentMapping(MidiPorts::Backend& ports);
 
     /** Loads a mapping file in place of its mode's map and makes that mode current. */
     juce::Result openFile(const juce::File& file);

@@ -1,8 +1,8 @@
 // The census of the port lists.
 #include "firmware/PortCensus.h"
 
+#include "catalogue/PortNames.h"
 #include "catalogue/Product.h"
-#include "firmware/UpgradeModeSignals.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,23 +11,11 @@ namespace korvo
 {
 namespace
 {
-/** The name without the number Windows puts before the ports of a second, third, ...
-    identical device ("2- Quilla 3 mini" is "Quilla 3 mini"). */
-juce::String unnumbered(const juce::String& name)
-{
-    int digits = 0;
-    while (digits < name.length() && juce::CharacterFunctions::isDigit(name[digits]))
-        ++digits;
-    if (digits > 0 && name.substring(digits).startsWith("- "))
-        return name.substring(digits + 2);
-    return name;
-}
-
 int countNamed(const juce::StringArray& names, const juce::String& key)
 {
     return static_cast<int>(std::count_if(names.begin(), names.end(),
                                           [&](const juce::String& name)
-                                          { return unnumbered(name) == key; }));
+                                          { return PortNames::withoutDeviceNumber(name) == key; }));
 }
 } // namespace
 
@@ -43,7 +31,7 @@ PortCensus PortCensus::of(MidiPorts::Backend& ports)
 
 int PortCensus::devicesShowing(const juce::String& portName) const
 {
-    const auto key = unnumbered(portName);
+    const auto key = PortNames::withoutDeviceNumber(portName);
     return std::max(countNamed(inputs, key), countNamed(outputs, key));
 }
 
@@ -61,8 +49,8 @@ juce::StringArray PortCensus::products() const
     for (const auto* list : {&outputs, &inputs})
         for (const auto& name : *list)
         {
-            const auto key = unnumbered(name);
-            if (keysSeen.contains(key) || isUpgradeModePort(key))
+            const auto key = PortNames::withoutDeviceNumber(name);
+            if (keysSeen.contains(key) || PortNames::isUpgradeModePort(key))
                 continue;
             keysSeen.add(key);
             const int pid = Product::fromDeviceName(key);
@@ -88,7 +76,7 @@ juce::StringArray PortCensus::upgradePorts() const
 {
     juce::StringArray found;
     for (const auto& name : inputs)
-        if (isUpgradeModePort(name) && outputs.contains(name))
+        if (PortNames::isUpgradeModePort(name) && outputs.contains(name))
             found.addIfNotAlreadyThere(name);
     return found;
 }
@@ -97,7 +85,7 @@ int PortCensus::countInUpgradeMode() const
 {
     juce::StringArray keys;
     for (const auto& name : upgradePorts())
-        keys.addIfNotAlreadyThere(unnumbered(name));
+        keys.addIfNotAlreadyThere(PortNames::withoutDeviceNumber(name));
     int count = 0;
     for (const auto& key : keys)
         count += devicesShowing(key);

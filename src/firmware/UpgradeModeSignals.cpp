@@ -9,30 +9,6 @@
 namespace korvo
 {
 
-bool isUpgradeModePort(const juce::String& portName)
-{
-    return portName.contains(upgradePortText);
-}
-
-bool mentionsUpgradeMode(const juce::String& portName)
-{
-    const juce::String words(upgradePortText);
-    // Whole words: the text may not be glued to a letter or digit on either side.
-    for (int from = 0;;)
-    {
-        const int at = portName.indexOfIgnoreCase(from, words);
-        if (at < 0)
-            return false;
-        const int end = at + words.length();
-        const bool startsWord = at == 0 || !juce::CharacterFunctions::isLetterOrDigit(portName[at - 1]);
-        const bool endsWord =
-            end >= portName.length() || !juce::CharacterFunctions::isLetterOrDigit(portName[end]);
-        if (startsWord && endsWord)
-            return true;
-        from = at + 1;
-    }
-}
-
 void sendUpgradeModeRequest(MidiPorts::Output& output, int pid)
 {
     const auto forms = requestFormsFor(pid);
@@ -60,7 +36,7 @@ int sendClosingReset(MidiPorts::Backend& backend)
     const auto names = backend.getOutputNames();
     std::vector<std::unique_ptr<MidiPorts::Output>> outputs;
     for (int index = 0; index < names.size(); ++index)
-        if (names[index].isNotEmpty() && isUpgradeModePort(names[index]))
+        if (names[index].isNotEmpty() && PortNames::isUpgradeModePort(names[index]))
             if (auto output = backend.openOutputAt(index))
                 outputs.push_back(std::move(output));
 

@@ -1,6 +1,7 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
+#include "catalogue/PortNames.h"
 #include "catalogue/Sha256.h"
 #include "firmware/PortCensus.h"
 #include "firmware/UpgradeFrames.h"
@@ -35,12 +36,9 @@ UpgradeOutcome UpgradeOutcome::stopped()
 
 //==============================================================================
 UpgradeSession::UpgradeSession(MidiPorts::Backend& portsToUse, UploadOwner& ownerToUse,
-                               UpgradeSettings settingsToUse, EngineFactory factory)
-    : ports(portsToUse), owner(ownerToUse), settings(settingsToUse), makeEngine(std::move(factory))
+                               UpgradeSettings settingsToUse)
+    : ports(portsToUse), owner(ownerToUse), settings(settingsToUse)
 {
-    if (!makeEngine)
-        makeEngine = [](UploadOwner& o, int pid, int sliceMs, bool paced)
-        { return std::make_unique<UploadEngine>(o, pid, sliceMs, paced); };
 }
 
 UpgradeSession::~UpgradeSession() = default;
@@ -52,7 +50,7 @@ juce::Result UpgradeSession::identify(const juce::String& portName, int fallback
     if (product.isUnknown())
     {
         if (fallbackPid == Product::Unknown)
-            return juce::Result::fail(mentionsUpgradeMode(portName)
+            return juce::Result::fail(PortNames::mentionsUpgradeMode(portName)
                                           ? UpgraderTexts::alreadyInUpgradeMode
                                           : UpgraderTexts::notUpgradable);
         product = fallbackPid;
@@ -70,7 +68,7 @@ juce::Result UpgradeSession::checkAlone() const
 {
     const auto census = PortCensus::of(ports);
     for (const auto& name : ports.getOutputNames())
-        if (mentionsUpgradeMode(name))
+        if (PortNames::mentionsUpgradeMode(name))
             return juce::Result::fail(UpgraderTexts::alreadyInUpgradeMode);
     if (const auto products = census.products(); products.size() > 1)
         return juce::Result::fail(UpgraderTexts::severalProducts(products));
@@ -224,7 +222,8 @@ int UpgradeSession::sendClosingReset()
 UploadEngine& UpgradeSession::getEngine()
 {
     if (engine == nullptr)
-        engine = makeEngine(owner, getPid(), settings.sliceMs, settings.paced);
+        engine = std::make_unique<UploadEngine>(ports, owner, getPid(), settings.sliceMs,
+                                                settings.paced);
     return *engine;
 }
 

@@ -57,7 +57,7 @@ struct UpgradeSettings
 {
     /** One slice of the upload engine's waits for the product's replies. */
     int sliceMs = UploadEngine::defaultSliceMilliseconds;
-    /** Whether the upload pauses 1 ms on every second message (see pacingForThisSystem()). */
+    /** Whether the upload pauses 1 ms on every second message (see UploadPacing.h). */
     bool paced = true;
     /** The length of one of the pauses UpgradeTiming counts. */
     int pauseMs = UpgradeTiming::pauseMs;
@@ -69,14 +69,9 @@ struct UpgradeSettings
 class UpgradeSession
 {
 public:
-    /** Makes the upload engine for a product; the wizard makes its own kind. */
-    using EngineFactory =
-        std::function<std::unique_ptr<UploadEngine>(UploadOwner&, int pid, int sliceMs, bool paced)>;
-
-    /** The session speaks through `ports` (which must outlive it) and reports the upload's
-        progress to `owner`. */
-    UpgradeSession(MidiPorts::Backend& ports, UploadOwner& owner, UpgradeSettings settings = {},
-                   EngineFactory makeEngine = {});
+    /** The session and its upload engine speak through `ports` (which must outlive it) and
+        report the upload's progress to `owner`. */
+    UpgradeSession(MidiPorts::Backend& ports, UploadOwner& owner, UpgradeSettings settings = {});
     ~UpgradeSession();
 
     //==========================================================================
@@ -166,7 +161,6 @@ private:
     MidiPorts::Backend& ports;
     UploadOwner& owner;
     const UpgradeSettings settings;
-    EngineFactory makeEngine;
 
     Product product;
     juce::String productPort;

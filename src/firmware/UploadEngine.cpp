@@ -11,8 +11,10 @@
 namespace korvo
 {
 
-UploadEngine::UploadEngine(UploadOwner& ownerToUse, int productId, int sliceMs, bool paced)
-    : owner(ownerToUse), pid(productId), sliceMilliseconds(std::max(1, sliceMs)), pacer(paced)
+UploadEngine::UploadEngine(MidiPorts::Backend& portsToUse, UploadOwner& ownerToUse, int productId,
+                           int sliceMs, bool paced)
+    : ports(portsToUse), owner(ownerToUse), pid(productId), sliceMilliseconds(std::max(1, sliceMs)),
+      pacer(paced)
 {
     resetStatusBits();
 }
@@ -31,9 +33,8 @@ UploadEngine::~UploadEngine()
 void UploadEngine::start(const juce::String& deviceName)
 {
     stop();
-    auto& backend = MidiPorts::get();
-    input = backend.openInput(deviceName, *this);
-    output = backend.openOutput(deviceName);
+    input = ports.openInput(deviceName, *this);
+    output = ports.openOutput(deviceName);
     if (input != nullptr)
         input->start();
 }

@@ -57,11 +57,12 @@ public:
     static constexpr std::uint64_t smallestImage = 512;
     static constexpr std::uint64_t largestImage = 63487;
 
-    /** `sliceMilliseconds` is the length of one wait slice; the program uses 33 ms, tests may
-        shorten it (the slice counts stay as they are). `paced`: whether the messages follow
-        the senders' pause rule (see UploadPacing.h for the systems that need it). */
-    UploadEngine(UploadOwner& owner, int pid, int sliceMilliseconds = defaultSliceMilliseconds,
-                 bool paced = true);
+    /** Opens its ports on `ports`, which must outlive it. `sliceMilliseconds` is the length
+        of one wait slice; the program uses 33 ms, tests may shorten it (the slice counts stay
+        as they are). `paced`: whether the messages follow the senders' pause rule (see
+        UploadPacing.h for the systems that need it). */
+    UploadEngine(MidiPorts::Backend& ports, UploadOwner& owner, int pid,
+                 int sliceMilliseconds = defaultSliceMilliseconds, bool paced = true);
     ~UploadEngine() override;
 
     /** Closes what is open, then opens the input and the output named exactly `deviceName`
@@ -136,6 +137,7 @@ private:
     /** Ends the upload because a stop was asked for. */
     juce::Result endOnRequest();
 
+    MidiPorts::Backend& ports;
     UploadOwner& owner;
     std::unique_ptr<MidiPorts::Input> input;
     std::unique_ptr<MidiPorts::Output> output;

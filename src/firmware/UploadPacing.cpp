@@ -6,8 +6,6 @@
 namespace korvo
 {
 
-int _mac_major = pacedFromMacMajor;
-
 int macMajorForThisSystem()
 {
     const auto type = juce::SystemStats::getOperatingSystemType();

@@ -6,15 +6,12 @@
 namespace korvo
 {
 
-/** macOS 10.N gives N (11 and later continue with 16, 17, ...). Pacing applies when it is
-    `pacedFromMacMajor` or more. Other systems hold `pacedFromMacMajor`, so they are paced too.
-    Written only by the wizard's opening; the wizard passes what it means to its session. */
-extern int _mac_major;
-
+/** Pacing applies from macOS 10.15 on (11 and later continue with 16, 17, ...). */
 inline constexpr int pacedFromMacMajor = 15;
 
-/** The value the upgrade wizard stores in `_mac_major` when it opens: the operating-system
-    type code minus the macOS base code on macOS, `pacedFromMacMajor` elsewhere. */
+/** The system's version as the upgrader counts it: on macOS 10.N it is N (the
+    operating-system type code minus the macOS base code), elsewhere `pacedFromMacMajor`, so
+    that uploads there are paced too. The wizard and plim upgrade are handed this value. */
 int macMajorForThisSystem();
 
 /** Whether an upload on a system of `macMajor` pauses 1 ms on every second message. */

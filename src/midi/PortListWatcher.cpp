@@ -1,11 +1,13 @@
 #include "midi/PortListWatcher.h"
 
-PortListWatcher::PortListWatcher() : lists(read()) {}
-
-PortListWatcher::Lists PortListWatcher::read()
+PortListWatcher::PortListWatcher(MidiPorts::Backend& portsToWatch)
+    : ports(portsToWatch), lists(read())
 {
-    auto& backend = MidiPorts::get();
-    return {backend.getInputNames(), backend.getOutputNames()};
+}
+
+PortListWatcher::Lists PortListWatcher::read() const
+{
+    return {ports.getInputNames(), ports.getOutputNames()};
 }
 
 bool PortListWatcher::poll()

@@ -1,6 +1,6 @@
 // Notices MIDI ports appearing and vanishing. JUCE has no change notification on
 // every system, so the owner calls poll() now and then (a timer on the message
-// thread); a poll only lists the ports of the backend in use and never sends.
+// thread); a poll only lists the ports of the backend it was given and never sends.
 #pragma once
 
 #include "midi/MidiPorts.h"
@@ -15,8 +15,8 @@ public:
         bool operator==(const Lists&) const = default;
     };
 
-    /** Reads the lists of the backend in use as they are now. */
-    PortListWatcher();
+    /** Reads the lists of `ports` (which must outlive the watcher) as they are now. */
+    explicit PortListWatcher(MidiPorts::Backend& ports);
 
     /** Reads the lists again; true when either differs from the last read. */
     bool poll();
@@ -24,7 +24,8 @@ public:
     const Lists& getLists() const { return lists; }
 
 private:
-    static Lists read();
+    Lists read() const;
 
+    MidiPorts::Backend& ports;
     Lists lists;
 };

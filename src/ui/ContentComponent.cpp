@@ -32,7 +32,13 @@ int productIdOf(const juce::String& portName)
 }
 } // namespace
 
-ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState)
+ContentComponent::ContentComponent(DeviceState& deviceState)
+    : ContentComponent(deviceState, MidiPorts::get())
+{
+}
+
+ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend& portsToUse)
+    : state(deviceState), ports(portsToUse), controllerInput(ports), portWatcher(ports)
 {
     korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
     prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
@@ -48,14 +54,15 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
         modelBox.addItem(Defa::_arrSerie[static_cast<size_t>(i)], i + 1);
     modelBox.setTitle("Model");
 
-    if (_g_lastSelectedDevice.isEmpty() && !DeviceSelectHelper::getDeviceNames().isEmpty())
+    if (_g_lastSelectedDevice.isEmpty() &&
+        !korvo::PortNames::controllerPorts(ports.getOutputNames()).isEmpty())
     {
-        _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
+        _g_lastSelectedDevice = firstControllerPort(isPidInRange, ports);
         auto pid = productIdOf(_g_lastSelectedDevice);
         if (isPidInRange(pid))
             state.setPID(pid);
     }
-    const int model = pid_conv2_isel(state.getPID());
+    const int model = modelIndexOf(state.getPID());
     updPianoImg(model);
     modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
 
@@ -417,7 +424,7 @@ int ContentComponent::selectionMark()
 
 void ContentComponent::showRestoredState(int mark)
 {
-    const int model = pid_conv2_isel(state.getPID());
+    const int model = modelIndexOf(state.getPID());
     updPianoImg(model);
     modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
     ctModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentCtMode()),
@@ -466,14 +473,14 @@ void ContentComponent::adoptModelOfLastSelectedDevice()
     if (!isPidInRange(pid))
         return;
     state.setPID(pid);
-    updPianoImg(pid_conv2_isel(pid));
-    modelBox.setSelectedId(pid_conv2_isel(pid) + 1, juce::dontSendNotification);
+    updPianoImg(modelIndexOf(pid));
+    modelBox.setSelectedId(modelIndexOf(pid) + 1, juce::dontSendNotification);
 }
 
 void ContentComponent::connect()
 {
     if (_g_lastSelectedDevice.isEmpty())
-        _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
+        _g_lastSelectedDevice = firstControllerPort(isPidInRange, ports);
 
     auto content = std::make_unique<DeviceSelectComponent>();
     const int result = UserDialogs::get().runModalDialog(
@@ -492,13 +499,13 @@ void ContentComponent::sendData()
 {
     if (_g_lastSelectedDevice.isEmpty())
     {
-        _g_lastSelectedDevice = getFirstDevnamByPidRange(isPidInRange);
+        _g_lastSelectedDevice = firstControllerPort(isPidInRange, ports);
         adoptModelOfLastSelectedDevice();
         followPorts();
     }
 
     state.setCurrentOutputDevice(_g_lastSelectedDevice);
-    const auto result = state.sendCurrentMapping();
+    const auto result = state.sendCurrentMapping(ports);
     UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping",
                                         result.failed() ? result.getErrorMessage() : "Done!");
 }
@@ -549,7 +556,8 @@ void ContentComponent::doFirmwareUpgrade()
     const bool polling = portPoll.isTimerRunning();
     portPoll.stopTimer();
     controllerInput.close();
-    korvo::FirmwareUpgrade::runWizardDialogModal(state.getPID(), this, true, true);
+    korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), UserDialogs::get(),
+                                                 state.getPID(), this, true, true);
     if (polling)
         portPoll.startTimer(portPollMs);
     pollPorts();

@@ -26,7 +26,10 @@ public:
     static constexpr int fixedWidth = 979;
     static constexpr int fixedHeight = 434;
 
-    /** The editor works on this state, which must outlive it. */
+    /** The editor works on this state and follows the controller on `ports`; both must
+        outlive it. */
+    ContentComponent(DeviceState& state, MidiPorts::Backend& ports);
+    /** The same on the ports of the backend in use. */
     explicit ContentComponent(DeviceState& state);
     ~ContentComponent() override;
 
@@ -149,6 +152,7 @@ private:
     static const AttributeRow attributeRows[];
 
     DeviceState& state;
+    MidiPorts::Backend& ports;
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
     juce::Image prodLogo;

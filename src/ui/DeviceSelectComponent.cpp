@@ -13,7 +13,7 @@ DeviceSelectComponent::DeviceSelectComponent()
     addAndMakeVisible(cancelButton);
     addAndMakeVisible(deviceBox);
 
-    deviceBox.addItemList(DeviceSelectHelper::getDeviceNames(), 1);
+    deviceBox.addItemList(korvo::PortNames::controllerPorts(MidiPorts::get().getOutputNames()), 1);
     lastSelectedDevice = _g_lastSelectedDevice;
     deviceBox.setSelectedItemIndex(getIndexByDeviceName(_g_lastSelectedDevice),
                                    juce::dontSendNotification);
@@ -62,7 +62,7 @@ void DeviceSelectComponent::buttonClicked(juce::Button* button)
     {
         lastSelectedDevice = deviceBox.getText();
         _g_lastSelectedDevice = lastSelectedDevice;
-        if (DeviceSelectHelper::validDeviceName(lastSelectedDevice) && window != nullptr)
+        if (korvo::PortNames::isControllerPort(lastSelectedDevice) && window != nullptr)
             window->exitModalState(1);
     }
 }

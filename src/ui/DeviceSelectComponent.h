@@ -12,8 +12,8 @@
 extern juce::String _g_lastSelectedDevice;
 
 // The port-name test, the offered names and the callable objects with which the
-// editor finds the controller (DeviceSelectHelper, isPidInRange,
-// getFirstDevnamByPidRange, pid_conv2_isel) live in the core library, shared
+// editor finds the controller (PortNames, isPidInRange,
+// firstControllerPort, modelIndexOf) live in the core library, shared
 // with the command-line tool.
 
 class DeviceSelectComponent : public juce::Component,

@@ -2,33 +2,10 @@
 #include "ui/FirmwarePickers.h"
 
 #include "catalogue/FirmwareCatalogue.h"
-#include "firmware/UpgradeModeSignals.h"
-#include "midi/MidiPorts.h"
+#include "catalogue/PortNames.h"
 
 namespace korvo
 {
-
-namespace DeviceHelpers
-{
-juce::StringArray getDeviceNames(bool outputs)
-{
-    auto& backend = MidiPorts::get();
-    const auto listed = outputs ? backend.getOutputNames() : backend.getInputNames();
-
-    juce::StringArray names;
-    for (const auto& name : listed)
-        if (!names.contains(name) && name.trim().isNotEmpty() && validDeviceName(name, false))
-            names.add(name);
-    return names;
-}
-
-bool validDeviceName(const juce::String& name, bool upgradeOnly)
-{
-    if (upgradeOnly)
-        return isUpgradeModePort(name);
-    return !name.containsIgnoreCase("Microsoft");
-}
-} // namespace DeviceHelpers
 
 namespace
 {
@@ -56,28 +33,29 @@ void addChildren(Picker& picker, juce::ComboBox& box, juce::Button& ok, juce::Bu
 } // namespace
 
 //==============================================================================
-DeviceSelectComponent::DeviceSelectComponent(int pauseLengthMs) : pauseMs(pauseLengthMs)
+UpgradePortPicker::UpgradePortPicker(MidiPorts::Backend& ports, int pauseLengthMs)
+    : pauseMs(pauseLengthMs)
 {
     addChildren(*this, deviceBox, okButton, cancelButton);
-    deviceBox.addItemList(DeviceHelpers::getDeviceNames(true), 1);
+    deviceBox.addItemList(PortNames::pickablePorts(ports.getOutputNames()), 1);
     deviceBox.setSelectedItemIndex(0, juce::dontSendNotification);
     lastSelectedDevice = deviceBox.getText();
     setSize(defaultWidth, defaultHeight);
 }
 
-DeviceSelectComponent::~DeviceSelectComponent()
+UpgradePortPicker::~UpgradePortPicker()
 {
     okButton.removeListener(this);
     cancelButton.removeListener(this);
     deviceBox.removeListener(this);
 }
 
-void DeviceSelectComponent::resized()
+void UpgradePortPicker::resized()
 {
     layOut(*this, deviceBox, okButton, cancelButton);
 }
 
-void DeviceSelectComponent::buttonClicked(juce::Button* button)
+void UpgradePortPicker::buttonClicked(juce::Button* button)
 {
     auto* window = findParentComponentOfClass<juce::DialogWindow>();
     if (button == &cancelButton)
@@ -90,18 +68,18 @@ void DeviceSelectComponent::buttonClicked(juce::Button* button)
     }
     else if (button == &okButton)
     {
-        if (DeviceHelpers::validDeviceName(deviceBox.getText(), false) && window != nullptr)
+        if (PortNames::isPickablePort(deviceBox.getText()) && window != nullptr)
             window->exitModalState(1);
     }
 }
 
-void DeviceSelectComponent::comboBoxChanged(juce::ComboBox* box)
+void UpgradePortPicker::comboBoxChanged(juce::ComboBox* box)
 {
     if (box == &deviceBox)
         lastSelectedDevice = deviceBox.getText();
 }
 
-Product DeviceSelectComponent::getSelectedProduct() const
+Product UpgradePortPicker::getSelectedProduct() const
 {
     return Product::fromDeviceName(lastSelectedDevice);
 }
@@ -141,7 +119,7 @@ void FirmwareSelectComponent::buttonClicked(juce::Button* button)
         return;
     if (button == &cancelButton)
         window->closeButtonPressed();
-    else if (button == &okButton && DeviceHelpers::validDeviceName(versionBox.getText(), false))
+    else if (button == &okButton && PortNames::isPickablePort(versionBox.getText()))
         window->exitModalState(1);
 }
 

@@ -1,40 +1,30 @@
-// The two small questions the firmware upgrade wizard asks in modal dialogs: which MIDI
-// port belongs to the product (DeviceSelectComponent) and which firmware version to
-// install (FirmwareSelectComponent), with the port-name rules both rely on.
+// The small questions the firmware upgrade wizard asks in modal dialogs: which MIDI port
+// belongs to the product (UpgradePortPicker), which firmware version to install
+// (FirmwareSelectComponent) and which product to rescue (RescueProductPicker).
 #pragma once
 
 #include "catalogue/Product.h"
+#include "midi/MidiPorts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace korvo
 {
 
-namespace DeviceHelpers
-{
-/** The MIDI output (or input) port names to offer, in system order: duplicates, blank names
-    and names holding "Microsoft" in any letter case left out. */
-juce::StringArray getDeviceNames(bool outputs);
-
-/** With `upgradeOnly`: whether the name is a port of a product in upgrade mode (it holds
-    "Korvo firmware upgrade" in exactly that letter case). Without: whether the name holds
-    no "Microsoft" in any letter case. */
-bool validDeviceName(const juce::String& name, bool upgradeOnly);
-} // namespace DeviceHelpers
-
-/** Lets the user pick one MIDI output port. OK ends the enclosing dialog with 1; Cancel
-    waits 300 ms and closes it as its close button would. */
-class DeviceSelectComponent : public juce::Component,
-                              public juce::Button::Listener,
-                              public juce::ComboBox::Listener
+/** Lets the user pick one MIDI output port (PortNames::pickablePorts() of the backend's
+    outputs). OK ends the enclosing dialog with 1; Cancel waits 300 ms and closes it as its
+    close button would. */
+class UpgradePortPicker : public juce::Component,
+                          public juce::Button::Listener,
+                          public juce::ComboBox::Listener
 {
 public:
     static constexpr int defaultWidth = 300;
     static constexpr int defaultHeight = 200;
 
     /** `pauseMs` is the length of each of the six pauses before Cancel closes the dialog. */
-    explicit DeviceSelectComponent(int pauseMs = 50);
-    ~DeviceSelectComponent() override;
+    explicit UpgradePortPicker(MidiPorts::Backend& ports, int pauseMs = 50);
+    ~UpgradePortPicker() override;
 
     void paint(juce::Graphics&) override {}
     void resized() override;
@@ -56,7 +46,7 @@ private:
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton okButton{"OK"};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DeviceSelectComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpgradePortPicker)
 };
 
 /** Lets the user pick one entry of a firmware catalogue ("name V version"). OK ends the

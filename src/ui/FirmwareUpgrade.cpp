@@ -2,9 +2,7 @@
 #include "ui/FirmwareUpgrade.h"
 
 #include "firmware/UpgraderTexts.h"
-#include "firmware/UploadPacing.h"
 #include "ui/FirmwareUpgradeComponent.h"
-#include "ui/UpgradeHelpers.h"
 #include "ui/UserDialogs.h"
 
 #include <atomic>
@@ -17,40 +15,35 @@ namespace
 std::atomic<int> uploadsRunning{0};
 }
 
-int runWizardDialogModal(int pid, juce::Component* centreAround, bool showHubWarning,
-                         bool useServer)
+int runWizardDialogModal(MidiPorts::Backend& ports, UserDialogs& dialogs, int pid,
+                         juce::Component* centreAround, bool showHubWarning, bool useServer)
 {
-    bTest = false;
-    // On macOS this is N for 10.N (and counts on past 10.15); on other systems it is the
-    // value from which the upload paces its messages, so uploads there are paced too.
-    _mac_major = macMajorForThisSystem();
-
-    if (showHubWarning && !displayWarningAboutHUBs())
+    if (showHubWarning && !displayWarningAboutHUBs(dialogs))
         return 0;
 
-    auto wizard = std::make_unique<FirmwareUpgradeComponent>(pid, useServer);
+    auto wizard = std::make_unique<FirmwareUpgradeComponent>(ports, dialogs, pid, useServer);
 
     auto options = DialogOptions::make("Firmware Upgrade", centreAround);
     // An upload may not be cut short; a download is cancelled and the wizard closes.
-    options.mayClose = [safe = juce::Component::SafePointer<FirmwareUpgradeComponent>(wizard.get())]
+    options.mayClose =
+        [&dialogs, safe = juce::Component::SafePointer<FirmwareUpgradeComponent>(wizard.get())]
     {
-        if (refuseToCloseWhileUploading())
+        if (refuseToCloseWhileUploading(dialogs))
             return false;
         if (safe != nullptr)
             safe->cancelDownload();
         return true;
     };
-    const int result = UserDialogs::get().runModalDialog(*wizard, options);
+    const int result = dialogs.runModalDialog(*wizard, options);
     // Destroying the wizard sends the closing reset.
     wizard = nullptr;
     return result;
 }
 
-bool displayWarningAboutHUBs()
+bool displayWarningAboutHUBs(UserDialogs& dialogs)
 {
-    return UserDialogs::get().askOkCancel(juce::MessageBoxIconType::InfoIcon,
-                                          UpgraderTexts::hubWarningTitle,
-                                          UpgraderTexts::hubWarning);
+    return dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, UpgraderTexts::hubWarningTitle,
+                               UpgraderTexts::hubWarning);
 }
 
 bool isUploadRunning()
@@ -58,13 +51,13 @@ bool isUploadRunning()
     return uploadsRunning.load() > 0;
 }
 
-bool refuseToCloseWhileUploading()
+bool refuseToCloseWhileUploading(UserDialogs& dialogs)
 {
     if (!isUploadRunning())
         return false;
     // Asynchronous, so the upload's own waits go on while the box is up.
-    UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, uploadRunningTitle,
-                                        uploadRunningText);
+    dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, uploadRunningTitle,
+                             uploadRunningText);
     return true;
 }
 

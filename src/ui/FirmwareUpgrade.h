@@ -4,26 +4,30 @@
 // can leave the product without firmware, so every way out is refused until it ends.
 #pragma once
 
+#include "midi/MidiPorts.h"
+#include "ui/UserDialogs.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace korvo::FirmwareUpgrade
 {
 
 /** Shows the hub warning (when asked), then the wizard for product `pid` in a modal dialog
-    centred around `centreAround`. 0 when the warning was declined, else the dialog's
-    result (0 once it is closed). */
-int runWizardDialogModal(int pid, juce::Component* centreAround, bool showHubWarning,
-                         bool useServer);
+    centred around `centreAround`, speaking through `ports` and asking through `dialogs`.
+    The wizard opens with test mode off and this system's pacing. 0 when the warning was
+    declined, else the dialog's result (0 once it is closed). */
+int runWizardDialogModal(MidiPorts::Backend& ports, UserDialogs& dialogs, int pid,
+                         juce::Component* centreAround, bool showHubWarning, bool useServer);
 
 /** The OK/Cancel warning shown before the wizard opens; true for OK. */
-bool displayWarningAboutHUBs();
+bool displayWarningAboutHUBs(UserDialogs& dialogs);
 
 /** Whether a firmware upload is running in this process. */
 bool isUploadRunning();
 
 /** When an upload is running: tells the user the window cannot close yet and returns true.
     Otherwise returns false at once. Every close and quit request asks this first. */
-bool refuseToCloseWhileUploading();
+bool refuseToCloseWhileUploading(UserDialogs& dialogs);
 
 /** Marks an upload as running for as long as it lives. */
 class ScopedUploadRunning

@@ -14,33 +14,24 @@
 namespace korvo
 {
 
-FirmwareUpgradeComponent::MidiInputHandler::MidiInputHandler(UploadOwner& wizard, int productId,
-                                                              int sliceMs, bool paced)
-    : UploadEngine(wizard, productId, sliceMs, paced)
-{
-}
-
 namespace
 {
-UpgradeSettings settingsFor(const WizardTiming& timing)
+UpgradeSettings sessionSettingsFor(const WizardSettings& wizard)
 {
     UpgradeSettings settings;
-    settings.sliceMs = timing.sliceMs;
-    settings.pauseMs = timing.pauseMs;
-    settings.paced = pacesUploads(_mac_major);
+    settings.sliceMs = wizard.sliceMs;
+    settings.pauseMs = wizard.pauseMs;
+    settings.paced = pacesUploads(wizard.macMajor);
     return settings;
-}
-
-std::unique_ptr<UploadEngine> makeHandler(UploadOwner& owner, int pid, int sliceMs, bool paced)
-{
-    return std::make_unique<FirmwareUpgradeComponent::MidiInputHandler>(owner, pid, sliceMs, paced);
 }
 } // namespace
 
-FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool serverMode, WizardTiming timingToUse)
+FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUse,
+                                                   UserDialogs& dialogsToUse, int pid,
+                                                   bool serverMode, WizardSettings settingsToUse)
     : useServer(serverMode), useServerAtOpening(serverMode), currentPid(pid), initialPid(pid),
-      product(pid), timing(timingToUse), ports(MidiPorts::current()),
-      session(*ports, *this, settingsFor(timing), makeHandler)
+      product(pid), settings(settingsToUse), testMode(settings.testMode), ports(portsToUse),
+      dialogs(dialogsToUse), session(ports, *this, sessionSettingsFor(settings))
 {
     session.setProduct(pid);
     if (useServer)
@@ -99,7 +90,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(int pid, bool serverMode, Wiz
              {&stepHeaders[(size_t)i], &stepCaptions[(size_t)i], &stepDescriptions[(size_t)i]})
             label->setColour(juce::Label::textColourId, juce::Colours::black);
 
-    titleText = getWindowName();
+    titleText = baseWindowTitle(testMode);
     updateButtonEnablement();
     setSize(defaultWidth, defaultHeight);
 }
@@ -204,7 +195,7 @@ void FirmwareUpgradeComponent::cancelDownload()
 //==============================================================================
 void FirmwareUpgradeComponent::SetTitle(juce::String text)
 {
-    auto title = getWindowName();
+    auto title = baseWindowTitle(testMode);
     if (text.isNotEmpty())
         title << ": " << text;
     setWindowTitle(title);
@@ -223,18 +214,19 @@ namespace
 {
 /** A plain box. While an upload runs it must not wait for the user: the upload's replies
     are read in the same message loop, so the box is then left open and the upload goes on. */
-void showPlainBox(const juce::String& title, const juce::String& text)
+void showPlainBox(UserDialogs& dialogs, const juce::String& title, const juce::String& text)
 {
     if (FirmwareUpgrade::isUploadRunning())
-        UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::NoIcon, title, text);
+        dialogs.showMessageAsync(juce::MessageBoxIconType::NoIcon, title, text);
     else
-        UserDialogs::get().showMessage(juce::MessageBoxIconType::NoIcon, title, text);
+        dialogs.showMessage(juce::MessageBoxIconType::NoIcon, title, text);
 }
 } // namespace
 
 void FirmwareUpgradeComponent::showAboutDlg() const
 {
-    showPlainBox("\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72", MakerInfo::noticeLine());
+    showPlainBox(dialogs, "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72",
+                 MakerInfo::noticeLine());
 }
 
 bool FirmwareUpgradeComponent::isValidFmwName(const juce::String& name, unsigned int pid) const
@@ -250,13 +242,13 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
     if (code == 'M' || code == 'm')
     {
         useServer = !useServer;
-        setWindowTitle(juce::String("Firmware Upgrade") + (bTest ? "." : "") +
+        setWindowTitle(juce::String("Firmware Upgrade") + (testMode ? "." : "") +
                        (useServer ? "" : " [M]"));
     }
     else if (code == 'T' || code == 't')
     {
-        bTest = !bTest;
-        setWindowTitle(juce::String("Firmware Upgrade") + (bTest ? "." : ""));
+        testMode = !testMode;
+        setWindowTitle(juce::String("Firmware Upgrade") + (testMode ? "." : ""));
     }
     else if (code == juce::KeyPress::F1Key)
     {
@@ -290,22 +282,22 @@ void FirmwareUpgradeComponent::updateDeviceName()
 {
     if (UpgradeHelpers::hasAudioMidiSetup())
     {
-        const auto command = UpgradeHelpers::audioMidiSetupCommand(_mac_major);
+        const auto command = UpgradeHelpers::audioMidiSetupCommand(settings.macMajor);
         [[maybe_unused]] const int ignored = std::system(command.toRawUTF8());
     }
     // Elsewhere there is no such utility: the box says how names are refreshed there.
-    showPlainBox({}, UpgradeHelpers::deviceNameHelpForThisSystem());
+    showPlainBox(dialogs, {}, UpgradeHelpers::deviceNameHelpForThisSystem());
 }
 
 void FirmwareUpgradeComponent::pause(int count) const
 {
     for (int i = 0; i < count; ++i)
-        juce::Thread::sleep(timing.pauseMs);
+        juce::Thread::sleep(settings.pauseMs);
 }
 
-FirmwareUpgradeComponent::MidiInputHandler& FirmwareUpgradeComponent::ensureUploadEngine()
+UploadEngine& FirmwareUpgradeComponent::ensureUploadEngine()
 {
-    return static_cast<MidiInputHandler&>(session.getEngine());
+    return session.getEngine();
 }
 
 } // namespace korvo

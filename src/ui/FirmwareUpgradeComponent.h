@@ -7,6 +7,8 @@
 #include "catalogue/Product.h"
 #include "firmware/UpgradeSession.h"
 #include "firmware/UploadEngine.h"
+#include "firmware/UploadPacing.h"
+#include "ui/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,14 +21,21 @@
 namespace korvo
 {
 
-/** How long the wizard pauses. The program uses the defaults; tests shorten them. How
-    many pauses each step takes is UpgradeTiming's, which plim upgrade follows too. */
-struct WizardTiming
+/** What the wizard is opened with. The program uses the defaults; tests shorten the pauses
+    and choose the system and the mode. How many pauses each step takes is UpgradeTiming's,
+    which plim upgrade follows too. */
+struct WizardSettings
 {
     /** One pause of the steps (they sleep in pauses of this length: 20 for a second). */
     int pauseMs = UpgradeTiming::pauseMs;
     /** One slice of the upload engine's waits for the product's replies. */
     int sliceMs = UploadEngine::defaultSliceMilliseconds;
+    /** The system's version as macMajorForThisSystem() gives it: it decides whether the
+        upload paces its messages and how "Update Device Name" opens Audio MIDI Setup. */
+    int macMajor = macMajorForThisSystem();
+    /** Test mode: step 1 accepts ports the catalogue does not know, step 3 any port. The T
+        key toggles it while the wizard is open. */
+    bool testMode = false;
 };
 
 class FirmwareUpgradeComponent : public juce::Component,
@@ -37,16 +46,10 @@ public:
     static constexpr int defaultWidth = 514;
     static constexpr int defaultHeight = 491;
 
-    /** The upload engine, speaking to the product for this wizard. */
-    class MidiInputHandler : public UploadEngine
-    {
-    public:
-        MidiInputHandler(UploadOwner& wizard, int productId, int sliceMs, bool paced);
-    };
-
-    /** A wizard for product `pid`. The upload paces its messages as `_mac_major` asks when
-        the wizard is made. */
-    FirmwareUpgradeComponent(int pid, bool useServer, WizardTiming timing = {});
+    /** A wizard for product `pid` that speaks through `ports` and asks its questions
+        through `dialogs`; both must outlive it. */
+    FirmwareUpgradeComponent(MidiPorts::Backend& ports, UserDialogs& dialogs, int pid,
+                             bool useServer, WizardSettings settings = {});
     /** Sends the reset to every port of a product left in upgrade mode, then goes. */
     ~FirmwareUpgradeComponent() override;
 
@@ -95,10 +98,7 @@ public:
     const juce::String& getUpgradePortName() const { return upgradePortName; }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     const juce::ValueTree& getFirmwareCatalogue() const { return firmwares; }
-    MidiInputHandler* getUploadEngine() const
-    {
-        return static_cast<MidiInputHandler*>(session.findEngine());
-    }
+    UploadEngine* getUploadEngine() const { return session.findEngine(); }
     juce::TextButton& getStepButton(int step) { return stepButtons[(size_t)step]; }
     juce::TextButton& getUpdateNameButton() { return updateNameButton; }
     juce::Label& getStepHeader(int step) { return stepHeaders[(size_t)step]; }
@@ -108,7 +108,8 @@ public:
     juce::Label& getNote() { return note; }
     juce::Label& getHeading() { return heading; }
     juce::ProgressBar& getProgressBar() { return progressBar; }
-    const WizardTiming& getTiming() const { return timing; }
+    const WizardSettings& getSettings() const { return settings; }
+    bool isInTestMode() const { return testMode; }
 
 private:
     static constexpr int numSteps = 5;
@@ -116,7 +117,7 @@ private:
     /** Sleeps `count` pauses on the message thread. */
     void pause(int count) const;
     void setWindowTitle(const juce::String& text);
-    MidiInputHandler& ensureUploadEngine();
+    UploadEngine& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
     /** Step 1 when a product in upgrade mode is there, other products connected or not:
         offers to finish its upgrade (or refuses when there are several). False when there
@@ -154,9 +155,10 @@ private:
     juce::ValueTree firmwares;
     Product product;
 
-    const WizardTiming timing;
-    /** The ports the wizard was opened on: the session speaks through them to the end. */
-    const std::shared_ptr<MidiPorts::Backend> ports;
+    const WizardSettings settings;
+    bool testMode;
+    MidiPorts::Backend& ports;
+    UserDialogs& dialogs;
     UpgradeSession session;
     /** Set while step 4 runs: its dialogs and download run the message loop, so a second
         click on its button can arrive while it is still running further up the stack. */

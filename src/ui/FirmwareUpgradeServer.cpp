@@ -17,8 +17,7 @@ bool FirmwareUpgradeComponent::loadFromServer()
     // go on with the file chooser.
     if (const auto problem = FirmwareServer::overrideProblem(); problem.isNotEmpty())
     {
-        UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Server",
-                                       problem);
+        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Server", problem);
         return false;
     }
     // An unreachable server or a bad catalogue leaves it empty; the file chooser follows,
@@ -28,7 +27,7 @@ bool FirmwareUpgradeComponent::loadFromServer()
         return false;
 
     FirmwareSelectComponent picker(firmwares);
-    if (UserDialogs::get().runModalDialog(picker, DialogOptions::make("Firmware Version", this)) != 1)
+    if (dialogs.runModalDialog(picker, DialogOptions::make("Firmware Version", this)) != 1)
         return true;
 
     // The image is read into the engine at once, so the downloaded file is not needed past
@@ -43,8 +42,8 @@ bool FirmwareUpgradeComponent::loadFromServer()
         return true;
     if (result.failed())
     {
-        UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Download",
-                                       result.getErrorMessage());
+        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Download",
+                            result.getErrorMessage());
         return true;
     }
 
@@ -56,8 +55,8 @@ bool FirmwareUpgradeComponent::loadFromServer()
             firmwareFile, FirmwareCatalogue::publishedChecksum(picker.getSelectedEntry()));
         loaded.failed())
     {
-        UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Load File",
-                                       loaded.getErrorMessage());
+        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Load File",
+                            loaded.getErrorMessage());
         return true;
     }
     updateProgress(3);

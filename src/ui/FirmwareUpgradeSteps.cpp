@@ -3,6 +3,7 @@
 // obtains the image (from the server or a file) and Upgrade uploads it.
 #include "ui/FirmwareUpgradeComponent.h"
 
+#include "catalogue/PortNames.h"
 #include "firmware/PortCensus.h"
 #include "firmware/UpgraderTexts.h"
 #include "ui/FirmwarePickers.h"
@@ -14,14 +15,14 @@ namespace korvo
 {
 namespace
 {
-void informationBox(const juce::String& title, const juce::String& text)
+void informationBox(UserDialogs& dialogs, const juce::String& title, const juce::String& text)
 {
-    UserDialogs::get().showMessage(juce::MessageBoxIconType::InfoIcon, title, text);
+    dialogs.showMessage(juce::MessageBoxIconType::InfoIcon, title, text);
 }
 
-void warningBox(const juce::String& title, const juce::String& text)
+void warningBox(UserDialogs& dialogs, const juce::String& title, const juce::String& text)
 {
-    UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, title, text);
+    dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, title, text);
 }
 
 constexpr int connectStep = 0;
@@ -39,7 +40,7 @@ void FirmwareUpgradeComponent::doStep1()
     // A product that has just been plugged in may take a moment to show its ports.
     for (int attempt = 1; attempt <= UpgradeTiming::portLooks; ++attempt)
     {
-        if (!DeviceHelpers::getDeviceNames(false).isEmpty())
+        if (!PortNames::pickablePorts(ports.getInputNames()).isEmpty())
             break;
         pause(UpgradeTiming::pausesBetweenLooks);
         SetTitle(juce::String::formatted("(%d)", attempt));
@@ -48,9 +49,8 @@ void FirmwareUpgradeComponent::doStep1()
     if (offerRescue())
         return;
 
-    DeviceSelectComponent picker(timing.pauseMs);
-    if (UserDialogs::get().runModalDialog(picker,
-                                          DialogOptions::make("Choose Your Korvo Device", this)) != 1)
+    UpgradePortPicker picker(ports, settings.pauseMs);
+    if (dialogs.runModalDialog(picker, DialogOptions::make("Choose Your Korvo Device", this)) != 1)
     {
         SetTitle({});
         return;
@@ -58,7 +58,7 @@ void FirmwareUpgradeComponent::doStep1()
 
     deviceName = picker.getLastSelectedDevice();
     // Test mode takes a port the catalogue does not know as the product being edited.
-    const auto identified = session.identify(deviceName, bTest ? initialPid : Product::Unknown);
+    const auto identified = session.identify(deviceName, testMode ? initialPid : Product::Unknown);
     product = session.getProduct();
     currentPid = product;
 
@@ -69,26 +69,26 @@ void FirmwareUpgradeComponent::doStep1()
     }
     else
     {
-        informationBox("Firmware Upgrade", identified.getErrorMessage());
+        informationBox(dialogs, "Firmware Upgrade", identified.getErrorMessage());
     }
 }
 
 bool FirmwareUpgradeComponent::offerRescue()
 {
-    const int inUpgradeMode = PortCensus::of(*ports).countInUpgradeMode();
+    const int inUpgradeMode = PortCensus::of(ports).countInUpgradeMode();
     if (inUpgradeMode == 0)
         return false;
     if (inUpgradeMode > 1)
     {
         // Nobody could tell whose upgrade-mode port is whose.
-        informationBox("Firmware Upgrade", UpgraderTexts::severalInUpgradeMode(inUpgradeMode));
+        informationBox(dialogs, "Firmware Upgrade",
+                       UpgraderTexts::severalInUpgradeMode(inUpgradeMode));
         SetTitle({});
         return true;
     }
 
     RescueProductPicker picker(product);
-    if (UserDialogs::get().runModalDialog(picker,
-                                          DialogOptions::make("Rescue Your Korvo Device", this)) != 1)
+    if (dialogs.runModalDialog(picker, DialogOptions::make("Rescue Your Korvo Device", this)) != 1)
     {
         SetTitle({});
         return true;
@@ -126,9 +126,8 @@ void FirmwareUpgradeComponent::doStep3()
     setStepEnabled(connectStep, false);
     setStepEnabled(eraseStep, false);
 
-    DeviceSelectComponent picker(timing.pauseMs);
-    if (UserDialogs::get().runModalDialog(picker,
-                                          DialogOptions::make("Choose Your Korvo Device", this)) != 1)
+    UpgradePortPicker picker(ports, settings.pauseMs);
+    if (dialogs.runModalDialog(picker, DialogOptions::make("Choose Your Korvo Device", this)) != 1)
     {
         updateProgress(1);
         setStepEnabled(connectStep, true);
@@ -136,9 +135,9 @@ void FirmwareUpgradeComponent::doStep3()
     }
 
     upgradePortName = picker.getLastSelectedDevice();
-    if (!bTest && !mentionsUpgradeMode(upgradePortName))
+    if (!testMode && !PortNames::mentionsUpgradeMode(upgradePortName))
     {
-        warningBox("Step 3", "Please select the unit \"Korvo firmware upgrade\"");
+        warningBox(dialogs, "Step 3", "Please select the unit \"Korvo firmware upgrade\"");
         updateProgress(1);
         setStepEnabled(connectStep, true);
         return;
@@ -151,7 +150,7 @@ void FirmwareUpgradeComponent::doStep3()
     }
     else
     {
-        informationBox("Midi Device", opened.getErrorMessage());
+        informationBox(dialogs, "Midi Device", opened.getErrorMessage());
         updateProgress(1);
         setStepEnabled(connectStep, true);
     }
@@ -173,8 +172,7 @@ void FirmwareUpgradeComponent::doStep4()
     if (useServer && loadFromServer())
         return;
 
-    const auto chosen =
-        UserDialogs::get().chooseFileToOpen("Choose The Firmware File", firmwareFile, "*.bin");
+    const auto chosen = dialogs.chooseFileToOpen("Choose The Firmware File", firmwareFile, "*.bin");
     if (!chosen.has_value())
         return;
 
@@ -183,7 +181,7 @@ void FirmwareUpgradeComponent::doStep4()
     {
         if (const auto loaded = session.loadImage(firmwareFile); loaded.failed())
         {
-            warningBox("Load File", loaded.getErrorMessage());
+            warningBox(dialogs, "Load File", loaded.getErrorMessage());
             return;
         }
         updateProgress(3);
@@ -192,7 +190,7 @@ void FirmwareUpgradeComponent::doStep4()
     }
     else
     {
-        warningBox("Load File", UpgraderTexts::wrongImage);
+        warningBox(dialogs, "Load File", UpgraderTexts::wrongImage);
     }
 }
 
@@ -217,13 +215,13 @@ void FirmwareUpgradeComponent::doStep5()
     setHeading("Firmware Upgrade");
     if (outcome.isUpgraded())
     {
-        informationBox("Firmware Upgrade Success", outcome.getText());
+        informationBox(dialogs, "Firmware Upgrade Success", outcome.getText());
         pause(12);
         updateProgress(4);
     }
     else
     {
-        warningBox("Firmware Upgrade Error", outcome.getText());
+        warningBox(dialogs, "Firmware Upgrade Error", outcome.getText());
     }
 
     pause(6);

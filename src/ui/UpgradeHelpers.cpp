@@ -6,11 +6,9 @@
 namespace korvo
 {
 
-bool bTest = false;
-
-juce::String GetWindowName::operator()() const
+juce::String baseWindowTitle(bool testMode)
 {
-    return bTest ? "Firmware Upgrade." : "Firmware Upgrade";
+    return testMode ? "Firmware Upgrade." : "Firmware Upgrade";
 }
 
 namespace UpgradeHelpers

@@ -1,6 +1,6 @@
 // Small pieces of the firmware upgrade wizard that need no component: the step table,
-// the window's base title, test mode, the scoped flag that guards step 4, and the help
-// behind "Update Device Name".
+// the window's base title, the scoped flag that guards step 4, and the help behind
+// "Update Device Name".
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -8,16 +8,8 @@
 namespace korvo
 {
 
-/** Test mode: step 1 accepts ports the catalogue does not know, step 3 any port. Cleared
-    whenever a wizard is opened; toggled by the T key. */
-extern bool bTest;
-
 /** The wizard's base title: "Firmware Upgrade", with a trailing "." in test mode. */
-struct GetWindowName
-{
-    juce::String operator()() const;
-};
-inline constexpr GetWindowName getWindowName{};
+juce::String baseWindowTitle(bool testMode);
 
 namespace UpgradeHelpers
 {

@@ -89,7 +89,7 @@ TEST(MappingTransfer, PausesHappenAtThePort)
     midi.hub().addPorts(clock, {}, {"Quilla 3 mini"});
     FreshDeviceState state;
     state->setCurrentOutputDevice("Quilla 3 mini");
-    ASSERT_TRUE(state->sendCurrentMapping().wasOk());
+    ASSERT_TRUE(state->sendCurrentMapping(MidiPorts::get()).wasOk());
 
     const std::lock_guard<std::mutex> guard(clock->lock);
     const auto& at = clock->arrivals;
@@ -113,7 +113,7 @@ TEST(MappingTransfer, ControllerDecodesTheBlockForBothModels)
         BlockWriter::setArpeValue(6, 0);
         state->setCurrentOutputDevice(port);
 
-        ASSERT_TRUE(state->sendCurrentMapping().wasOk());
+        ASSERT_TRUE(state->sendCurrentMapping(MidiPorts::get()).wasOk());
 
         auto controller = midi.controller(port);
         ASSERT_NE(controller, nullptr);
@@ -140,7 +140,7 @@ TEST(MappingTransfer, FailuresBeforeAnythingIsSent)
     for (const auto& [port, text] : cases)
     {
         state->setCurrentOutputDevice(port);
-        const auto result = state->sendCurrentMapping();
+        const auto result = state->sendCurrentMapping(MidiPorts::get());
         EXPECT_TRUE(result.failed());
         EXPECT_EQ(result.getErrorMessage(), text);
     }
@@ -168,7 +168,7 @@ TEST(MappingTransfer, PortThatWillNotOpen)
     {
         FreshDeviceState state;
         state->setCurrentOutputDevice("Quilla 3 mini");
-        EXPECT_EQ(state->sendCurrentMapping().getErrorMessage(),
+        EXPECT_EQ(state->sendCurrentMapping(MidiPorts::get()).getErrorMessage(),
                   "Quilla 3 mini: could not open device");
     }
     MidiPorts::use(previous);

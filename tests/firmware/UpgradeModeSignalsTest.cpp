@@ -95,33 +95,6 @@ TEST(UpgradeModeRequest, EmulatedProductsStandBehindCataloguedPortsOnly)
 }
 
 //==============================================================================
-TEST(UpgradePortNames, FoundInExactCaseAndRecognisedAsWholeWordsInAnyCase)
-{
-    struct Case
-    {
-        const char* name;
-        bool isPort;   // found, listed and reset as an upgrade-mode port
-        bool mentions; // what the upgrader explains a user's pick by
-    };
-    const Case cases[] = {
-        {"Korvo firmware upgrade", true, true},
-        {"USB Korvo firmware upgrade 2", true, true},
-        {"2- Korvo firmware upgrade", true, true},
-        {"KORVO FIRMWARE UPGRADE", false, true},
-        {"USB korvo Firmware Upgrade 2", false, true},
-        {"XKorvo firmware upgrade", true, false},
-        {"Korvo firmware upgrades", true, false},
-        {"Korvo firmware", false, false},
-        {"Korvo firmware upgrade2, Korvo firmware upgrade", true, true},
-        {"", false, false},
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(korvo::isUpgradeModePort(c.name), c.isPort) << c.name;
-        EXPECT_EQ(korvo::mentionsUpgradeMode(c.name), c.mentions) << c.name;
-    }
-}
-
 TEST(ClosingReset, ReachesEveryUpgradePortInExactlyThatLetterCase)
 {
     ScopedVirtualMidi midi({"Quilla 3 mini"});

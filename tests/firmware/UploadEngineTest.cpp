@@ -3,7 +3,9 @@
 // reply recognition.
 #include "UploadFixture.h"
 
+#include "emulator/EmulatedDevices.h"
 #include "firmware/UpgradeFrames.h"
+#include "firmware/UpgradeModeSignals.h"
 #include "firmware/UploadPacing.h"
 #include "support/TestDirectory.h"
 
@@ -210,7 +212,7 @@ TEST_F(UploadRefusal, MissingPortsAreNamedInputFirst)
         {"Only in", korvo::UploadTexts::noOutput},
     };
     requestUpgradeMode();
-    engine = std::make_unique<korvo::UploadEngine>(owner, 108, testSliceMs);
+    engine = std::make_unique<korvo::UploadEngine>(midi.hub(), owner, 108, testSliceMs);
     engine->openProgram(juce::File()); // no image either: the ports are checked first
     for (const auto& c : cases)
     {
@@ -364,6 +366,20 @@ struct NullOwner : korvo::UploadOwner
 };
 } // namespace
 
+TEST(UploadEnginePorts, OpensThePortsOfTheBackendItIsGiven)
+{
+    // The program's backend shows no port at all; the engine's own has the product.
+    ScopedVirtualMidi installed(juce::StringArray{});
+    const auto own = EmulatedDevices::makeHub({"Quilla 3 mini"});
+    korvo::sendUpgradeModeRequest(*own->openOutput("Quilla 3 mini"), 108);
+    ASSERT_TRUE(own->findDevice<EmulatedUpgradeProduct>("Quilla 3 mini")->isInUpgradeMode());
+
+    NullOwner owner;
+    korvo::UploadEngine engine(*own, owner, 108);
+    engine.start(EmulatedUpgradeProduct::upgradePortName);
+    EXPECT_TRUE(engine.isOpen());
+}
+
 TEST(UploadReplies, SetOnlyTheFlagTheyName)
 {
     struct Case
@@ -383,7 +399,8 @@ TEST(UploadReplies, SetOnlyTheFlagTheyName)
         {{0x90, 0x01, 0x00}, false, false, false, false, false},
     };
     NullOwner owner;
-    korvo::UploadEngine engine(owner, 108);
+    VirtualMidiHub noPorts;
+    korvo::UploadEngine engine(noPorts, owner, 108);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(c.bytes));

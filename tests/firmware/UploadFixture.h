@@ -122,7 +122,8 @@ protected:
 
     void startEngine(int sliceMs = testSliceMs)
     {
-        engine = std::make_unique<korvo::UploadEngine>(owner, product->getPid(), sliceMs, paced);
+        engine = std::make_unique<korvo::UploadEngine>(midi.hub(), owner, product->getPid(),
+                                                       sliceMs, paced);
         engine->start(EmulatedUpgradeProduct::upgradePortName);
     }
 

@@ -4,6 +4,7 @@
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "firmware/UpgradeFrameDecoder.h"
 #include "firmware/UploadEngine.h"
+#include "midi/VirtualMidi.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -22,7 +23,8 @@ struct NullOwner : korvo::UploadOwner
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static NullOwner owner;
-    static korvo::UploadEngine engine(owner, 108);
+    static VirtualMidiHub noPorts;
+    static korvo::UploadEngine engine(noPorts, owner, 108);
     engine.resetStatusBits();
 
     korvo::UpgradeFrameDecoder decoder;

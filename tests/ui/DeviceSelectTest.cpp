@@ -45,36 +45,17 @@ const juce::StringArray mixedPorts{
     "Other synth",   "Quilla 3 mini",        "   "};
 } // namespace
 
-TEST(DeviceSelectHelper, OffersOnlyControllerPortsOnceEachInSystemOrder)
-{
-    ScopedVirtualMidi midi(mixedPorts);
-    EXPECT_EQ(DeviceSelectHelper::getDeviceNames(),
-              juce::StringArray({"Quilla 3 mini", "QUILLA 4 ZIVO port 2", "Korvo MIDI 1"}));
-}
-
-TEST(DeviceSelectHelper, PortNameTest)
-{
-    const std::pair<const char*, bool> cases[] = {
-        {"Quilla 3 mini", true},        {"quilla 4 MINI", true},
-        {"QUILLA 4 ZIVO port 2", true}, {"Korvo MIDI 1", true},
-        {"korvo usb midi", true},       {"Korvo firmware upgrade", false},
-        {"Quilla 3S", false},           {"Zivo", false},
-        {"MIDI Through", false},        {"", false},
-    };
-    for (auto& [name, passes] : cases)
-        EXPECT_EQ(DeviceSelectHelper::validDeviceName(name), passes) << name;
-}
-
-TEST(DeviceSelectHelper, FindsTheFirstEditableModel)
+TEST(ControllerPorts, FindsTheFirstEditableModelOnTheBackendsPorts)
 {
     {
         ScopedVirtualMidi midi({"Korvo MIDI 1", "Quilla 4 mini", "Quilla 3 mini"});
-        EXPECT_EQ(getFirstDevnamByPidRange(isPidInRange), "Quilla 4 mini");
-        EXPECT_EQ(getFirstDevnamByPidRange([](int pid) { return pid == 108; }), "Quilla 3 mini");
+        EXPECT_EQ(firstControllerPort(isPidInRange, midi.hub()), "Quilla 4 mini");
+        EXPECT_EQ(firstControllerPort([](int pid) { return pid == 108; }, midi.hub()),
+                  "Quilla 3 mini");
     }
     {
         ScopedVirtualMidi midi({"Korvo MIDI 1", "Other synth"});
-        EXPECT_EQ(getFirstDevnamByPidRange(isPidInRange), "");
+        EXPECT_EQ(firstControllerPort(isPidInRange, midi.hub()), "");
     }
     const std::tuple<int, bool, int> pids[] = {
         {107, false, 0}, {108, true, 0},   {109, true, 1},
@@ -83,7 +64,7 @@ TEST(DeviceSelectHelper, FindsTheFirstEditableModel)
     for (auto& [pid, inRange, model] : pids)
     {
         EXPECT_EQ(isPidInRange(pid), inRange) << pid;
-        EXPECT_EQ(pid_conv2_isel(pid), model) << pid;
+        EXPECT_EQ(modelIndexOf(pid), model) << pid;
     }
 }
 

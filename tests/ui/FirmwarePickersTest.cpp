@@ -59,41 +59,10 @@ juce::StringArray boxItems(juce::ComboBox& box)
 }
 } // namespace
 
-TEST(DeviceHelpers, OfferedNamesDropDuplicatesBlanksAndMicrosoft)
-{
-    ScopedVirtualMidi midi(
-        {"A", "A", "   ", "Microsoft GS Wavetable Synth", "B", "USB MICROSOFT thing", ""});
-    const juce::StringArray expected{"A", "B"};
-    EXPECT_EQ(DeviceHelpers::getDeviceNames(true), expected);
-    EXPECT_EQ(DeviceHelpers::getDeviceNames(false), expected);
-}
-
-TEST(DeviceHelpers, ValidNames)
-{
-    struct Case
-    {
-        const char* name;
-        bool upgradeOnly;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"USB Korvo firmware upgrade 2", true, true},
-        {"USB korvo FIRMWARE upgrade 2", true, false},
-        {"Quilla 3 mini", true, false},
-        {"Quilla 3 mini", false, true},
-        {"", false, true},
-        {"microsoft synth", false, false},
-        {"Korvo firmware upgrade", false, true},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DeviceHelpers::validDeviceName(c.name, c.upgradeOnly), c.valid)
-            << c.name << " upgradeOnly=" << c.upgradeOnly;
-}
-
 TEST(UpgradeDevicePicker, ListsOutputsPreselectsTheFirstAndFollowsTheBox)
 {
     ScopedVirtualMidi midi({"Quilla 3 mini", "Quilla 3 mini", "Other synth"});
-    DeviceSelectComponent picker;
+    UpgradePortPicker picker(midi.hub());
     EXPECT_EQ(picker.getName(), "DeviceSelectComponent");
     EXPECT_EQ(picker.getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
     EXPECT_EQ(boxItems(picker.getDeviceBox()),
@@ -117,7 +86,7 @@ TEST(UpgradeDevicePicker, ListsOutputsPreselectsTheFirstAndFollowsTheBox)
 TEST(UpgradeDevicePicker, WithoutPortsTheChoiceIsEmpty)
 {
     ScopedVirtualMidi midi(juce::StringArray{});
-    DeviceSelectComponent picker;
+    UpgradePortPicker picker(midi.hub());
     EXPECT_EQ(picker.getDeviceBox().getNumItems(), 0);
     EXPECT_TRUE(picker.getLastSelectedDevice().isEmpty());
     EXPECT_TRUE(picker.getSelectedProduct().isUnknown());
@@ -127,14 +96,14 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
 {
     ScopedVirtualMidi midi({"Quilla 3 mini", "Other synth"});
     {
-        DeviceSelectComponent picker(1);
+        UpgradePortPicker picker(midi.hub(), 1);
         PickerWindow window(picker);
         picker.buttonClicked(&picker.getOkButton());
         window.settle();
         EXPECT_EQ(window.finalResult(), 1);
     }
     {
-        DeviceSelectComponent picker(1);
+        UpgradePortPicker picker(midi.hub(), 1);
         PickerWindow window(picker);
         picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
         picker.buttonClicked(&picker.getCancelButton());
@@ -150,7 +119,7 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
 TEST(UpgradeDevicePicker, OkRefusesAMicrosoftPort)
 {
     ScopedVirtualMidi midi({"Quilla 3 mini"});
-    DeviceSelectComponent picker(1);
+    UpgradePortPicker picker(midi.hub(), 1);
 
     // A name that slips past the list (typed text) is refused by OK.
     PickerWindow window(picker);

@@ -171,13 +171,13 @@ TEST_F(WizardComponent, TitleAndKeys)
     EXPECT_TRUE(w.isUsingServer());
 
     EXPECT_EQ(press('T'), "Firmware Upgrade.");
-    EXPECT_TRUE(korvo::bTest);
+    EXPECT_TRUE(w.isInTestMode());
     EXPECT_EQ(press('M'), "Firmware Upgrade. [M]");
     w.SetTitle("Quilla 3 mini");
     EXPECT_EQ(window.getName(), "Firmware Upgrade.: Quilla 3 mini");
     // T names neither the product nor the mode.
     EXPECT_EQ(press('T'), "Firmware Upgrade");
-    EXPECT_FALSE(korvo::bTest);
+    EXPECT_FALSE(w.isInTestMode());
     EXPECT_EQ(press('m'), "Firmware Upgrade");
 
     EXPECT_TRUE(dialogs.shown().empty()) << dialogs.describe();
@@ -204,9 +204,9 @@ TEST_F(WizardComponent, KeysReachingItsDialogWithNothingFocusedGoToTheWizardOnce
     EXPECT_FALSE(w.isUsingServer());
     EXPECT_EQ(w.getTitleText(), "Firmware Upgrade [M]");
     asWindow.keyPressed(juce::KeyPress('T'));
-    EXPECT_TRUE(korvo::bTest);
+    EXPECT_TRUE(w.isInTestMode());
     asWindow.keyPressed(juce::KeyPress('T'));
-    EXPECT_FALSE(korvo::bTest);
+    EXPECT_FALSE(w.isInTestMode());
 }
 
 TEST_F(WizardComponent, TitleWithoutAWindowIsOnlyRemembered)

@@ -24,7 +24,9 @@ protected:
 TEST_F(OpeningTheWizard, DecliningTheWarningBuildsNoWizard)
 {
     dialogs.answerOkCancel(false);
-    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(108, nullptr, true, true), 0);
+    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), dialogs, 108, nullptr,
+                                                           true, true),
+              0);
 
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     const auto& warning = dialogs.shown()[0];
@@ -39,8 +41,6 @@ TEST_F(OpeningTheWizard, DecliningTheWarningBuildsNoWizard)
 TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
 {
     juce::Component editor;
-    korvo::bTest = true;
-    korvo::_mac_major = 3;
 
     dialogs.answerOkCancel(true);
     bool sawWizard = false;
@@ -55,13 +55,15 @@ TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
             EXPECT_EQ(shownWizard->getHeight(), 491);
             EXPECT_EQ(shownWizard->getCurrentPid(), 109);
             EXPECT_FALSE(shownWizard->isUsingServer());
-            EXPECT_FALSE(korvo::bTest);
-            EXPECT_EQ(korvo::_mac_major, korvo::macMajorForThisSystem());
+            EXPECT_FALSE(shownWizard->isInTestMode());
+            EXPECT_EQ(shownWizard->getSettings().macMajor, korvo::macMajorForThisSystem());
             // Nothing has been sent yet: the reset comes when the dialog has closed.
             EXPECT_TRUE(traffic.sentByPort().empty());
             return 0; // the window's close button
         });
-    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(109, &editor, true, false), 0);
+    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), dialogs, 109, &editor,
+                                                           true, false),
+              0);
     EXPECT_TRUE(sawWizard);
 
     const auto dialog = dialogs.shown(Kind::modalDialog);
@@ -84,7 +86,9 @@ TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
 TEST_F(OpeningTheWizard, WithoutTheWarningTheWizardOpensAtOnce)
 {
     dialogs.answerDialog(7);
-    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(108, nullptr, false, true), 7);
+    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), dialogs, 108, nullptr,
+                                                           false, true),
+              7);
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     EXPECT_EQ(dialogs.shown()[0].kind, Kind::modalDialog);
 }
@@ -93,13 +97,13 @@ TEST(UploadGuard, RefusesOnlyWhileAnUploadRuns)
 {
     ScopedScriptedDialogs dialogs;
     EXPECT_FALSE(korvo::FirmwareUpgrade::isUploadRunning());
-    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading());
+    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
     {
         const korvo::FirmwareUpgrade::ScopedUploadRunning running;
         EXPECT_TRUE(korvo::FirmwareUpgrade::isUploadRunning());
-        EXPECT_TRUE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading());
+        EXPECT_TRUE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
     }
-    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading());
+    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].kind, Kind::messageAsync);
     EXPECT_EQ(dialogs.shown()[0].icon, juce::MessageBoxIconType::WarningIcon);

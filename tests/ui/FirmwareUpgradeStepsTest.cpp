@@ -187,11 +187,11 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
     // runWizardDialogModal gives its window) and the main window's question.
     GuardedDialogWindow window(
         *wizard,
-        []
+        [this]
         {
             DialogOptions options;
-            options.mayClose = []
-            { return !korvo::FirmwareUpgrade::refuseToCloseWhileUploading(); };
+            options.mayClose = [this]
+            { return !korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs); };
             return options;
         }(),
         false);
@@ -212,7 +212,7 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
         enabledDuringUpload = enabledSteps();
         window.closeButtonPressed();
         static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-        EXPECT_TRUE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading());
+        EXPECT_TRUE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
     };
     during.startTimer(1);
     wizard->doStep5();
@@ -234,7 +234,7 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
         << dialogs.describe();
 
     // Once it has ended, the window closes and nothing more is refused.
-    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading());
+    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
     static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(window.isVisible());
     window.clearContentComponent();
@@ -394,7 +394,9 @@ TEST_F(TwoOfAKind, APortShownByTwoDevicesIsRefusedInStepOneAndInTestMode)
     {
         SCOPED_TRACE(testMode ? "test mode" : "");
         auto& w = makeWizard();
-        korvo::bTest = testMode;
+        if (testMode)
+            w.keyPressed(juce::KeyPress('T'));
+        ASSERT_EQ(w.isInTestMode(), testMode);
         step1();
         EXPECT_EQ(boxesShown().strings.getLast(),
                   "Firmware Upgrade|2 devices show the port \"Quilla 3 mini\": connect only the "
@@ -430,7 +432,7 @@ TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
     auto& w = makeWizard(109);
     TitleRecorder recorder(w);
     w.keyPressed(juce::KeyPress('T'));
-    ASSERT_TRUE(korvo::bTest);
+    ASSERT_TRUE(w.isInTestMode());
     step1("Other synth");
     EXPECT_EQ(boxesShown().size(), 0) << dialogs.describe();
     EXPECT_EQ(w.getCurrentPid(), 109);
@@ -552,7 +554,8 @@ TEST_F(WizardSteps, Step3InTestModeStartsOnAnyPort)
     auto& w = makeWizard();
     step1();
     w.doStep2();
-    korvo::bTest = true;
+    w.keyPressed(juce::KeyPress('T'));
+    ASSERT_TRUE(w.isInTestMode());
     step3("Quilla 3 mini");
     EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
     EXPECT_TRUE(w.getUploadEngine()->isOpen());

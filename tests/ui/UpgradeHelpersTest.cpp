@@ -45,10 +45,8 @@ TEST(UpgradeHelpers, StepTableInBothModes)
 
 TEST(UpgradeHelpers, WindowNameFollowsTestMode)
 {
-    bTest = true;
-    EXPECT_EQ(getWindowName(), "Firmware Upgrade.");
-    bTest = false;
-    EXPECT_EQ(getWindowName(), "Firmware Upgrade");
+    EXPECT_EQ(baseWindowTitle(true), "Firmware Upgrade.");
+    EXPECT_EQ(baseWindowTitle(false), "Firmware Upgrade");
 }
 
 TEST(UpgradeHelpers, ScopedFlagInvertsAndRestores)

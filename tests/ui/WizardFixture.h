@@ -29,8 +29,9 @@ namespace WizardTests
 using Kind = ScriptedDialogs::Kind;
 using Bytes = std::vector<int>;
 
-/** The wizards of the tests do not pause and wait in slices of 5 ms. */
-inline constexpr korvo::WizardTiming testTiming{0, 5};
+/** The wizards of the tests do not pause, wait in slices of 5 ms and do not pace the upload;
+    test mode is off. */
+inline const korvo::WizardSettings testSettings{.pauseMs = 0, .sliceMs = 5, .macMajor = 0};
 
 /** A picker answer: picks the item with this text (the test fails when there is none)
     and confirms. */
@@ -38,7 +39,7 @@ inline ScriptedDialogs::DialogAnswer pickDevice(const juce::String& portName)
 {
     return [portName](juce::Component& content)
     {
-        auto* picker = dynamic_cast<korvo::DeviceSelectComponent*>(&content);
+        auto* picker = dynamic_cast<korvo::UpgradePortPicker*>(&content);
         if (picker == nullptr)
         {
             ADD_FAILURE() << "expected the port picker, got " << content.getName();
@@ -169,24 +170,14 @@ inline Bytes resetFrame()
     return frame;
 }
 
-/** Every wizard test: scripted dialogs, short pauses, test mode off, pacing off. */
+/** Every wizard test: scripted dialogs, short pauses, test mode off, pacing off, the
+    traffic of the hub logged. */
 class WizardTest : public ::testing::Test
 {
 protected:
     explicit WizardTest(juce::StringArray ports = {"Quilla 3 mini"}) : midi(ports) {}
 
-    void SetUp() override
-    {
-        savedMacMajor = korvo::_mac_major;
-        korvo::_mac_major = 0;
-        korvo::bTest = false;
-    }
-    void TearDown() override
-    {
-        wizard = nullptr;
-        korvo::bTest = false;
-        korvo::_mac_major = savedMacMajor;
-    }
+    void TearDown() override { wizard = nullptr; }
 
     /** A new wizard. One made before goes first, and its closing reset sends the products
         it left in upgrade mode back to normal: the new one is made once they show their
@@ -201,7 +192,8 @@ protected:
                 [this] { return korvo::PortCensus::of(midi.hub()).countInUpgradeMode() == 0; }))
                 << "a product stayed in upgrade mode after the closing reset";
         }
-        wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(pid, useServer, testTiming);
+        wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(MidiPorts::get(), dialogs, pid,
+                                                                   useServer, testSettings);
         return *wizard;
     }
 
@@ -227,7 +219,6 @@ protected:
     ScopedVirtualMidi midi;
     ScopedScriptedDialogs dialogs;
     std::unique_ptr<korvo::FirmwareUpgradeComponent> wizard;
-    int savedMacMajor = 0;
 };
 
 } // namespace WizardTests
