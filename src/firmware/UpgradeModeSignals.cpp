@@ -2,6 +2,7 @@
 #include "firmware/UpgradeModeSignals.h"
 
 #include "firmware/UpgradeFrames.h"
+#include "midi/PacedSender.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +14,7 @@ void sendUpgradeModeRequest(MidiPorts::Output& output, int pid)
 {
     const auto forms = requestFormsFor(pid);
 
-    juce::Thread::sleep(2);
+    MidiPorts::pause(2);
     output.sendMessageNow(markerMessage());
     if (forms.nineByte)
         output.sendMessageNow(makeFirmwareUpgradeRequest(pid));
@@ -22,7 +23,7 @@ void sendUpgradeModeRequest(MidiPorts::Output& output, int pid)
 
     if (forms.nineByte && forms.eightByte)
     {
-        juce::Thread::sleep(2);
+        MidiPorts::pause(2);
         output.sendMessageNow(markerMessage());
         output.sendMessageNow(makeFirmwareUpgradeRequestX(pid, 8));
     }
@@ -46,11 +47,11 @@ int sendClosingReset(MidiPorts::Backend& backend)
         for (const auto& message : messages)
         {
             output->sendMessageNow(message);
-            juce::Thread::sleep(1);
+            MidiPorts::pause(1);
         }
         output = nullptr; // closed before the next port, as if opened one at a time
     }
-    juce::Thread::sleep(50);
+    MidiPorts::pause(50);
     return static_cast<int>(outputs.size());
 }
 
