@@ -2,6 +2,7 @@
 // while it works, and the temporary file that holds the result.
 #include "catalogue/FirmwareDownload.h"
 
+#include "base/MessageLoopWait.h"
 #include "catalogue/FirmwareServer.h"
 #include "catalogue/Network.h"
 
@@ -115,14 +116,12 @@ private:
 
 void waitFor(Transfer& transfer)
 {
-#if JUCE_MODAL_LOOPS_PERMITTED
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-    if (messages != nullptr && messages->isThisTheMessageThread())
+    if (MessageLoopWait::canRunMessageLoop())
     {
         while (!transfer.isDone())
         {
             // false: the application is quitting; the transfer ends, a blocked read with it.
-            if (!messages->runDispatchLoopUntil(32))
+            if (!MessageLoopWait::wait(32))
             {
                 transfer.cancel();
                 break;
@@ -130,7 +129,6 @@ void waitFor(Transfer& transfer)
         }
         return;
     }
-#endif
     while (!transfer.isDone())
         transfer.waitUntilDone(32);
 }

@@ -1,6 +1,7 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
+#include "base/MessageLoopWait.h"
 #include "catalogue/PortNames.h"
 #include "catalogue/Sha256.h"
 #include "firmware/PortCensus.h"
@@ -159,11 +160,8 @@ void UpgradeSession::pause(int count) const
     {
         if (settings.sleep)
             settings.sleep(settings.pauseMs);
-        else if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-                 mm != nullptr && mm->isThisTheMessageThread())
-            mm->runDispatchLoopUntil(settings.pauseMs);
         else
-            juce::Thread::sleep(settings.pauseMs);
+            MessageLoopWait::wait(settings.pauseMs);
     }
 }
 

@@ -1,6 +1,7 @@
 // The upload's phases, its waits and its reply recognition.
 #include "firmware/UploadEngine.h"
 
+#include "base/MessageLoopWait.h"
 #include "catalogue/InputFile.h"
 #include "firmware/UpgradeFrames.h"
 
@@ -124,16 +125,9 @@ void UploadEngine::runSlice(const Condition& until)
 {
     // The slice is run in short steps so that a reply ends it within a millisecond or two;
     // the time-outs still count whole slices.
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    const bool canDispatch = messageManager != nullptr && messageManager->isThisTheMessageThread();
     const auto end = juce::Time::getMillisecondCounterHiRes() + sliceMilliseconds;
-
     while (!(until && until()) && juce::Time::getMillisecondCounterHiRes() < end)
-    {
-        // One step dispatches one pending message, or sleeps 1 ms when there is none.
-        if (!canDispatch || !messageManager->runDispatchLoopUntil(0))
-            juce::Thread::sleep(1);
-    }
+        MessageLoopWait::step();
 }
 
 bool UploadEngine::waitForReply(const std::atomic<bool>& flag, int& sliceCount, int& slicesInPhase,
