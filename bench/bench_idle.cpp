@@ -1,12 +1,15 @@
-// CPU use of the idle editor with the watch for MIDI ports coming and going on
-// and off: the editor runs under a private Xvfb, left alone, first with
-// PLIM_PORT_POLLING=off and then with polling on, in turns; over each window the
-// CPU time of all its threads is read from /proc. Prints each figure as % of one
-// core and the ratio on/off. Also times one read of both port lists on the
-// backend asked for, since that is what each poll costs. Nothing here judges the
-// numbers.
+// CPU use of the idle editor against a bare JUCE window, and with the watch for
+// MIDI ports coming and going on and off: under a private Xvfb the bare window
+// program, the editor with PLIM_PORT_POLLING=off and the editor as it normally
+// runs (polling on) are each left alone in turns; over each window the CPU time
+// of all the program's threads is read from /proc. Prints each figure as % of
+// one core, the ratio editor/bare (the editor as it normally runs) and the ratio
+// polling on/off. Also times one read of both port lists on the backend asked
+// for, since that is what each poll costs. Nothing here judges the numbers.
 //
-//     bench_idle [seconds per window] [rounds] [virtual|system]
+//     bench_idle [seconds per window] [rounds] [virtual|system] [editor program]
+//
+// (the editor of another build can be measured against the same bare window).
 #include "XvfbDisplay.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
@@ -21,6 +24,7 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -51,8 +55,8 @@ double cpuNanos(pid_t pid)
     return total;
 }
 
-/** % of one core the editor used over `seconds` of idling, after it settled. */
-double idlePercent(const std::string& editor, const std::string& display,
+/** % of one core the program used over `seconds` of idling, after it settled. */
+double idlePercent(const std::string& program, const std::string& display,
                    const std::vector<std::string>& environment, int seconds)
 {
     const pid_t pid = fork();
@@ -64,7 +68,7 @@ double idlePercent(const std::string& editor, const std::string& display,
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        execl(editor.c_str(), editor.c_str(), static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::seconds(3)); // start-up is not idling
@@ -72,9 +76,14 @@ double idlePercent(const std::string& editor, const std::string& display,
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double after = cpuNanos(pid);
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+    {
+        std::fprintf(stderr, "%s quit while it was measured\n", program.c_str());
+        std::exit(1);
+    }
     const double wall = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     kill(pid, SIGTERM);
-    int status = 0;
     for (int i = 0; i < 50 && waitpid(pid, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(pid, SIGKILL);
@@ -94,6 +103,7 @@ int main(int argc, char** argv)
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     const std::string backend = argc > 3 ? argv[3] : "virtual";
+    const std::string editor = argc > 4 ? argv[4] : PLIM_EDITOR_PATH;
 
     // What one poll costs: both lists of the backend asked for.
     {
@@ -118,6 +128,14 @@ int main(int argc, char** argv)
         std::printf("one poll (%s backend): %.1f us\n", backend.c_str(), micros);
     }
 
+    // The editor runs once per user: the end-to-end tests' lock keeps theirs away meanwhile.
+    const int lock = open("/tmp/plim-e2e.lock", O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+    {
+        std::fprintf(stderr, "could not take /tmp/plim-e2e.lock\n");
+        return 1;
+    }
+
     char settings[] = "/tmp/plim-bench-settings-XXXXXX";
     if (mkdtemp(settings) == nullptr)
         return 1;
@@ -135,22 +153,34 @@ int main(int argc, char** argv)
         common.push_back("PLIM_VIRTUAL_DEVICES=Quilla 4 mini");
     }
 
-    std::vector<double> off, on;
+    std::vector<double> bare, off, on, ratios;
     for (int round = 0; round < rounds; ++round)
     {
+        bare.push_back(idlePercent(PLIM_BARE_WINDOW_PATH, display, {}, seconds));
         auto envOff = common;
         envOff.push_back("PLIM_PORT_POLLING=off");
-        off.push_back(idlePercent(PLIM_EDITOR_PATH, display, envOff, seconds));
-        on.push_back(idlePercent(PLIM_EDITOR_PATH, display, common, seconds));
-        std::printf("round %d: off %.3f %%, on %.3f %%\n", round + 1, off.back(), on.back());
+        off.push_back(idlePercent(editor, display, envOff, seconds));
+        on.push_back(idlePercent(editor, display, common, seconds));
+        ratios.push_back(bare.back() > 0 ? on.back() / bare.back() : 0);
+        std::printf("round %d: bare %.3f %%, editor polling off %.3f %%, on %.3f %%, "
+                    "editor/bare %.2f\n",
+                    round + 1, bare.back(), off.back(), on.back(), ratios.back());
     }
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
 
+    const double barePercent = median(bare);
     const double offPercent = median(off);
     const double onPercent = median(on);
-    std::printf("idle editor over %d s (%s backend), %% of one core: polling off %.3f, on %.3f\n",
-                seconds, backend.c_str(), offPercent, onPercent);
+    std::printf("idle over %d s (%s backend), %% of one core (medians): bare window %.3f, "
+                "editor polling off %.3f, on %.3f\n",
+                seconds, backend.c_str(), barePercent, offPercent, onPercent);
+    if (rounds > 1)
+        std::printf("ratio editor/bare per round: lowest %.2f, highest %.2f\n",
+                    *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
+    if (barePercent > 0)
+        std::printf("ratio editor/bare: %.2f\n", onPercent / barePercent);
     if (offPercent > 0)
         std::printf("ratio on/off: %.2f\n", onPercent / offPercent);
     return 0;

@@ -1,4 +1,4 @@
-// The floor for the start-up benchmark: the smallest JUCE program that opens a
+// The floor for the start-up and idle benchmarks: the smallest JUCE program that opens a
 // window like the editor's (same size, native title bar, fixed size), built
 // with the same JUCE library. It quits on Escape or its close button.
 #include <juce_gui_basics/juce_gui_basics.h>

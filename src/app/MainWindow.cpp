@@ -2,6 +2,7 @@
 
 #include "base/ProgramInfo.h"
 #include "app/StartUp.h"
+#include "ui/ContentComponent.h"
 #include "ui/FirmwareUpgrade.h"
 
 #include <iostream>
@@ -58,8 +59,10 @@ bool MainApp::initializeApplication()
 void MainApp::shutdown()
 {
     mainWindow = nullptr;
-    StartUp::releaseDeviceState();
+    // With the window gone, a new start must find no running instance: the lock goes
+    // before the settings file is written.
     instance = nullptr;
+    StartUp::releaseDeviceState();
 }
 
 void MainApp::anotherInstanceStarted(const juce::String&)
@@ -76,20 +79,35 @@ void MainApp::systemRequestedQuit()
     // Quitting in the middle of a firmware upload would leave the product half-written.
     if (korvo::FirmwareUpgrade::refuseToCloseWhileUploading())
         return;
+    // Escape, the close button and the quit command come here; a quit from outside
+    // (SIGINT, the session ending) ends the loop without asking.
+    if (askingToQuit)
+        return;
+    if (mainWindow != nullptr)
+        if (auto* editor = dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()))
+        {
+            const juce::ScopedValueSetter<bool> asking(askingToQuit, true);
+            if (!editor->confirmQuit())
+                return;
+        }
     quit();
 }
 
 MainApp::MainWindow::MainWindow(const juce::String& title)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
                            juce::DocumentWindow::minimiseButton |
-                               juce::DocumentWindow::closeButton),
+                               juce::DocumentWindow::closeButton,
+                           false),
       menuBar(std::make_unique<MenuBar>()), popupMenu(std::make_unique<juce::PopupMenu>())
 {
+    // The title bar and resizing are settled before the window is on the desktop: changed
+    // on a window that is there, each makes the system window anew.
     setUsingNativeTitleBar(true);
+    setResizable(false, false);
     setContentOwned(StartUp::createEditor().release(), true);
     centreWithSize(getWidth(), getHeight());
+    addToDesktop();
     setVisible(true);
-    setResizable(false, false);
 }
 
 MainApp::MainWindow::~MainWindow()

@@ -48,4 +48,6 @@ private:
 
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<MainWindow> mainWindow;
+    /** True while the user is asked whether to quit with unsaved changes. */
+    bool askingToQuit = false;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/FirmwareServer.h"
 #include "catalogue/Network.h"
 #include "catalogue/Product.h"
+#include "catalogue/Sha256.h"
 
 #include <vector>
 
@@ -43,6 +44,26 @@ int keepEntriesFor(juce::ValueTree& catalogue, int pid)
     return static_cast<int>(kept.size());
 }
 
+bool isOffered(const juce::ValueTree& entry)
+{
+    if (entry.getProperty("fw").toString().trim().isEmpty())
+        return false;
+    return !entry.hasProperty("sha256") || Sha256::isChecksumText(publishedChecksum(entry));
+}
+
+int keepOfferedEntries(juce::ValueTree& catalogue)
+{
+    for (int i = catalogue.getNumChildren(); --i >= 0;)
+        if (!isOffered(catalogue.getChild(i)))
+            catalogue.removeChild(i, nullptr);
+    return catalogue.getNumChildren();
+}
+
+juce::String publishedChecksum(const juce::ValueTree& entry)
+{
+    return entry.getProperty("sha256").toString();
+}
+
 juce::Result readResponse(const void* body, std::size_t size, int pid, juce::ValueTree& catalogue)
 {
     const auto document = StrictXml::parse(body, size);
@@ -72,7 +93,7 @@ juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& opti
                                                        : juce::String(Texts::serverUnavailable));
     }
 
-    Network::Watch watch(options.totalTimeoutMs);
+    Network::Watch watch(options.totalTimeoutMs, options.cancel);
     if (!Network::probe(url, options.probeTimeoutMs, options.maxRedirects, &watch))
         return juce::Result::fail(Texts::serverUnavailable);
 
@@ -85,14 +106,21 @@ juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& opti
         Network::readBody(*response.stream, static_cast<juce::int64>(options.maxBytes), &watch);
     if (!body)
         return juce::Result::fail(Texts::errorConnecting);
-    return readResponse(body->getData(), body->getSize(), pid, catalogue);
+    if (auto read = readResponse(body->getData(), body->getSize(), pid, catalogue); read.failed())
+        return read;
+    if (keepOfferedEntries(catalogue) == 0)
+        return juce::Result::fail(Texts::noMatch);
+    return juce::Result::ok();
 }
 
 juce::URL downloadUrl(const juce::ValueTree& catalogue, int index)
 {
     if (index < 0 || index >= catalogue.getNumChildren())
         return {};
-    return FirmwareServer::addressOf(catalogue.getChild(index).getProperty("fw").toString());
+    const auto image = catalogue.getChild(index).getProperty("fw").toString();
+    if (image.trim().isEmpty())
+        return {};
+    return FirmwareServer::addressOf(image);
 }
 
 } // namespace FirmwareCatalogue

@@ -1,12 +1,13 @@
 // The firmware catalogue: which firmware versions the server offers for one product
 // and where their images lie. Fetching it, turning the server's document into a
-// juce::ValueTree of entries ("pid", "name", "version", "fw"), and the address of
-// the entry the user picks.
+// juce::ValueTree of entries ("pid", "name", "version", "fw", and "sha256" where the
+// server publishes the image's checksum), and the address of the entry the user picks.
 #pragma once
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include "catalogue/Network.h"
 #include "catalogue/StrictXml.h"
 
 #include <cstddef>
@@ -37,6 +38,18 @@ juce::ValueTree toValueTree(const juce::XmlElement& element);
     non-numeric "pid" reads as 0); returns how many remain. */
 int keepEntriesFor(juce::ValueTree& catalogue, int pid);
 
+/** Whether an entry can be offered: its "fw" names an image (an entry without one, or
+    with an empty one, would have the bare base address downloaded), and its "sha256",
+    when it has one, is 64 hexadecimal digits (an entry whose checksum cannot be read
+    cannot be checked, so it is not offered either). */
+bool isOffered(const juce::ValueTree& entry);
+
+/** Keeps, in order, the entries that can be offered; returns how many remain. */
+int keepOfferedEntries(juce::ValueTree& catalogue);
+
+/** The image checksum an entry publishes ("sha256"); empty when it publishes none. */
+juce::String publishedChecksum(const juce::ValueTree& entry);
+
 /** Everything after the transfer, from the body of the server's answer: parses it
     ("Error connecting to server" when it is no acceptable document), converts it,
     refuses an invalid caller tree ("Could not read server response", catalogue left
@@ -55,9 +68,13 @@ struct FetchOptions
     int totalTimeoutMs = 20000;
     std::size_t maxBytes = StrictXml::maxBytes;
     int maxRedirects = 5;
+    /** Ends the fetch within about 50 ms once cancelled, as a failure. */
+    Network::CancelToken cancel;
 };
 
-/** Fetches the catalogue for a product: probe, then read, then readResponse.
+/** Fetches the catalogue for a product: probe, then read, then readResponse, then
+    keepOfferedEntries (none left: "No firmware matches in the server, please try again
+    manually!").
     A PLIM_FIRMWARE_SERVER that is refused fails with a text naming it and the rule;
     a probe that fails or runs out of time with "The firmware server is currently
     unavailable.", a read that does with "Error connecting to server".
@@ -65,7 +82,8 @@ struct FetchOptions
 juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& options = {});
 
 /** The download address of entry `index`: the base URL followed by its "fw" text.
-    An empty URL when the index is outside the catalogue or the base URL is refused. */
+    An empty URL when the index is outside the catalogue, the entry names no image or
+    the base URL is refused. */
 juce::URL downloadUrl(const juce::ValueTree& catalogue, int index);
 
 } // namespace korvo::FirmwareCatalogue

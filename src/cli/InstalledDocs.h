@@ -6,6 +6,8 @@
 
 #include "cli/CommandLine.h"
 
+#include <optional>
+
 namespace Cli
 {
 /** The tool's manual page in man(7) markup. `editorCommand` is named under SEE ALSO. */
@@ -13,6 +15,13 @@ juce::String manualPage(const ProgramSpec& program, const juce::String& editorCo
 
 /** The editor's manual page; `toolName` is the command-line tool named under SEE ALSO. */
 juce::String editorManualPage(const juce::String& editorCommand, const juce::String& toolName);
+
+/** `readme` with the README's tables of environment variables and editor keys written anew
+    from the program's tables, each between its two marker lines
+    ("<!-- environment-variables: ... -->" ... "<!-- end of environment-variables -->",
+    the same for "editor-keys"). Nothing, and `problem` says why, when a pair is missing or
+    doubled. */
+std::optional<juce::String> withReadmeTables(const juce::String& readme, juce::String& problem);
 
 /** A bash completion script: commands, options, the choices of an option and file
     names for arguments and options whose value names a file type (FILE.plim, IMAGE.bin). */

@@ -1,43 +1,102 @@
-// The handler in force, shared by both systems' watchers.
+// What the watchers of both systems hand their signals to: the recording in force, or the
+// signal's own ending.
 #include "cli/Interrupts.h"
 
 #include "midi/MidiPorts.h"
 
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 
 namespace Cli::Interrupts
 {
 namespace
 {
+// Plain process-wide state: a signal that arrives while a recording ends finds either the
+// recording or none, never a recording half gone.
 std::mutex lock;
-Handler current;
+bool recording = false;
+unsigned recorded = 0; // a bit per Signal: the ones the recording takes
+std::deque<Signal> queue;
+std::optional<korvo::Network::CancelToken> cancelOnSignal;
+
+unsigned bitOf(Signal signal)
+{
+    return 1u << static_cast<unsigned>(signal);
+}
 } // namespace
 
-Handler setHandler(Handler handler)
+int exitCodeFor(Signal signal)
 {
-    const std::lock_guard<std::mutex> guard(lock);
-    std::swap(current, handler);
-    return handler;
+    switch (signal)
+    {
+    case Signal::interrupt:
+        return 128 + 2;
+    case Signal::terminate:
+        return 128 + 15;
+    case Signal::hangUp:
+        return 128 + 1;
+    case Signal::brokenPipe:
+        return 128 + 13;
+    }
+    return 1;
 }
 
-/** What the watcher calls; false when no handler is installed. */
-bool dispatch(int signalNumber)
+void deliver(Signal signal)
 {
-    Handler handler;
     {
         const std::lock_guard<std::mutex> guard(lock);
-        handler = current;
+        if (recording && (recorded & bitOf(signal)) != 0)
+        {
+            queue.push_back(signal);
+            if (cancelOnSignal)
+                cancelOnSignal->cancel();
+            return;
+        }
     }
-    if (!handler)
-        return false;
-    handler(signalNumber);
-    return true;
+    exitNow(exitCodeFor(signal));
 }
 
 void exitNow(int exitCode)
 {
     MidiPorts::flushLog();
     std::_Exit(exitCode);
+}
+
+Recording::Recording(std::initializer_list<Signal> signals)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    jassert(!recording);
+    recording = true;
+    recorded = 0;
+    for (auto signal : signals)
+        recorded |= bitOf(signal);
+    queue.clear();
+    cancelOnSignal = token;
+}
+
+Recording::~Recording()
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    recording = false;
+    recorded = 0;
+    queue.clear();
+    cancelOnSignal.reset();
+}
+
+std::optional<Signal> Recording::take()
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    if (queue.empty())
+        return {};
+    const auto signal = queue.front();
+    queue.pop_front();
+    return signal;
+}
+
+bool Recording::pending() const
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    return !queue.empty();
 }
 } // namespace Cli::Interrupts

@@ -1,41 +1,64 @@
-// Ctrl-C and termination requests (SIGINT and SIGTERM; Ctrl-C, Ctrl-Break and closing the
-// console on Windows) for the tool. They are taken off the threads that run commands and
-// handed to whatever the running command installed, on a thread of their own, so that a
-// command can decide: end at once, refuse, or stop what it does at a safe point.
+// Ctrl-C, termination requests and hang-ups for the tool (SIGINT, SIGTERM, SIGHUP and
+// SIGPIPE; Ctrl-C, Ctrl-Break and closing the console on Windows). They are taken off the
+// threads that run commands by a thread of their own. While a command records them
+// (Recording), that thread only writes them down: the command reads them at its next wait
+// and decides there, on its own thread, what to do (end, refuse, finish first), so nothing
+// the command uses is ever touched from another thread. Without a recording an interrupt
+// ends the program as the signal itself would.
 // InterruptsPosix.cpp and InterruptsWindows.cpp are the two systems' halves.
 #pragma once
 
-#include <functional>
+#include "catalogue/Network.h"
+
+#include <initializer_list>
+#include <optional>
 
 namespace Cli::Interrupts
 {
-/** Called with the signal's number (SIGINT or SIGTERM) on the watcher's thread. */
-using Handler = std::function<void(int signalNumber)>;
+enum class Signal
+{
+    interrupt, // SIGINT, Ctrl-C
+    terminate, // SIGTERM, Ctrl-Break
+    hangUp,    // SIGHUP, the terminal or the console went away
+    brokenPipe // SIGPIPE, nothing reads the output any more
+};
+
+/** What a shell expects of a program the signal ended: 128 and the signal's POSIX number. */
+int exitCodeFor(Signal signal);
 
 /** Starts watching. Call it first thing in main(), before any other thread starts, so
-    that every thread leaves the interrupts to the watcher. With no handler installed an
-    interrupt ends the program as the signal itself would. */
+    that every thread leaves the interrupts to the watcher. */
 void startWatching();
 
-/** Installs `handler` for the interrupts from now on (empty: the default) and returns the
-    one it replaces. */
-Handler setHandler(Handler handler);
+/** Hands a signal over as if it had arrived: the console's writes call it when their
+    reader has gone (a write that fails with EPIPE raises no signal the watcher sees). */
+void deliver(Signal signal);
 
-/** Ends the program at once with `exitCode`, writing out the traffic log first. Safe to
-    call from a handler. */
+/** Ends the program at once with `exitCode`, writing out the traffic log first. */
 [[noreturn]] void exitNow(int exitCode);
 
-/** A handler installed for as long as it lives; the previous one comes back after. */
-class ScopedHandler
+/** While one lives, the signals it names are written down for the command instead of
+    ending the program. One at a time; what it recorded goes with it. */
+class Recording
 {
 public:
-    explicit ScopedHandler(Handler handler) : previous(setHandler(std::move(handler))) {}
-    ~ScopedHandler() { setHandler(std::move(previous)); }
+    explicit Recording(std::initializer_list<Signal> signals = {Signal::interrupt,
+                                                                Signal::terminate, Signal::hangUp,
+                                                                Signal::brokenPipe});
+    ~Recording();
 
-    ScopedHandler(const ScopedHandler&) = delete;
-    ScopedHandler& operator=(const ScopedHandler&) = delete;
+    /** The oldest signal recorded and not taken yet. */
+    std::optional<Signal> take();
+    /** Whether a signal was recorded and not taken yet. */
+    bool pending() const;
+
+    /** Cancelled as the first signal is recorded: requests made with it end then. */
+    const korvo::Network::CancelToken& cancelToken() const { return token; }
+
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
 
 private:
-    Handler previous;
+    const korvo::Network::CancelToken token;
 };
 } // namespace Cli::Interrupts

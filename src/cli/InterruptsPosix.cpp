@@ -1,6 +1,6 @@
-// POSIX: SIGINT and SIGTERM are blocked in every thread and taken by one thread with
-// sigwait(), which runs the command's handler or, without one, ends the program as the
-// signal would have.
+// POSIX: SIGINT, SIGTERM, SIGHUP and SIGPIPE are blocked in every thread and taken by one
+// thread with sigwait(). A SIGPIPE that a write raises stays with the writing thread, where
+// it is blocked: the write fails with EPIPE instead, and the console hands it over itself.
 #include "cli/Interrupts.h"
 
 #if !defined(_WIN32)
@@ -11,14 +11,12 @@
 
 namespace Cli::Interrupts
 {
-bool dispatch(int signalNumber);
-
 void startWatching()
 {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&signals, number);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     std::thread(
@@ -26,13 +24,26 @@ void startWatching()
         {
             for (;;)
             {
-                int signalNumber = 0;
-                if (sigwait(&signals, &signalNumber) != 0)
+                int number = 0;
+                if (sigwait(&signals, &number) != 0)
                     continue;
-                if (dispatch(signalNumber))
-                    continue;
-                // The default: the exit status a shell expects of a program the signal ended.
-                exitNow(128 + signalNumber);
+                switch (number)
+                {
+                case SIGINT:
+                    deliver(Signal::interrupt);
+                    break;
+                case SIGTERM:
+                    deliver(Signal::terminate);
+                    break;
+                case SIGHUP:
+                    deliver(Signal::hangUp);
+                    break;
+                case SIGPIPE:
+                    deliver(Signal::brokenPipe);
+                    break;
+                default:
+                    break;
+                }
             }
         })
         .detach();

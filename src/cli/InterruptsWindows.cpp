@@ -1,24 +1,33 @@
-// Windows: the console control handler runs on a thread of its own already; Ctrl-C counts
-// as SIGINT, Ctrl-Break and closing the console as SIGTERM.
+// Windows: the console control handler runs on a thread of its own already. Ctrl-C counts
+// as an interrupt, Ctrl-Break as a termination request, and closing the console (or
+// logging off, shutting down) as a hang-up. For those three the system ends the program as
+// soon as the handler returns, so the handler then waits: the program ends from its own
+// thread once the command has acted, or the system ends it after its time limit.
 #include "cli/Interrupts.h"
 
 #if defined(_WIN32)
 
-#include <csignal>
 #include <windows.h>
 
 namespace Cli::Interrupts
 {
-bool dispatch(int signalNumber);
-
 namespace
 {
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
-    const int signalNumber = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
-    if (!dispatch(signalNumber))
-        exitNow(128 + signalNumber);
-    return TRUE;
+    switch (event)
+    {
+    case CTRL_C_EVENT:
+        deliver(Signal::interrupt);
+        return TRUE;
+    case CTRL_BREAK_EVENT:
+        deliver(Signal::terminate);
+        return TRUE;
+    default:
+        deliver(Signal::hangUp);
+        Sleep(INFINITE);
+        return TRUE;
+    }
 }
 } // namespace
 

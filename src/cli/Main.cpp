@@ -2,6 +2,7 @@
 // firmware upload needs for its waits, without opening a window (no display is
 // needed), fills the name tables as the editor does at start-up, and runs the
 // command that the command table finds on the line.
+#include "base/OutsideText.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
@@ -35,7 +36,7 @@ int main(int argc, char* argv[])
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
-        args.add(juce::String::fromUTF8(argv[i]));
+        args.add(OutsideText::fromUtf8(argv[i]));
 
     const auto outcome = Cli::parseCommandLine(Cli::plimProgram(), args);
     switch (outcome.kind)

@@ -2,6 +2,8 @@
 // editor's from the few facts it has (it reads no command line).
 #include "cli/InstalledDocs.h"
 
+#include "base/EditorKeys.h"
+#include "base/Environment.h"
 #include "base/ProgramInfo.h"
 
 namespace Cli
@@ -119,6 +121,30 @@ juce::String paragraphs(const juce::String& text, const juce::String& headingMac
     return out;
 }
 
+/** Every variable of the environment's table, as --help and the manual pages list them. */
+Rows environmentRows()
+{
+    Rows rows;
+    for (const auto& variable : Environment::variables)
+        rows.push_back({Environment::helpTag(variable), variable.brief});
+    return rows;
+}
+
+juce::String keyRows()
+{
+    juce::String out;
+    for (const auto& key : EditorKeys::keys)
+    {
+        out << ".TP\n";
+        if (juce::String(key.alternative).isEmpty())
+            out << ".B " << roff(key.name) << "\n";
+        else
+            out << ".BR " << roff(key.name) << " \", \" " << roff(key.alternative) << "\n";
+        out << roff(key.effect) << "\n";
+    }
+    return out;
+}
+
 juce::String header(const juce::String& name, const juce::String& version,
                     const juce::String& comment)
 {
@@ -207,24 +233,8 @@ juce::String editorManualPage(const juce::String& editorCommand, const juce::Str
          << "\n.BR " << roff(toolName) << " (1)\n"
          << roff("does the same work from a shell.") << "\n"
          << ".SH KEYS\n"
-         << ".TP\n.B R\nReset the current mode's mapping to its defaults.\n"
-         << ".TP\n.B F1\nShow the About box.\n"
-         << ".TP\n.B Escape\nQuit.\n"
-         << ".TP\n.BR M \", \" T\n"
-         << roff("In the firmware upgrader: choose the image from a file instead of the\n"
-                 "firmware server; accept any MIDI port (test mode).")
-         << "\n"
-         << ".SH ENVIRONMENT\n"
-         << taggedRows({{"PLIM_MIDI=virtual",
-                          "use emulated devices instead of the system's MIDI ports"},
-                         {"PLIM_VIRTUAL_DEVICES",
-                          "their port names, comma-separated (default \"Quilla 3 mini\")"},
-                         {"PLIM_VIRTUAL_SCRIPT",
-                          "a file of timed plug, unplug and in events for them"},
-                         {"PLIM_MIDI_LOG=FILE", "append every MIDI message sent or received to FILE"},
-                         {"PLIM_SETTINGS_DIR=FOLDER", "write the settings file into FOLDER"},
-                         {"PLIM_FIRMWARE_SERVER", "base URL of the firmware server"}})
-         << ".SH FILES\n"
+         << keyRows() << ".SH ENVIRONMENT\n"
+         << taggedRows(environmentRows()) << ".SH FILES\n"
          << roff("The settings (the mapping of every mode) are written at every quit, and never\n"
                  "read back, to Tovu.conf in the folder KorvoAudio/Tovu under /var, or under\n"
                  "the home folder when /var is not writable.")

@@ -1,5 +1,7 @@
 #include "cli/MappingReport.h"
 
+#include "base/OutsideText.h"
+#include "cli/JsonText.h"
 #include "model/NameTables.h"
 
 #include <array>
@@ -119,7 +121,7 @@ juce::String formatText(const MappingReport& report)
             widths[(size_t)c] = juce::jmax(widths[(size_t)c], row[c].length());
 
     juce::String text;
-    text << "file: " << report.file << "\n"
+    text << "file: " << OutsideText::printable(report.file) << "\n"
          << "mode: " << report.mode.getName() << "\n\n";
     for (const auto& row : rows)
     {
@@ -167,6 +169,6 @@ juce::String formatJson(const MappingReport& report)
     root->setProperty("controls", controls);
     root->setProperty("block", blockHex(report.block));
     root->setProperty("blockBytes", bytes);
-    return juce::JSON::toString(juce::var(root)) + "\n";
+    return toJson(juce::var(root)) + "\n";
 }
 } // namespace Cli

@@ -3,15 +3,16 @@
 // of a mapping file sends it. Ends after a number of messages, a time, or Ctrl-C.
 #include "cli/Commands.h"
 
+#include "base/OutsideText.h"
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
+#include "cli/JsonText.h"
 #include "cli/MappingReport.h"
 #include "device/ControllerPorts.h"
 #include "device/DeviceState.h"
 #include "midi/MidiPorts.h"
 #include "model/MessageWords.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -117,11 +118,11 @@ juce::String line(const Arrival& arrival, const juce::String& port, const Mappin
             object->setProperty("id", ids[0]);
             object->setProperty("control", controls.joinIntoString(" or "));
         }
-        return juce::JSON::toString(juce::var(object), true) + "\n";
+        return toJson(juce::var(object), true) + "\n";
     }
 
-    auto text = juce::String(arrival.seconds, 3).paddedLeft(' ', 8) + "  " + port.quoted() + "  " +
-                hexOf(arrival.bytes) + "  ";
+    auto text = juce::String(arrival.seconds, 3).paddedLeft(' ', 8) + "  " +
+                OutsideText::printable(port).quoted() + "  " + hexOf(arrival.bytes) + "  ";
     if (meaning.channel > 0)
         text << "channel " << meaning.channel << "  ";
     text << meaning.text;
@@ -163,7 +164,8 @@ int runMonitor(const ParsedCommand& command)
         const auto path = command.get("--mapping");
         DeviceState state;
         if (const auto loaded = state.openFile(fileFromArgument(path)); loaded.failed())
-            return reportFailure(command, loaded.getErrorMessage() + ": " + path);
+            return reportFailure(command,
+                                 loaded.getErrorMessage() + ": " + OutsideText::printable(path));
         mapping = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
     }
 
@@ -181,26 +183,27 @@ int runMonitor(const ParsedCommand& command)
     }
     else if (!inputs.contains(port))
     {
-        return reportFailure(command, port + ": device does not exist");
+        return reportFailure(command, OutsideText::printable(port) + ": device does not exist");
     }
 
-    // Ctrl-C (or SIGTERM) ends the monitor as its count or time would.
-    std::atomic<bool> interrupted{false};
-    const Interrupts::ScopedHandler onInterrupt([&interrupted](int) { interrupted.store(true); });
+    // Ctrl-C (or SIGTERM) ends the monitor as its count or time would; read between waits.
+    const Interrupts::Recording interrupts{Interrupts::Signal::interrupt,
+                                           Interrupts::Signal::terminate};
     Inbox inbox;
     auto input = ports.openInput(port, inbox);
     if (input == nullptr)
-        return reportFailure(command, port + ": could not open device");
+        return reportFailure(command, OutsideText::printable(port) + ": could not open device");
     input->start();
 
     const bool json = command.get("--format") == "json";
     if (!json)
-        Console::out("Listening on " + port.quoted() + " (Ctrl-C ends)...\n");
+        Console::out("Listening on " + OutsideText::printable(port).quoted() +
+                     " (Ctrl-C ends)...\n");
 
     const auto* report = mapping ? &*mapping : nullptr;
     const double endMs = inbox.startMs + seconds * 1000.0;
     int shown = 0;
-    while (!interrupted.load())
+    while (!interrupts.pending())
     {
         int waitMs = 50; // how often the interrupt flag is read
         if (seconds > 0)

@@ -2,6 +2,8 @@
 // editor would save it right after start-up in that mode.
 #include "cli/Commands.h"
 
+#include "base/OutputFile.h"
+#include "base/OutsideText.h"
 #include "cli/Console.h"
 #include "device/MappingFile.h"
 #include "model/CtMap.h"
@@ -11,20 +13,23 @@ namespace Cli
 {
 int runNew(const ParsedCommand& command)
 {
-    const auto path = command.get("FILE.plim");
-    const auto file = fileFromArgument(path);
+    const auto file = fileFromArgument(command.get("FILE.plim"));
+    const auto path = OutsideText::printable(command.get("FILE.plim"));
     if (file.exists() && !command.has("--force"))
         return reportFailure(command, path + " exists (use --force to replace it)");
-    if (file.isDirectory())
-        return reportFailure(command, juce::String(MappingFile::writeFailed) + ": " + path);
 
     const CtMode mode(command.get("--mode", CtMode(CtMode::UserDefined).getSlug()));
     // Pro Tools takes its defaults from the block, which a started editor holds
     // at the block's own defaults.
     Defa::resetBlock();
     const CtMap map(mode);
-    if (const auto written = MappingFile::write(map.getState(), file); written.failed())
-        return reportFailure(command, written.getErrorMessage() + ": " + path);
+    const auto text = MappingFile::documentText(map.getState());
+    if (text.isEmpty())
+        return reportFailure(command, juce::String(MappingFile::noXml) + ": " + path);
+    const auto written = OutputFile::replace(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (!written.wasOk())
+        return reportFailure(command, juce::String(MappingFile::writeFailed) + ": " + path + ": " +
+                                          written.reason());
 
     Console::out("Wrote " + path + " (" + mode.getName() + ").\n");
     return ExitCode::success;

@@ -2,8 +2,10 @@
 // table or as one JSON document with the same facts.
 #include "cli/Commands.h"
 
+#include "base/OutsideText.h"
 #include "catalogue/Product.h"
 #include "cli/Console.h"
+#include "cli/JsonText.h"
 #include "device/ControllerPorts.h"
 #include "firmware/UpgradeModeSignals.h"
 #include "midi/MidiPorts.h"
@@ -29,10 +31,11 @@ juce::String listing(const juce::String& title, const juce::StringArray& names,
 
     int width = 0;
     for (const auto& name : names)
-        width = juce::jmax(width, name.quoted().length());
+        width = juce::jmax(width, OutsideText::printable(name).quoted().length());
     for (const auto& name : names)
     {
-        auto line = "  " + name.quoted().paddedRight(' ', width + 2) + productText(name);
+        auto line = "  " + OutsideText::printable(name).quoted().paddedRight(' ', width + 2) +
+                    productText(name);
         if (controllerPorts.contains(name))
             line << "  [controller]";
         if (korvo::isUpgradeModePort(name))
@@ -67,7 +70,7 @@ juce::String json(const juce::StringArray& inputs, const juce::StringArray& outp
     addJson(list, "output", outputs, controllerPorts);
     auto* root = new juce::DynamicObject();
     root->setProperty("ports", list);
-    return juce::JSON::toString(juce::var(root)) + "\n";
+    return toJson(juce::var(root)) + "\n";
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 // and the product identifier chosen as the editor chooses them.
 #include "cli/Commands.h"
 
+#include "base/OutsideText.h"
 #include "catalogue/Product.h"
 #include "cli/Console.h"
 #include "device/ControllerPorts.h"
@@ -15,7 +16,8 @@ int runSend(const ParsedCommand& command)
     const auto path = command.get("FILE.plim");
     if (command.has("FILE.plim"))
         if (const auto loaded = state.openFile(fileFromArgument(path)); loaded.failed())
-            return reportFailure(command, loaded.getErrorMessage() + ": " + path);
+            return reportFailure(command,
+                                 loaded.getErrorMessage() + ": " + OutsideText::printable(path));
 
     if (command.has("--model"))
         state.setPID(korvo::servedPidWithOctaves(command.get("--model").getIntValue()));
@@ -30,8 +32,9 @@ int runSend(const ParsedCommand& command)
     if (isPidInRange(portPid))
     {
         if (command.has("--model") && state.getPID() != portPid)
-            Console::err("plim send: --model " + command.get("--model") + " ignored: \"" + port +
-                         "\" is a " + korvo::Product(portPid).getName() + "\n");
+            Console::err("plim send: --model " + command.get("--model") +
+                         " ignored: " + OutsideText::printable(port).quoted() + " is a " +
+                         korvo::Product(portPid).getName() + "\n");
         state.setPID(portPid);
     }
 
@@ -39,8 +42,9 @@ int runSend(const ParsedCommand& command)
     if (const auto sent = state.sendCurrentMapping(); sent.failed())
         return reportFailure(command, sent.getErrorMessage());
 
-    const auto what = command.has("--defaults") ? juce::String("the default mapping") : path;
-    Console::out("Sent " + what + " to \"" + port + "\" as " +
+    const auto what = command.has("--defaults") ? juce::String("the default mapping")
+                                                : OutsideText::printable(path);
+    Console::out("Sent " + what + " to " + OutsideText::printable(port).quoted() + " as " +
                  korvo::Product(state.getPID()).getName() + " (" + juce::String(state.getPID()) +
                  ").\nDone!\n");
     return ExitCode::success;

@@ -2,6 +2,7 @@
 // fresh device state of this run, and prints the map and the block it produced.
 #include "cli/Commands.h"
 
+#include "base/OutsideText.h"
 #include "cli/Console.h"
 #include "cli/MappingReport.h"
 #include "device/DeviceState.h"
@@ -13,7 +14,8 @@ int runShow(const ParsedCommand& command)
     const auto path = command.get("FILE.plim");
     DeviceState state;
     if (const auto loaded = state.openFile(fileFromArgument(path)); loaded.failed())
-        return reportFailure(command, loaded.getErrorMessage() + ": " + path);
+        return reportFailure(command,
+                             loaded.getErrorMessage() + ": " + OutsideText::printable(path));
 
     const auto report = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
     Console::out(command.get("--format") == "json" ? formatJson(report) : formatText(report));

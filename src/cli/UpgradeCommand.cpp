@@ -3,22 +3,24 @@
 // (identify, upgrade-mode request, the port the product then shows, upload, closing reset);
 // this command obtains and checks the image, asks for confirmation and shows what the
 // session reports.
+#include "base/OutsideText.h"
 #include "cli/Commands.h"
 
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/Product.h"
+#include "catalogue/Sha256.h"
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
 #include "cli/UploadProgress.h"
+#include "firmware/PortCensus.h"
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
+#include <functional>
 #include <optional>
 
 namespace Cli
@@ -27,30 +29,23 @@ namespace
 {
 namespace Texts = korvo::UpgraderTexts;
 
-/** The output ports that name a product of the maker's line, each name once. */
-juce::StringArray productPorts(const juce::StringArray& outputs)
-{
-    juce::StringArray found;
-    for (const auto& name : outputs)
-        if (!korvo::Product::fromDeviceName(name).isUnknown())
-            found.addIfNotAlreadyThere(name);
-    return found;
-}
-
 /** The image to install: a file from disk, or one downloaded into a temporary file. */
 struct Image
 {
     juce::File file;
     juce::String label; // how the tool names it to the user
     korvo::ScopedTempFile download;
+    /** The SHA-256 checksum the image must have; empty when none was published or given. */
+    juce::String checksum;
 };
 
 /** A file from disk: named for the product's family, as the upgrader's step 4 checks. */
-juce::Result imageFromDisk(const juce::String& path, korvo::UpgradeSession& session,
-                           Image& image)
+juce::Result imageFromDisk(const juce::String& path, const juce::String& checksum,
+                           korvo::UpgradeSession& session, Image& image)
 {
     image.file = fileFromArgument(path);
-    image.label = image.file.getFileName();
+    image.label = OutsideText::printable(image.file.getFileName());
+    image.checksum = checksum;
     if (!image.file.existsAsFile())
         return juce::Result::fail(path + ": file does not exist");
     if (!session.imageNameSuits(image.file))
@@ -61,12 +56,14 @@ juce::Result imageFromDisk(const juce::String& path, korvo::UpgradeSession& sess
 /** The server's image for the product: the version asked for, else the first listed
     (the one the upgrader's version picker preselects). */
 juce::Result imageFromServer(const korvo::Product& product, const juce::String& version,
-                             Image& image)
+                             const korvo::Network::CancelToken& cancel, Image& image)
 {
     Console::out("Asking the firmware server about the " + product.getName() + "...\n");
     juce::ValueTree catalogue("firmwares");
+    korvo::FirmwareCatalogue::FetchOptions options;
+    options.cancel = cancel;
     if (auto fetched =
-            korvo::Product::fetchAvailableFirmwares(static_cast<int>(product), catalogue);
+            korvo::FirmwareCatalogue::fetch(static_cast<int>(product), catalogue, options);
         fetched.failed())
         return fetched;
 
@@ -89,22 +86,25 @@ juce::Result imageFromServer(const korvo::Product& product, const juce::String& 
     }
 
     const auto entry = catalogue.getChild(index);
-    image.label = entry["name"].toString() + " V" + entry["version"].toString();
+    image.label =
+        OutsideText::printable(entry["name"].toString() + " V" + entry["version"].toString());
+    image.checksum = korvo::FirmwareCatalogue::publishedChecksum(entry);
     Console::out("Downloading " + image.label + "...\n");
     if (auto downloaded = korvo::FirmwareDownload::download(
-            korvo::FirmwareCatalogue::downloadUrl(catalogue, index), image.download);
+            korvo::FirmwareCatalogue::downloadUrl(catalogue, index), image.download, {}, cancel);
         downloaded.failed())
         return downloaded;
     image.file = image.download.getFile();
     return juce::Result::ok();
 }
 
-bool confirmed(const juce::String& question)
+/** Asks on stdin; gives up (no) when `giveUp` says so while waiting for the answer. */
+bool confirmed(const juce::String& question, const std::function<bool()>& giveUp)
 {
     Console::out(juce::String(Texts::hubWarningTitle) + "\n" + Texts::hubWarning + "\n\n" +
                  question + " Type 'yes' to continue: ");
     juce::String answer;
-    const bool answered = Console::readLine(answer);
+    const bool answered = Console::readLine(answer, giveUp);
     if (!Console::stdinIsTerminal())
         Console::out("\n"); // the answer did not echo: end the question's line
     answer = answer.trim().toLowerCase();
@@ -119,12 +119,13 @@ struct ClosingReset
 };
 
 /** A refusal, with the way out when the only product there is one in upgrade mode. */
-juce::Result withRescueHint(const juce::Result& refusal, const juce::StringArray& outputs)
+juce::Result withRescueHint(const juce::Result& refusal, MidiPorts::Backend& ports)
 {
+    const auto outputs = ports.getOutputNames();
     bool upgradeModePort = false;
     for (const auto& name : outputs)
         upgradeModePort = upgradeModePort || korvo::isUpgradeModePort(name);
-    if (refusal.wasOk() || !upgradeModePort || !productPorts(outputs).isEmpty())
+    if (refusal.wasOk() || !upgradeModePort || !korvo::PortCensus::of(ports).products().isEmpty())
         return refusal;
     return juce::Result::fail(refusal.getErrorMessage() +
                               "\nIf an upgrade was cut off, finish it with: plim upgrade "
@@ -134,46 +135,56 @@ juce::Result withRescueHint(const juce::Result& refusal, const juce::StringArray
 /** The product on `port`, alone on the system: after the request the tool could not tell
     whose upgrade-mode port appears. */
 juce::Result identifyAlone(korvo::UpgradeSession& session, const juce::String& port,
-                           const juce::StringArray& outputs)
+                           MidiPorts::Backend& ports)
 {
     if (auto identified = session.identify(port); identified.failed())
-        return withRescueHint(identified, outputs);
-    for (const auto& name : outputs)
-        if (korvo::mentionsUpgradeMode(name))
-            return juce::Result::fail(Texts::alreadyInUpgradeMode);
-    if (const auto products = productPorts(outputs); products.size() > 1)
-        return juce::Result::fail("More than one product is connected (\"" +
-                                  products.joinIntoString("\", \"") +
-                                  "\"): connect only the device you want to update");
-    return juce::Result::ok();
+        return withRescueHint(identified, ports);
+    return session.checkAlone();
 }
 
 /** The image from the server or the disk, loaded into the session and checked. */
 juce::Result obtainImage(const ParsedCommand& command, korvo::UpgradeSession& session,
-                         Image& image)
+                         const korvo::Network::CancelToken& cancel, Image& image)
 {
     const auto obtained =
         command.has("--server")
-            ? imageFromServer(session.getProduct(), command.get("--firmware-version"), image)
-            : imageFromDisk(command.get("--file"), session, image);
+            ? imageFromServer(session.getProduct(), command.get("--firmware-version"), cancel,
+                              image)
+            : imageFromDisk(command.get("--file"), command.get("--sha256"), session, image);
     if (obtained.failed())
         return obtained;
-    return session.loadImage(image.file);
+    return session.loadImage(image.file, image.checksum);
 }
 
-/** What Ctrl-C and SIGTERM do while the tool upgrades. Before and after the upload they end
-    it at once, with the closing reset. During the upload the first one is refused, since a
-    product left half-written has no firmware; a second within 5 s stops the upload at its
-    next block, and the tool then resets the product and says how to finish the upgrade. */
-class InterruptPolicy
+/** What Ctrl-C, SIGTERM and hang-ups do while the tool upgrades, and the upload's progress
+    shown. The interrupt thread only records them; they are read here, on the command's own
+    thread, at the flow's waits. Before the upload any of them ends the tool, with the
+    closing reset. During the upload the first Ctrl-C or SIGTERM is refused, since a product
+    left half-written has no firmware; a second within 5 s stops the upload at its next
+    block, and the tool then resets the product and says how to finish the upgrade. A
+    hang-up (SIGHUP: the terminal has gone; SIGPIPE: nothing reads the output) cannot be
+    answered by anyone: the upload goes on to its end, then the closing reset, and the tool
+    ends with the signal's exit code. */
+class InterruptPolicy : public korvo::UploadOwner
 {
 public:
     static constexpr int exitCode = 130;
 
-    explicit InterruptPolicy(korvo::UpgradeSession& sessionToStop)
-        : session(sessionToStop), handler([this](int) { interrupted(); })
+    explicit InterruptPolicy(UploadProgress& progressToShow) : progress(progressToShow) {}
+
+    void setHeading(const juce::String& text) override { progress.setHeading(text); }
+    void setPartialProgress(int done, int total) override
     {
+        progress.setPartialProgress(done, total);
     }
+    bool shouldStop() override { return uploading ? stopsTheUpload() : recording.pending(); }
+
+    /** Whether a signal arrived before the upload: the tool then ends. */
+    bool interrupted() const { return recording.pending(); }
+    /** Cancelled by the first signal: the server's answers are not waited for then. */
+    const korvo::Network::CancelToken& cancelToken() const { return recording.cancelToken(); }
+    /** The hang-up that came during the upload, if one did. */
+    std::optional<Interrupts::Signal> hungUp() const { return hangUp; }
 
     /** Marks the upload as running for as long as it lives. */
     struct Uploading
@@ -184,32 +195,46 @@ public:
     };
 
 private:
-    void interrupted()
+    bool stopsTheUpload()
     {
-        if (!uploading)
+        bool stop = false;
+        while (const auto signal = recording.take())
         {
-            Console::err("\nplim upgrade: interrupted\n");
-            session.sendClosingReset();
-            Interrupts::exitNow(exitCode);
+            if (*signal == Interrupts::Signal::hangUp || *signal == Interrupts::Signal::brokenPipe)
+            {
+                hangUp = hangUp.value_or(*signal);
+                continue;
+            }
+            const auto now = std::chrono::steady_clock::now();
+            if (refusedAt.has_value() && now - *refusedAt <= std::chrono::seconds(5))
+            {
+                stop = true;
+                continue;
+            }
+            refusedAt = now;
+            Console::err("\nplim upgrade: the firmware upload goes on: stopping it now could leave "
+                         "the device without firmware. Interrupt again within 5 seconds to stop "
+                         "it anyway.\n");
         }
-        const auto now = std::chrono::steady_clock::now();
-        const std::lock_guard<std::mutex> guard(lock);
-        if (refusedAt.has_value() && now - *refusedAt <= std::chrono::seconds(5))
-        {
-            session.getEngine().requestStop();
-            return;
-        }
-        refusedAt = now;
-        Console::err("\nplim upgrade: the firmware upload goes on: stopping it now could leave the "
-                     "device without firmware. Interrupt again within 5 seconds to stop it anyway.\n");
+        return stop;
     }
 
-    korvo::UpgradeSession& session;
-    std::atomic<bool> uploading{false};
-    std::mutex lock;
+    UploadProgress& progress;
+    Interrupts::Recording recording;
+    bool uploading = false;
     std::optional<std::chrono::steady_clock::time_point> refusedAt;
-    Interrupts::ScopedHandler handler;
+    std::optional<Interrupts::Signal> hangUp;
 };
+
+/** Ends the tool for a signal that came before the upload. The closing reset is sent here
+    unless a ClosingReset in scope sends it as this returns. */
+int endInterrupted(korvo::UpgradeSession& session, bool resetFollows)
+{
+    Console::err("\nplim upgrade: interrupted\n");
+    if (!resetFollows)
+        session.sendClosingReset();
+    return InterruptPolicy::exitCode;
+}
 
 /** What the user reads after stopping the upload. */
 juce::String howToFinish(const korvo::Product& product)
@@ -217,16 +242,38 @@ juce::String howToFinish(const korvo::Product& product)
     return "The upload was stopped before the whole image was written, and the " +
            product.getName() +
            " is sent back to normal. To finish the upgrade, run plim upgrade again; if the "
-           "product then shows only its \"" + juce::String(korvo::upgradePortText) +
+           "product then shows only its \"" +
+           juce::String(korvo::upgradePortText) +
            "\" ports, run plim upgrade --rescue --product \"" + product.getName() +
            "\" with the same image.";
 }
 
-/** Opens the upgrade-mode port and uploads: what the session reports, as the exit code. */
+/** What the user reads when the output went away during the upload (on stderr, which may
+    still be there), and the exit code the tool then ends with. */
+int reportHangUp(const ParsedCommand& command, Interrupts::Signal signal,
+                 const korvo::UpgradeSession& session, const korvo::UpgradeOutcome& outcome)
+{
+    juce::String text =
+        signal == Interrupts::Signal::hangUp ? "the terminal hung up" : "the output was closed";
+    text << " during the firmware upload";
+    if (outcome.getKind() == korvo::UpgradeOutcome::Kind::stopped)
+        text << ". " << howToFinish(session.getProduct());
+    else
+        text << "; the upload went on to its end and the product was reset. "
+             << (outcome.isUpgraded() ? outcome.getText()
+                                      : "Firmware Upgrade Error: " + outcome.getText());
+    reportFailure(command, text);
+    return Interrupts::exitCodeFor(signal);
+}
+
+/** Opens the upgrade-mode port and uploads: what the session reports, as the exit code. The
+    closing reset follows as this returns. */
 int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
                   const juce::String& upgradePort, UploadProgress& progress,
                   InterruptPolicy& interrupts)
 {
+    if (interrupts.interrupted())
+        return endInterrupted(session, true);
     if (auto opened = session.openUpgradePort(upgradePort); opened.failed())
         return reportFailure(command, opened.getErrorMessage());
 
@@ -236,6 +283,8 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
         return session.upload();
     }();
     progress.finish();
+    if (const auto signal = interrupts.hungUp())
+        return reportHangUp(command, *signal, session, outcome);
     if (outcome.getKind() == korvo::UpgradeOutcome::Kind::stopped)
     {
         // The closing reset follows as this returns.
@@ -248,21 +297,49 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
     return ExitCode::success;
 }
 
-/** Upgrade mode, its port, the upload. */
-int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, UploadProgress& progress,
-            InterruptPolicy& interrupts)
+/** The command that finishes this upgrade once the product shows only its upgrade ports:
+    the rescue of the same product with the same image. */
+juce::String rescueCommand(const ParsedCommand& command, const korvo::Product& product)
 {
+    juce::String line = "plim upgrade --rescue --product \"" + product.getName() + "\"";
+    if (!command.has("--server"))
+        return line + " --file \"" + command.get("--file") + "\"";
+    line << " --server";
+    if (command.has("--firmware-version"))
+        line << " --firmware-version " << command.get("--firmware-version");
+    return line;
+}
+
+/** Upgrade mode, its port, the upload. */
+int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPorts::Backend& ports,
+            UploadProgress& progress, InterruptPolicy& interrupts)
+{
+    if (interrupts.interrupted())
+        return endInterrupted(session, false);
     Console::out("Switching to firmware upgrade mode...\n");
     if (auto requested = session.requestUpgradeMode(); requested.failed())
         return reportFailure(command, requested.getErrorMessage());
     const ClosingReset closingReset{session};
 
-    const auto upgradePort = session.waitForUpgradePort();
-    if (upgradePort.isEmpty())
+    using Found = korvo::UpgradeSession::UpgradePortFound;
+    const auto found = session.waitForUpgradePort();
+    if (interrupts.interrupted())
+        return endInterrupted(session, true);
+    switch (found)
+    {
+    case Found::one:
+        break;
+    case Found::several:
+        return reportFailure(command, korvo::UpgraderTexts::severalInUpgradeMode(
+                                          korvo::PortCensus::of(ports).countInUpgradeMode()));
+    case Found::none:
         return reportFailure(command, "The product did not show its \"" +
                                           juce::String(korvo::upgradePortText) +
-                                          "\" ports: it is not in firmware upgrade mode");
-    return uploadThrough(command, session, upgradePort, progress, interrupts);
+                                          "\" ports: it is not in firmware upgrade mode. If it "
+                                          "shows them later, finish the upgrade with: " +
+                                          rescueCommand(command, session.getProduct()));
+    }
+    return uploadThrough(command, session, session.getUpgradePort(), progress, interrupts);
 }
 
 /** The product --product names, as the catalogue writes it or by its identifier. */
@@ -285,24 +362,31 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
     if (auto named = productFromArgument(command.get("--product"), product); named.failed())
         return reportFailure(command, named.getErrorMessage());
 
-    korvo::UpgradeSession session(ports, progress, settings);
-    InterruptPolicy interrupts(session);
+    InterruptPolicy interrupts(progress);
+    korvo::UpgradeSession session(ports, interrupts, settings);
     if (auto started = session.startRescue(product, command.get("--port")); started.failed())
         return reportFailure(command, started.getErrorMessage());
     const auto port = session.getRescuePort();
+    // Shown as every name from outside is shown: control characters escaped.
+    const auto shownPort = OutsideText::printable(port);
 
     // The image, obtained and checked before the product is touched.
     Image image;
-    if (auto obtained = obtainImage(command, session, image); obtained.failed())
+    const auto obtained = obtainImage(command, session, interrupts.cancelToken(), image);
+    if (interrupts.interrupted())
+        return endInterrupted(session, false);
+    if (obtained.failed())
         return reportFailure(command, obtained.getErrorMessage());
 
     if (!command.has("--yes") &&
-        !confirmed("Rescue the " + product.getName() + " in firmware upgrade mode on \"" + port +
-                   "\" with " + image.label + "?"))
-        return reportFailure(command, "Firmware upgrade cancelled.");
+        !confirmed("Rescue the " + product.getName() + " in firmware upgrade mode on \"" +
+                       shownPort + "\" with " + image.label + "?",
+                   [&interrupts] { return interrupts.interrupted(); }))
+        return interrupts.interrupted() ? endInterrupted(session, false)
+                                        : reportFailure(command, "Firmware upgrade cancelled.");
 
-    Console::out("Rescuing the " + product.getName() + " in firmware upgrade mode on \"" + port +
-                 "\" with " + image.label + " (" +
+    Console::out("Rescuing the " + product.getName() + " in firmware upgrade mode on \"" +
+                 shownPort + "\" with " + image.label + " (" +
                  juce::String(session.getEngine().getImageSize()) + " bytes).\n");
     const ClosingReset closingReset{session};
     return uploadThrough(command, session, port, progress, interrupts);
@@ -311,6 +395,9 @@ int rescue(const ParsedCommand& command, MidiPorts::Backend& ports, UploadProgre
 
 int runUpgrade(const ParsedCommand& command)
 {
+    if (command.has("--sha256") && !korvo::Sha256::isChecksumText(command.get("--sha256")))
+        return reportUsageError(command, "--sha256 must be 64 hexadecimal digits (not '" +
+                                             command.get("--sha256") + "')");
     auto& ports = MidiPorts::get();
     UploadProgress progress(Console::stdoutIsTerminal());
     korvo::UpgradeSettings settings;
@@ -323,28 +410,35 @@ int runUpgrade(const ParsedCommand& command)
     if (!outputs.contains(port))
         return reportFailure(
             command,
-            withRescueHint(juce::Result::fail(port + ": device does not exist"), outputs)
+            withRescueHint(
+                juce::Result::fail(OutsideText::printable(port) + ": device does not exist"), ports)
                 .getErrorMessage());
 
-    korvo::UpgradeSession session(ports, progress, settings);
-    InterruptPolicy interrupts(session);
+    InterruptPolicy interrupts(progress);
+    korvo::UpgradeSession session(ports, interrupts, settings);
 
-    if (auto alone = identifyAlone(session, port, outputs); alone.failed())
+    if (auto alone = identifyAlone(session, port, ports); alone.failed())
         return reportFailure(command, alone.getErrorMessage());
 
     // The image, obtained and checked before the product is touched.
     Image image;
-    if (auto obtained = obtainImage(command, session, image); obtained.failed())
+    const auto obtained = obtainImage(command, session, interrupts.cancelToken(), image);
+    if (interrupts.interrupted())
+        return endInterrupted(session, false);
+    if (obtained.failed())
         return reportFailure(command, obtained.getErrorMessage());
 
     const auto product = session.getProduct();
     if (!command.has("--yes") &&
-        !confirmed("Upgrade the firmware of the " + product.getName() + " on \"" + port +
-                   "\" with " + image.label + "?"))
-        return reportFailure(command, "Firmware upgrade cancelled.");
+        !confirmed("Upgrade the firmware of the " + product.getName() + " on \"" +
+                       OutsideText::printable(port) + "\" with " + image.label + "?",
+                   [&interrupts] { return interrupts.interrupted(); }))
+        return interrupts.interrupted() ? endInterrupted(session, false)
+                                        : reportFailure(command, "Firmware upgrade cancelled.");
 
-    Console::out("Upgrading the " + product.getName() + " on \"" + port + "\" with " + image.label +
-                 " (" + juce::String(session.getEngine().getImageSize()) + " bytes).\n");
-    return upgrade(command, session, progress, interrupts);
+    Console::out("Upgrading the " + product.getName() + " on \"" + OutsideText::printable(port) +
+                 "\" with " + image.label + " (" +
+                 juce::String(session.getEngine().getImageSize()) + " bytes).\n");
+    return upgrade(command, session, ports, progress, interrupts);
 }
 } // namespace Cli

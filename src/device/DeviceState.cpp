@@ -46,6 +46,7 @@ DeviceState::DeviceState()
     for (int m = CtMode::Nuendo; m <= CtMode::UserDefined; ++m)
         modes.appendChild(CtMap(CtMode(m)).getState(), nullptr);
     setCtMode(CtMode::UserDefined);
+    kept = takeSnapshot();
 }
 
 juce::ValueTree DeviceState::findMode(CtMode mode) const
@@ -97,20 +98,30 @@ juce::ValueTree DeviceState::getModes() const
 
 bool DeviceState::Snapshot::operator==(const Snapshot& other) const
 {
-    return block == other.block && pid == other.pid && modes.isEquivalentTo(other.modes);
+    return block == other.block && modes.isEquivalentTo(other.modes);
 }
 
 DeviceState::Snapshot DeviceState::takeSnapshot() const
 {
-    return {Defa::_send, modes.createCopy(), pid};
+    auto copy = modes.createCopy();
+    copy.removeProperty("pid", nullptr);
+    return {Defa::_send, copy};
 }
 
 void DeviceState::restore(const Snapshot& snapshot)
 {
+    const bool pidWritten = modes.hasProperty("pid");
     modes.copyPropertiesAndChildrenFrom(snapshot.modes, nullptr);
-    pid = snapshot.pid;
+    // The model stays the one of the controller in use.
+    if (pidWritten)
+        modes.setProperty("pid", pid, nullptr);
     setCtMode(CtMode(modes.getProperty("current").toString()));
     Defa::_send = snapshot.block;
+}
+
+bool DeviceState::hasUnkeptChanges() const
+{
+    return !(takeSnapshot() == kept);
 }
 
 juce::Result DeviceState::sendCurrentMapping()
@@ -127,6 +138,7 @@ juce::Result DeviceState::sendCurrentMapping()
         return juce::Result::fail(outputName + ": could not open device");
 
     MappingTransfer::send(*output, MappingTransfer::makeSequence(Defa::_send, pid));
+    kept = takeSnapshot();
     return juce::Result::ok();
 }
 
@@ -161,10 +173,14 @@ juce::Result DeviceState::openFile(const juce::File& file)
         setPID(static_cast<int>(modes.getProperty("pid")));
 
     writeBlockFrom(CtMap(loaded));
+    kept = takeSnapshot();
     return juce::Result::ok();
 }
 
 juce::Result DeviceState::saveCurrentMapping(const juce::File& file)
 {
-    return MappingFile::write(currentMap, file);
+    auto written = MappingFile::write(currentMap, file);
+    if (written.wasOk())
+        kept = takeSnapshot();
+    return written;
 }

@@ -43,20 +43,24 @@ public:
     /** The tree of all maps, as the settings file stores it. */
     juce::ValueTree getModes() const;
 
-    /** Everything a change of the mapping can touch: the parameter block, a copy of
-        all maps (with the current mode) and the product identifier. */
+    /** Everything a change of the mapping can touch: the parameter block and a copy
+        of all maps (with the current mode). The product identifier is not part of
+        it: it belongs to the hardware, not to the mapping. */
     struct Snapshot
     {
         Defa::Block block{};
         juce::ValueTree modes;
-        int pid = 0;
         bool operator==(const Snapshot& other) const;
     };
     Snapshot takeSnapshot() const;
-    /** Puts the block, the maps and the product identifier back as they were. The
-        map trees are new nodes afterwards: whatever was bound to the old ones must
-        bind again. */
+    /** Puts the block and the maps back as they were; the product identifier and the
+        port stay as they are. The map trees are new nodes afterwards: whatever was
+        bound to the old ones must bind again. */
     void restore(const Snapshot& snapshot);
+
+    /** True when the mapping differs from the one last sent, saved or loaded (at
+        first: from the defaults it started with). */
+    bool hasUnkeptChanges() const;
 
 private:
     juce::ValueTree findMode(CtMode mode) const;
@@ -65,6 +69,8 @@ private:
     int pid = 108; // the 3-octave model
     juce::ValueTree modes{Tags::modes};
     juce::ValueTree currentMap;
+    /** The mapping as it was last sent, saved or loaded. */
+    Snapshot kept;
 
     JUCE_DECLARE_NON_COPYABLE(DeviceState)
 };

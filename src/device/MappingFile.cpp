@@ -1,5 +1,6 @@
 #include "device/MappingFile.h"
 
+#include "base/OutputFile.h"
 #include "catalogue/InputFile.h"
 #include "catalogue/StrictXml.h"
 #include "model/CtMap.h"
@@ -153,22 +154,25 @@ juce::Result read(const juce::File& file, juce::ValueTree& map)
     return parseBytes(data.getData(), data.getSize(), map);
 }
 
-juce::Result write(const juce::ValueTree& map, const juce::File& file)
+juce::String documentText(const juce::ValueTree& map)
 {
     auto xml = map.createXml();
     if (xml == nullptr)
-        return juce::Result::fail(noXml);
-
-    // JUCE would replace an empty folder of that name with the file.
-    if (file.isDirectory())
-        return juce::Result::fail(writeFailed);
-
+        return {};
     juce::XmlElement::TextFormat format;
     format.customEncoding = "UTF-8";
     format.lineWrapLength = 60;
-    // writeTo writes a temporary file beside the target and moves it into place.
-    if (!xml->writeTo(file, format))
-        return juce::Result::fail(writeFailed);
+    return xml->toString(format);
+}
+
+juce::Result write(const juce::ValueTree& map, const juce::File& file)
+{
+    const auto text = documentText(map);
+    if (text.isEmpty())
+        return juce::Result::fail(noXml);
+    const auto written = OutputFile::replace(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (!written.wasOk())
+        return juce::Result::fail(juce::String(writeFailed) + ": " + written.reason());
     return juce::Result::ok();
 }
 } // namespace MappingFile

@@ -28,6 +28,13 @@ juce::Result read(const juce::File& file, juce::ValueTree& map);
 /** The same from the file's text (no DTD or external entity is ever loaded). */
 juce::Result parse(const juce::String& text, juce::ValueTree& map);
 
-/** Writes a map tree with the XML declaration, replacing the file atomically. */
+/** The document a mapping file holds: the XML declaration and the map tree, lines
+    wrapped at 60 characters. Empty when the tree gives no XML. */
+juce::String documentText(const juce::ValueTree& map);
+
+/** Writes a map tree's document in place of the file, as OutputFile::replace does: a
+    symbolic link is written through, permissions are kept, anything but a regular file
+    is refused. Fails with noXml, or with writeFailed and the reason
+    ("Failed to write mapping file: permission denied"). */
 juce::Result write(const juce::ValueTree& map, const juce::File& file);
 } // namespace MappingFile

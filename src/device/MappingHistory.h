@@ -1,7 +1,8 @@
 // Undo and redo of the changes of a mapping. Each change the user makes (a box
-// choice, a reset, a loaded file, another model) is run through record() and kept
-// as one step holding the state before and after it, so that undoing brings the
-// parameter block, the maps and the product identifier back byte for byte. A
+// choice, a reset, a loaded file) is run through record() and kept as one step
+// holding the mapping before and after it, so that undoing brings the parameter
+// block and the maps back byte for byte. The product and the port are not the
+// mapping's: they follow the controller in use, and undo leaves them alone. A
 // transfer changes nothing here and is never undone. The history is bounded.
 #pragma once
 

@@ -2,6 +2,31 @@
 
 #include "base/Environment.h"
 
+namespace
+{
+/** Writes a settings file that holds `xml` under "modes" and nothing else, in place
+    of `target`, which is never opened. */
+bool writeFresh(const juce::File& target, const juce::XmlElement& xml,
+                juce::PropertiesFile::Options options)
+{
+    if (target == juce::File() || target.isDirectory() ||
+        !target.getParentDirectory().createDirectory())
+        return false;
+
+    // A new name beside the file: the properties file starts out empty there, so it
+    // reads nothing, and writes in JUCE's own format.
+    juce::TemporaryFile fresh(target, juce::TemporaryFile::useHiddenFile);
+    options.millisecondsBeforeSaving = -1; // written here, at once
+    {
+        juce::PropertiesFile file(fresh.getFile(), options);
+        file.setValue("modes", &xml);
+        if (!file.save())
+            return false;
+    }
+    return fresh.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
 juce::PropertiesFile::Options Settings::makeOptions()
 {
     juce::PropertiesFile::Options options;
@@ -21,21 +46,20 @@ juce::PropertiesFile::Options Settings::makeOptions()
     return options;
 }
 
-Settings::Settings()
-{
-    properties.setStorageParameters(makeOptions());
-}
-
 juce::File Settings::getCommonFile() const
 {
     return makeOptions().getDefaultFile();
 }
 
-void Settings::storeModes(const juce::ValueTree& modes)
+bool Settings::storeModes(const juce::ValueTree& modes)
 {
-    auto* file = properties.getCommonSettings(true);
-    if (file == nullptr)
-        return;
-    if (auto xml = modes.createXml())
-        file->setValue("modes", xml.get());
+    auto xml = modes.createXml();
+    if (xml == nullptr)
+        return false;
+
+    auto options = makeOptions();
+    if (writeFresh(options.getDefaultFile(), *xml, options))
+        return true;
+    options.commonToAllUsers = false;
+    return writeFresh(options.getDefaultFile(), *xml, options);
 }

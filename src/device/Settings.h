@@ -7,19 +7,16 @@
 class Settings
 {
 public:
-    Settings();
-
-    /** Stores the modes tree under "modes" in the shared settings, or the
-        user's when the shared file cannot be written. Written to disk when the
-        object is destroyed. */
-    void storeModes(const juce::ValueTree& modes);
+    /** Stores the modes tree under "modes" in the shared settings file, or in the
+        user's when the shared one cannot be written. The file is written afresh:
+        what it held before is neither read nor kept, so a file of any size or
+        content costs nothing. It is replaced in one step (written beside it under
+        a temporary name, then renamed over it). False when neither could be written. */
+    bool storeModes(const juce::ValueTree& modes);
 
     /** Where the shared settings file lies. PLIM_SETTINGS_DIR, when set, moves
         it (and the user's) into that folder. */
     juce::File getCommonFile() const;
 
     static juce::PropertiesFile::Options makeOptions();
-
-private:
-    juce::ApplicationProperties properties;
 };

@@ -1,6 +1,7 @@
 // Reading and playing device scripts.
 #include "emulator/DeviceScript.h"
 
+#include "base/OutsideText.h"
 #include "emulator/EmulatedDevices.h"
 
 #include <algorithm>
@@ -144,7 +145,10 @@ juce::Result load(const juce::File& file, std::vector<Event>& events)
         juce::FileInputStream stream(file);
         if (!stream.openedOk())
             return juce::Result::fail(path + ": cannot be read");
-        text = stream.readEntireStreamAsString();
+        // Port names are UTF-8; bytes that are not read as U+FFFD, as in every name.
+        juce::MemoryBlock bytes;
+        stream.readIntoMemoryBlock(bytes);
+        text = OutsideText::fromUtf8(static_cast<const char*>(bytes.getData()), bytes.getSize());
     }
     if (auto parsed = parse(text, events); parsed.failed())
         return juce::Result::fail(path + " " + parsed.getErrorMessage());

@@ -1,6 +1,8 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
+#include "catalogue/Sha256.h"
+#include "firmware/PortCensus.h"
 #include "firmware/UpgradeFrames.h"
 #include "firmware/UpgradeModeSignals.h"
 #include "firmware/UpgraderTexts.h"
@@ -47,15 +49,32 @@ juce::Result UpgradeSession::identify(const juce::String& portName, int fallback
 {
     productPort = portName;
     product = Product::fromDeviceName(portName);
-    if (!product.isUnknown())
-        return juce::Result::ok();
-    if (fallbackPid != Product::Unknown)
+    if (product.isUnknown())
     {
+        if (fallbackPid == Product::Unknown)
+            return juce::Result::fail(mentionsUpgradeMode(portName)
+                                          ? UpgraderTexts::alreadyInUpgradeMode
+                                          : UpgraderTexts::notUpgradable);
         product = fallbackPid;
-        return juce::Result::ok();
     }
-    return juce::Result::fail(mentionsUpgradeMode(portName) ? UpgraderTexts::alreadyInUpgradeMode
-                                                          : UpgraderTexts::notUpgradable);
+    if (const int devices = PortCensus::of(ports).devicesShowing(portName); devices > 1)
+    {
+        product = Product::Unknown;
+        productPort.clear();
+        return juce::Result::fail(UpgraderTexts::severalDevicesShowing(devices, portName));
+    }
+    return juce::Result::ok();
+}
+
+juce::Result UpgradeSession::checkAlone() const
+{
+    const auto census = PortCensus::of(ports);
+    for (const auto& name : ports.getOutputNames())
+        if (mentionsUpgradeMode(name))
+            return juce::Result::fail(UpgraderTexts::alreadyInUpgradeMode);
+    if (const auto products = census.products(); products.size() > 1)
+        return juce::Result::fail(UpgraderTexts::severalProducts(products));
+    return juce::Result::ok();
 }
 
 void UpgradeSession::setProduct(Product productToUse)
@@ -73,25 +92,6 @@ juce::Result UpgradeSession::requestUpgradeMode()
     return juce::Result::ok();
 }
 
-juce::String UpgradeSession::findUpgradePort() const
-{
-    const auto outputs = ports.getOutputNames();
-    for (const auto& name : ports.getInputNames())
-        if (isUpgradeModePort(name) && outputs.contains(name))
-            return name;
-    return {};
-}
-
-juce::StringArray UpgradeSession::findUpgradePorts() const
-{
-    const auto outputs = ports.getOutputNames();
-    juce::StringArray found;
-    for (const auto& name : ports.getInputNames())
-        if (isUpgradeModePort(name) && outputs.contains(name))
-            found.addIfNotAlreadyThere(name);
-    return found;
-}
-
 void UpgradeSession::beginRescue(Product productToUse)
 {
     setProduct(productToUse);
@@ -103,41 +103,76 @@ juce::Result UpgradeSession::startRescue(Product productToUse, const juce::Strin
 {
     beginRescue(productToUse);
     rescuePort.clear();
-    const auto found = findUpgradePorts();
+    const auto census = PortCensus::of(ports);
     if (portName.isNotEmpty())
     {
-        if (!found.contains(portName))
+        if (!census.upgradePorts().contains(portName))
             return juce::Result::fail("\"" + portName + "\"" +
                                       UpgraderTexts::notUpgradeModePort);
+        if (const int devices = census.devicesShowing(portName); devices > 1)
+            return juce::Result::fail(UpgraderTexts::severalDevicesShowing(devices, portName));
         rescuePort = portName;
         return juce::Result::ok();
     }
-    if (found.isEmpty())
+    const int inUpgradeMode = census.countInUpgradeMode();
+    if (inUpgradeMode == 0)
         return juce::Result::fail(UpgraderTexts::noUpgradeModePort);
-    if (found.size() > 1)
-        return juce::Result::fail(UpgraderTexts::severalUpgradeModePorts);
-    rescuePort = found[0];
+    if (inUpgradeMode > 1)
+        return juce::Result::fail(UpgraderTexts::severalInUpgradeMode(inUpgradeMode));
+    rescuePort = census.upgradePorts()[0];
     return juce::Result::ok();
 }
 
-juce::String UpgradeSession::waitForUpgradePort() const
+UpgradeSession::UpgradePortFound UpgradeSession::waitForUpgradePort()
 {
-    for (int waited = 0;; waited += settings.upgradePortPollMs)
+    upgradePort.clear();
+    pause(UpgradeTiming::pausesAfterRequest);
+    for (int look = 0;; ++look)
     {
-        if (auto name = findUpgradePort(); name.isNotEmpty())
-            return name;
-        if (waited >= settings.upgradePortWaitMs)
-            return {};
-        if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-            mm != nullptr && mm->isThisTheMessageThread())
-            mm->runDispatchLoopUntil(settings.upgradePortPollMs);
+        if (owner.shouldStop())
+            return UpgradePortFound::none;
+        const int found = PortCensus::of(ports).countInUpgradeMode();
+        if (found > 1)
+            return UpgradePortFound::several;
+        if (found == 1)
+        {
+            // Used no sooner than the wizard's Activate would use it, and only if it is
+            // still the one port of the one product in upgrade mode.
+            pause(UpgradeTiming::pausesBeforeUpgradePort);
+            const auto census = PortCensus::of(ports);
+            if (census.countInUpgradeMode() > 1)
+                return UpgradePortFound::several;
+            if (census.countInUpgradeMode() == 1)
+            {
+                upgradePort = census.upgradePorts()[0];
+                return UpgradePortFound::one;
+            }
+        }
+        if (look >= UpgradeTiming::portLooks)
+            return UpgradePortFound::none;
+        pause(UpgradeTiming::pausesBetweenLooks);
+    }
+}
+
+void UpgradeSession::pause(int count) const
+{
+    // One pause at a time, so that a stop request ends the wait within a pause.
+    for (int i = 0; i < count && !owner.shouldStop(); ++i)
+    {
+        if (settings.sleep)
+            settings.sleep(settings.pauseMs);
+        else if (auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+                 mm != nullptr && mm->isThisTheMessageThread())
+            mm->runDispatchLoopUntil(settings.pauseMs);
         else
-            juce::Thread::sleep(settings.upgradePortPollMs);
+            juce::Thread::sleep(settings.pauseMs);
     }
 }
 
 juce::Result UpgradeSession::openUpgradePort(const juce::String& portName)
 {
+    if (const int devices = PortCensus::of(ports).devicesShowing(portName); devices > 1)
+        return juce::Result::fail(UpgraderTexts::severalDevicesShowing(devices, portName));
     auto& uploader = getEngine();
     uploader.start(portName);
     if (!uploader.isOpen())
@@ -153,9 +188,18 @@ bool UpgradeSession::imageNameSuits(const juce::File& file)
                           static_cast<unsigned int>(getEngine().get_pid()));
 }
 
-juce::Result UpgradeSession::loadImage(const juce::File& file)
+juce::Result UpgradeSession::loadImage(const juce::File& file,
+                                       const juce::String& publishedChecksum)
 {
-    return getEngine().loadProgram(file);
+    auto& uploader = getEngine();
+    const auto loaded = uploader.loadProgram(file);
+    if (publishedChecksum.isEmpty() ||
+        Sha256::matches(uploader.getImageData(), static_cast<std::size_t>(uploader.getImageSize()),
+                        publishedChecksum))
+        return loaded;
+    // Whatever was read is not what its publisher meant: nothing of it may be uploaded.
+    uploader.loadProgram({});
+    return juce::Result::fail(UpgraderTexts::notPublishedImage);
 }
 
 UpgradeOutcome UpgradeSession::upload()

@@ -7,6 +7,7 @@
 
 #include "catalogue/Product.h"
 #include "firmware/UpgradeModeSignals.h"
+#include "firmware/UpgradeTiming.h"
 #include "firmware/UploadEngine.h"
 #include "midi/MidiPorts.h"
 
@@ -58,9 +59,11 @@ struct UpgradeSettings
     int sliceMs = UploadEngine::defaultSliceMilliseconds;
     /** Whether the upload pauses 1 ms on every second message (see pacingForThisSystem()). */
     bool paced = true;
-    /** How long the product may take to show its upgrade-mode ports after the request. */
-    int upgradePortWaitMs = 10000;
-    int upgradePortPollMs = 100;
+    /** The length of one of the pauses UpgradeTiming counts. */
+    int pauseMs = UpgradeTiming::pauseMs;
+    /** How the session sleeps that many milliseconds; empty: on this thread, with the message
+        loop running when this is the message thread. */
+    std::function<void(int milliseconds)> sleep;
 };
 
 class UpgradeSession
@@ -79,8 +82,15 @@ public:
     //==========================================================================
     /** Recognises the product behind `portName`. Fails with the upgrader's texts for a port in
         upgrade mode or a port no product of the catalogue names; with `fallbackPid` (test
-        mode) any unknown port is taken as that product instead. */
+        mode) any unknown port is taken as that product instead. Fails, leaving no product
+        and no port, when more than one device shows a port of that name: the request
+        would reach only one of them, and nobody can tell which. */
     juce::Result identify(const juce::String& portName, int fallbackPid = Product::Unknown);
+    /** After identify(): whether the product is alone, as an upgrade without a person to
+        pick the port needs it. Fails when a product is in upgrade mode already or another
+        product is connected (counted by ports, see PortCensus): after the request nobody
+        could tell whose upgrade-mode port appears. */
+    juce::Result checkAlone() const;
     /** Sets the product without a port of its own (a product already in upgrade mode). */
     void setProduct(Product product);
 
@@ -92,16 +102,24 @@ public:
     /** Sends the upgrade-mode request on the product's port. Fails when it cannot be opened. */
     juce::Result requestUpgradeMode();
 
-    /** The first port a product shows in upgrade mode, present as an input and as an output;
-        empty when there is none. */
-    juce::String findUpgradePort() const;
-    /** Waits for findUpgradePort() while keeping the message loop running; empty after the
-        settings' wait. */
-    juce::String waitForUpgradePort() const;
+    /** What waitForUpgradePort() found. */
+    enum class UpgradePortFound
+    {
+        /** One product in upgrade mode: getUpgradePort() is its port. */
+        one,
+        /** No product showed an upgrade port in time. */
+        none,
+        /** More than one product is in upgrade mode: the port cannot be told. */
+        several
+    };
 
-    /** Every port a product in upgrade mode shows, present as an input and as an output,
-        each name once, in the system's order. */
-    juce::StringArray findUpgradePorts() const;
+    /** After requestUpgradeMode(), as the wizard gives the product time: pauses as its Erase
+        does after the request, looks for the port of a product in upgrade mode as its
+        Connect waits for ports, and once the port is there pauses as its Activate does
+        before the port is used. The port must still be the only one after that pause. */
+    UpgradePortFound waitForUpgradePort();
+    /** The port waitForUpgradePort() found; empty when it found none. */
+    const juce::String& getUpgradePort() const { return upgradePort; }
 
     /** Sets the product of a rescue (the wizard, whose user then picks the port): an upload
         engine made for another product is let go, so the image rules and the upload are
@@ -110,14 +128,16 @@ public:
 
     /** The rescue of a product an upgrade left in upgrade mode (it shows only its upgrade
         ports): no request is sent. Sets the product and picks the port the upload will
-        use: `portName` when given (it must be such a port), else the only one there is.
+        use: `portName` when given (it must be such a port, shown by one device only), else
+        the port of the only product in upgrade mode there is.
         Then loadImage(), openUpgradePort(getRescuePort()) and upload() as for an upgrade.
         Fails with what to tell the user, before anything is sent. */
     juce::Result startRescue(Product product, const juce::String& portName = {});
     /** The port startRescue() picked. */
     const juce::String& getRescuePort() const { return rescuePort; }
 
-    /** Opens `portName` for the upload (the engine is made for the product if needed). */
+    /** Opens `portName` for the upload (the engine is made for the product if needed).
+        Fails before opening it when more than one device shows a port of that name. */
     juce::Result openUpgradePort(const juce::String& portName);
 
     //==========================================================================
@@ -125,8 +145,10 @@ public:
         name without its extension, in any letter case). */
     bool imageNameSuits(const juce::File& file);
     /** Loads an image into the engine and checks its size; the failure text is the one the
-        upload would give. */
-    juce::Result loadImage(const juce::File& file);
+        upload would give. With a `publishedChecksum` (SHA-256, 64 hexadecimal digits) the
+        bytes loaded must have it, or the image is let go again and the failure says it is
+        not the published one. */
+    juce::Result loadImage(const juce::File& file, const juce::String& publishedChecksum = {});
 
     /** Uploads the loaded image through the port opened last, then closes it. */
     UpgradeOutcome upload();
@@ -148,8 +170,12 @@ private:
 
     Product product;
     juce::String productPort;
+    juce::String upgradePort;
     juce::String rescuePort;
     std::unique_ptr<UploadEngine> engine;
+
+    /** Sleeps `count` pauses of the settings' length. */
+    void pause(int count) const;
 
     JUCE_DECLARE_NON_COPYABLE(UpgradeSession)
 };

@@ -2,6 +2,8 @@
 // that runs an upgrade (the wizard's boxes, the command-line tool's messages).
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 namespace korvo::UpgraderTexts
 {
 inline const char* const hubWarningTitle = "Firmware Upgrader about to start";
@@ -17,13 +19,30 @@ inline const char* const alreadyInUpgradeMode =
 inline const char* const noUpgradeModePort =
     "No product in firmware upgrade mode is connected: no \"Korvo firmware upgrade\" port "
     "was found.";
-inline const char* const severalUpgradeModePorts =
-    "More than one product in firmware upgrade mode is connected: connect only the device you "
-    "want to rescue.";
+/** More than one product is connected; `ports` names one port of each. */
+inline juce::String severalProducts(const juce::StringArray& ports)
+{
+    return "More than one product is connected (" + juce::String(ports.size()) + " found: \"" +
+           ports.joinIntoString("\", \"") + "\"): connect only the device you want to update";
+}
+/** More than one device shows the port the user named or picked. */
+inline juce::String severalDevicesShowing(int found, const juce::String& portName)
+{
+    return juce::String(found) + " devices show the port \"" + portName +
+           "\": connect only the device you want to update.";
+}
+inline juce::String severalInUpgradeMode(int found)
+{
+    return "More than one product in firmware upgrade mode is connected (" + juce::String(found) +
+           " found): connect only the device you want to rescue.";
+}
 inline const char* const notUpgradeModePort =
     " is not a port of a product in firmware upgrade mode.";
 inline const char* const notUpgradable = "This device is not able to be upgraded by this software.";
 inline const char* const couldNotOpenInput = "Could not open the selected MIDI input device: ";
 inline const char* const wrongImage = "Not the matching firmware!";
+inline const char* const notPublishedImage =
+    "This is not the published firmware image: its SHA-256 checksum differs from the one "
+    "published for it (a download cut short, or a changed file). It was not installed.";
 inline const char* const upgraded = "Your firmware has been upgraded!";
 } // namespace korvo::UpgraderTexts

@@ -142,8 +142,11 @@ bool UploadEngine::waitForReply(const std::atomic<bool>& flag, int& sliceCount, 
     {
         if (flag)
             return true;
-        if (stopRequested)
+        if (stopRequested || owner.shouldStop())
+        {
+            stopRequested = true;
             return false;
+        }
         runSlice([&]
                  {
                      return flag.load() || stopRequested.load() ||
@@ -222,7 +225,7 @@ juce::Result UploadEngine::sendProgram()
     int blockNumber = 0;
     for (int readPosition = 0; readPosition < size;)
     {
-        if (stopRequested)
+        if (stopRequested || owner.shouldStop())
             return endOnRequest();
         const auto frame = makeWriteFrame(blockNumber, image.data(), imageSize,
                                           static_cast<std::size_t>(readPosition));

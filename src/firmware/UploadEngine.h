@@ -22,6 +22,10 @@ public:
     virtual ~UploadOwner() = default;
     virtual void setHeading(const juce::String& text) = 0;
     virtual void setPartialProgress(int done, int total) = 0;
+    /** Asked on the upload's own thread at each of its waits (every slice of a wait for a
+        reply, before each block; the upgrade session's wait for the upgrade port too): true
+        stops there, as requestStop() does. */
+    virtual bool shouldStop() { return false; }
 };
 
 /** The result texts of an upload. */
@@ -75,6 +79,8 @@ public:
     /** The same, for callers that leave the verdict to sendProgram(). */
     void openProgram(const juce::File& fileToLoad) { loadProgram(fileToLoad); }
     std::uint64_t getImageSize() const { return imageSize; }
+    /** The bytes loaded last (getImageSize() of them). */
+    const std::uint8_t* getImageData() const { return image.data(); }
     int get_pid() const { return pid; }
 
     /** Runs the whole upload on the message thread, keeping its message loop running while it

@@ -2,6 +2,7 @@
 // of the program's callback makes stop() final even where the driver is still delivering.
 #include "midi/JuceMidiBackend.h"
 
+#include "base/OutsideText.h"
 #include "midi/CallbackGate.h"
 
 #if JUCE_LINUX || JUCE_BSD
@@ -12,11 +13,23 @@ namespace MidiPorts
 {
 namespace
 {
+// A port's name as the program knows it. JUCE 7.0.5 reads ALSA's names (UTF-8) one
+// byte a character; read again, they are the names the system shows, with U+FFFD for
+// bytes that are not UTF-8.
+juce::String nameOf(const juce::String& juceName)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return OutsideText::fromBytesReadAsLatin1(juceName);
+#else
+    return juceName;
+#endif
+}
+
 juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
 {
     juce::StringArray names;
     for (const auto& device : devices)
-        names.add(device.name);
+        names.add(nameOf(device.name));
     return names;
 }
 
@@ -25,7 +38,7 @@ juce::String findIdentifier(const juce::Array<juce::MidiDeviceInfo>& devices,
                             const juce::String& name)
 {
     for (const auto& device : devices)
-        if (device.name == name)
+        if (nameOf(device.name) == name)
             return device.identifier;
     return {};
 }
@@ -34,7 +47,7 @@ class JuceOutput : public Output
 {
 public:
     explicit JuceOutput(std::unique_ptr<juce::MidiOutput> opened) : output(std::move(opened)) {}
-    juce::String getName() const override { return output->getName(); }
+    juce::String getName() const override { return nameOf(output->getName()); }
     void sendMessageNow(const juce::MidiMessage& message) override
     {
         output->sendMessageNow(message);
@@ -59,7 +72,7 @@ public:
     }
 
     bool isOpen() const { return input != nullptr; }
-    juce::String getName() const override { return input->getName(); }
+    juce::String getName() const override { return nameOf(input->getName()); }
 
     void start() override
     {

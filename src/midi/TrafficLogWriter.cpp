@@ -1,6 +1,10 @@
 // Background writer of the MIDI traffic log.
 #include "midi/TrafficLogWriter.h"
 
+#include "base/OutputFile.h"
+#include "base/OutsideText.h"
+
+#include <cerrno>
 #include <chrono>
 #include <iostream>
 
@@ -26,7 +30,10 @@ TrafficLogWriter::TrafficLogWriter(const juce::File& logFile, Clock logClock)
     stream = std::fopen(file.getFullPathName().toRawUTF8(), "ab");
     if (stream == nullptr)
     {
-        std::cerr << "MIDI traffic log: cannot write to " << file.getFullPathName() << '\n';
+        const auto why =
+            OutputFile::failure(std::generic_category().default_error_condition(errno)).reason();
+        std::cerr << "MIDI traffic log: cannot write to "
+                  << OutsideText::printable(file.getFullPathName()) << ": " << why << '\n';
         return;
     }
     writer = std::thread([this] { writeUntilStopped(); });
@@ -109,7 +116,9 @@ std::string TrafficLogWriter::formatLine(double milliseconds, Direction directio
 
     std::string line(time);
     line += direction == Direction::out ? " out \"" : " in \"";
-    line += portName.toStdString();
+    // One message, one line: a control character in the name is written as the tool
+    // shows it everywhere.
+    line += OutsideText::printable(portName).toStdString();
     line += '"';
     for (int i = 0; i < size; ++i)
     {

@@ -52,11 +52,14 @@ AboutComponent::AboutComponent()
                         juce::Justification::centred);
     addAndMakeVisible(*version);
 
+    tooltips = std::make_unique<juce::TooltipWindow>(this, 0);
+
     setSize(defaultWidth, defaultHeight);
 }
 
 AboutComponent::~AboutComponent()
 {
+    tooltips = nullptr;
     title = nullptr;
     notice = nullptr;
     link = nullptr;

@@ -26,6 +26,10 @@ private:
     std::unique_ptr<juce::Label> notice;
     std::unique_ptr<juce::HyperlinkButton> link;
     std::unique_ptr<juce::Label> version;
+    /** Shows the link's tooltip. The box has the only tooltip outside the firmware upgrader
+        (which has its own window for them): a tooltip window polls the mouse several times
+        a second, so it lives only as long as the box, never in the idle editor. */
+    std::unique_ptr<juce::TooltipWindow> tooltips;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutComponent)
 };

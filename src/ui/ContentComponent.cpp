@@ -38,7 +38,6 @@ ContentComponent::ContentComponent(DeviceState& deviceState) : state(deviceState
     prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
     keyboard3 = loadImage(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
     keyboard4 = loadImage(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
-    tooltipWindow.setMillisecondsBeforeTipAppears(0);
 
     addAndMakeVisible(panel);
     const int panelChildren = panel.getNumChildComponents();
@@ -362,11 +361,23 @@ void ContentComponent::handleControllerMessage(const juce::MidiMessage& message)
     showingSameMessage = false;
     if (auto* widget = widgetSending(message))
     {
-        selectControl(*widget);
+        // While the user picks in an open list, the selection under it stays: the
+        // pick belongs to the control the list was opened for. The message is only
+        // shown, and selects nothing after the list has closed either.
+        if (!isAttributeListOpen())
+            selectControl(*widget);
         showStatus(widget->getTitle() + ": " + words);
         return;
     }
     showStatus("No control sends " + words);
+}
+
+bool ContentComponent::isAttributeListOpen() const
+{
+    for (const auto* box : {&msgTypeBox, &channelBox, &valueBox, &triggerBox})
+        if (box->isPopupActive())
+            return true;
+    return false;
 }
 
 void ContentComponent::reportSameMessage()
@@ -521,6 +532,15 @@ void ContentComponent::saveFile()
                                             result.getErrorMessage());
 }
 
+bool ContentComponent::confirmQuit()
+{
+    if (!state.hasUnkeptChanges())
+        return true;
+    return UserDialogs::get().askGoOnOrGoBack(juce::MessageBoxIconType::WarningIcon,
+                                              unkeptChangesTitle, unkeptChangesText, quitAnywayText,
+                                              goBackText);
+}
+
 void ContentComponent::doFirmwareUpgrade()
 {
     // The wizard talks to the controller's ports itself (some systems open an input
@@ -553,8 +573,9 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         const int k = modelBox.getSelectedId();
         if (k < 1)
             return;
+        // The model is the hardware's, not the mapping's: no step to undo.
         updPianoImg(k - 1);
-        recordChange([&] { state.setPID(korvo::servedPidAt(k - 1)); });
+        state.setPID(korvo::servedPidAt(k - 1));
         return;
     }
     if (box == &ctModeBox)

@@ -85,12 +85,24 @@ public:
     /** The changes of the mapping made in this editor, for undo and redo. */
     MappingHistory& getHistory() { return history; }
 
+    /** Before the program quits at the user's request (Escape, the close button, the
+        quit command): when the mapping has changes that were neither sent nor saved
+        (or loaded) since, asks whether to quit anyway. True when the program may quit. */
+    bool confirmQuit();
+    static constexpr const char* unkeptChangesTitle = "Unsaved Changes";
+    static constexpr const char* unkeptChangesText =
+        "The mapping has changes that were not sent with Send Data or saved with Save File. "
+        "Quitting now loses them.";
+    static constexpr const char* quitAnywayText = "Quit Anyway";
+    static constexpr const char* goBackText = "Go Back";
+
     /** How often the port lists are read while the editor is open. */
     static constexpr int portPollMs = 500;
     /** Reads the port lists now and follows what changed (the timer does this). */
     void pollPorts();
     /** A message from the controller: selects the control that sends it, as a click
-        would, and shows the message in the status line. */
+        would, and shows the message in the status line. While one of the four boxes
+        has its list open the message is only shown: the selection stays. */
     void handleControllerMessage(const juce::MidiMessage& message);
     /** The name of the input the editor listens to; empty when none. */
     juce::String getListenedInput() const { return controllerInput.getName(); }
@@ -107,6 +119,8 @@ private:
     void selectControl(MappableButton& widget);
     /** The widget of a control that sends the message; null when none. */
     MappableButton* widgetSending(const juce::MidiMessage& message);
+    /** True while one of the four attribute boxes shows its list. */
+    bool isAttributeListOpen() const;
     /** Says so in the status line when two controls send the same message. */
     void reportSameMessage();
 
@@ -135,7 +149,6 @@ private:
     static const AttributeRow attributeRows[];
 
     DeviceState& state;
-    juce::TooltipWindow tooltipWindow{nullptr, 700};
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
     juce::Image prodLogo;

@@ -163,9 +163,8 @@ juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
 
 //==============================================================================
 const char* const RescueProductPicker::explanation =
-    "No product port was found, but a product in firmware upgrade mode is connected: an "
-    "upgrade was probably cut off. Choose the product to finish its upgrade, then go on "
-    "with step 3 (Activate).";
+    "A product in firmware upgrade mode is connected: an upgrade was probably cut off. "
+    "Choose the product to finish its upgrade, then go on with step 3 (Activate).";
 
 RescueProductPicker::RescueProductPicker(Product preselected) : products(Product::all())
 {

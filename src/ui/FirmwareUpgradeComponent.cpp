@@ -4,6 +4,7 @@
 
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
+#include "ui/FirmwareUpgrade.h"
 #include "ui/MakerInfo.h"
 #include "ui/UpgradeHelpers.h"
 #include "ui/UserDialogs.h"
@@ -25,6 +26,7 @@ UpgradeSettings settingsFor(const WizardTiming& timing)
 {
     UpgradeSettings settings;
     settings.sliceMs = timing.sliceMs;
+    settings.pauseMs = timing.pauseMs;
     settings.paced = pacesUploads(_mac_major);
     return settings;
 }
@@ -217,11 +219,22 @@ void FirmwareUpgradeComponent::setWindowTitle(const juce::String& text)
         window->setName(text);
 }
 
+namespace
+{
+/** A plain box. While an upload runs it must not wait for the user: the upload's replies
+    are read in the same message loop, so the box is then left open and the upload goes on. */
+void showPlainBox(const juce::String& title, const juce::String& text)
+{
+    if (FirmwareUpgrade::isUploadRunning())
+        UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::NoIcon, title, text);
+    else
+        UserDialogs::get().showMessage(juce::MessageBoxIconType::NoIcon, title, text);
+}
+} // namespace
+
 void FirmwareUpgradeComponent::showAboutDlg() const
 {
-    UserDialogs::get().showMessage(juce::MessageBoxIconType::NoIcon,
-                                   "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72",
-                                   MakerInfo::noticeLine());
+    showPlainBox("\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72", MakerInfo::noticeLine());
 }
 
 bool FirmwareUpgradeComponent::isValidFmwName(const juce::String& name, unsigned int pid) const
@@ -281,8 +294,7 @@ void FirmwareUpgradeComponent::updateDeviceName()
         [[maybe_unused]] const int ignored = std::system(command.toRawUTF8());
     }
     // Elsewhere there is no such utility: the box says how names are refreshed there.
-    UserDialogs::get().showMessage(juce::MessageBoxIconType::NoIcon, {},
-                                   UpgradeHelpers::deviceNameHelpForThisSystem());
+    showPlainBox({}, UpgradeHelpers::deviceNameHelpForThisSystem());
 }
 
 void FirmwareUpgradeComponent::pause(int count) const

@@ -19,11 +19,12 @@
 namespace korvo
 {
 
-/** How long the wizard pauses. The program uses the defaults; tests shorten them. */
+/** How long the wizard pauses. The program uses the defaults; tests shorten them. How
+    many pauses each step takes is UpgradeTiming's, which plim upgrade follows too. */
 struct WizardTiming
 {
     /** One pause of the steps (they sleep in pauses of this length: 20 for a second). */
-    int pauseMs = 50;
+    int pauseMs = UpgradeTiming::pauseMs;
     /** One slice of the upload engine's waits for the product's replies. */
     int sliceMs = UploadEngine::defaultSliceMilliseconds;
 };
@@ -117,8 +118,9 @@ private:
     void setWindowTitle(const juce::String& text);
     MidiInputHandler& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
-    /** Step 1 when no product port is there but a product in upgrade mode is: offers to
-        finish its upgrade. False when there is nothing to rescue (the usual step 1 runs). */
+    /** Step 1 when a product in upgrade mode is there, other products connected or not:
+        offers to finish its upgrade (or refuses when there are several). False when there
+        is nothing to rescue (the usual step 1 runs). */
     bool offerRescue();
     void updateDeviceName();
     /** Step 4 in server mode: fetches the catalogue and, when it lists anything, lets the

@@ -1,6 +1,7 @@
 // Step 4 of the wizard in server mode: the catalogue, the version picker and the download.
 #include "ui/FirmwareUpgradeComponent.h"
 
+#include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/FirmwareServer.h"
 #include "ui/FirmwarePickers.h"
@@ -49,8 +50,11 @@ bool FirmwareUpgradeComponent::loadFromServer()
 
     firmwareFile = image.getFile();
     // The server's image is checked as a file from the disk is: one the product cannot
-    // take is refused here, not at the upload.
-    if (const auto loaded = session.loadImage(firmwareFile); loaded.failed())
+    // take is refused here, not at the upload, and so is one that is not the image the
+    // catalogue publishes (a download cut short).
+    if (const auto loaded = session.loadImage(
+            firmwareFile, FirmwareCatalogue::publishedChecksum(picker.getSelectedEntry()));
+        loaded.failed())
     {
         UserDialogs::get().showMessage(juce::MessageBoxIconType::WarningIcon, "Load File",
                                        loaded.getErrorMessage());

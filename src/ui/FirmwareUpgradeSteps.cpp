@@ -3,6 +3,7 @@
 // obtains the image (from the server or a file) and Upgrade uploads it.
 #include "ui/FirmwareUpgradeComponent.h"
 
+#include "firmware/PortCensus.h"
 #include "firmware/UpgraderTexts.h"
 #include "ui/FirmwarePickers.h"
 #include "ui/FirmwareUpgrade.h"
@@ -36,11 +37,11 @@ void FirmwareUpgradeComponent::doStep1()
     updateProgress(-1);
 
     // A product that has just been plugged in may take a moment to show its ports.
-    for (int attempt = 1; attempt <= 5; ++attempt)
+    for (int attempt = 1; attempt <= UpgradeTiming::portLooks; ++attempt)
     {
         if (!DeviceHelpers::getDeviceNames(false).isEmpty())
             break;
-        pause(20);
+        pause(UpgradeTiming::pausesBetweenLooks);
         SetTitle(juce::String::formatted("(%d)", attempt));
     }
 
@@ -74,11 +75,16 @@ void FirmwareUpgradeComponent::doStep1()
 
 bool FirmwareUpgradeComponent::offerRescue()
 {
-    for (const auto& name : ports->getOutputNames())
-        if (!Product::fromDeviceName(name).isUnknown())
-            return false;
-    if (session.findUpgradePorts().isEmpty())
+    const int inUpgradeMode = PortCensus::of(*ports).countInUpgradeMode();
+    if (inUpgradeMode == 0)
         return false;
+    if (inUpgradeMode > 1)
+    {
+        // Nobody could tell whose upgrade-mode port is whose.
+        informationBox("Firmware Upgrade", UpgraderTexts::severalInUpgradeMode(inUpgradeMode));
+        SetTitle({});
+        return true;
+    }
 
     RescueProductPicker picker(product);
     if (UserDialogs::get().runModalDialog(picker,
@@ -108,14 +114,14 @@ void FirmwareUpgradeComponent::doStep2()
     updateProgress(1);
 
     // The product needs a moment to restart in upgrade mode and show its new ports.
-    pause(28);
+    pause(UpgradeTiming::pausesAfterRequest);
 }
 
 //==============================================================================
 void FirmwareUpgradeComponent::doStep3()
 {
     updateProgress(1);
-    pause(10);
+    pause(UpgradeTiming::pausesBeforeUpgradePort);
     ensureUploadEngine();
     setStepEnabled(connectStep, false);
     setStepEnabled(eraseStep, false);

@@ -28,6 +28,17 @@ public:
         return juce::AlertWindow::showOkCancelBox(icon, title, text);
     }
 
+    bool askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
+                         const juce::String& text, const juce::String& goOnText,
+                         const juce::String& goBackText) override
+    {
+        juce::AlertWindow window(title, text, icon);
+        window.addButton(goOnText, 1);
+        window.addButton(goBackText, 0, juce::KeyPress(juce::KeyPress::returnKey),
+                         juce::KeyPress(juce::KeyPress::escapeKey));
+        return window.runModalLoop() == 1;
+    }
+
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
                                                const juce::String& pattern) override
     {

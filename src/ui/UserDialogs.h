@@ -1,5 +1,5 @@
 // Every question the editor and the firmware upgrader put to the user (message
-// boxes, OK/Cancel, file choosers, modal dialogs) goes through this interface.
+// boxes, OK/Cancel, go on or go back, file choosers, modal dialogs) goes through this interface.
 // The program uses JUCE's own dialogs; tests install a scripted form
 // (tests/support/ui/ScriptedDialogs.h) that answers from a list and records what was shown, so
 // the editor's and the upgrader's logic runs without blocking on a window.
@@ -52,6 +52,13 @@ public:
     /** An OK/Cancel box with the default button texts; true for OK. */
     virtual bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                              const juce::String& text) = 0;
+
+    /** A question whose answers are to go on (goOnText, e.g. "Quit Anyway") or to go
+        back (goBackText). Going back is the safe answer, which Return and Escape give;
+        true when the user chose to go on. Returns when the user has answered. */
+    virtual bool askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
+                                 const juce::String& text, const juce::String& goOnText,
+                                 const juce::String& goBackText) = 0;
 
     /** Lets the user pick an existing file; nothing when the chooser was cancelled. */
     virtual std::optional<juce::File> chooseFileToOpen(const juce::String& title,

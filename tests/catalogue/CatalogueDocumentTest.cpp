@@ -99,6 +99,28 @@ TEST(CatalogueDocument, PidThatIsMissingOrNotANumberReadsAsZero)
     }
 }
 
+TEST(CatalogueDocument, OnlyEntriesThatNameAnImageWithAReadableChecksumAreOffered)
+{
+    const std::string body = R"(<c>
+        <f pid="108" name="plain" fw="fw/a.bin"/>
+        <f pid="108" name="no fw" FW="fw/a.bin"/>
+        <f pid="108" name="empty fw" fw=""/>
+        <f pid="108" name="blank fw" fw="  "/>
+        <f pid="108" name="checked" fw="fw/a.bin"
+           sha256="E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"/>
+        <f pid="108" name="short checksum" fw="fw/a.bin" sha256="e3b0c442"/>
+        <f pid="108" name="empty checksum" fw="fw/a.bin" sha256=""/>
+        <f pid="108" name="not hex" fw="fw/a.bin"
+           sha256="x3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"/></c>)";
+    juce::ValueTree catalogue("firmwares");
+    ASSERT_TRUE(read(body, 108, catalogue).wasOk());
+    EXPECT_EQ(fc::keepOfferedEntries(catalogue), 2);
+    EXPECT_EQ(namesOf(catalogue), juce::StringArray({"plain", "checked"}));
+    EXPECT_EQ(fc::publishedChecksum(catalogue.getChild(0)), "");
+    EXPECT_EQ(fc::publishedChecksum(catalogue.getChild(1)),
+              "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
+}
+
 TEST(CatalogueDocument, ConvertsTheWholeDocumentToATree)
 {
     const std::string body = "\xef\xbb\xbf" // byte-order mark

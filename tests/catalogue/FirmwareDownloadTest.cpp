@@ -85,6 +85,12 @@ TEST(DownloadAddress, BaseUrlFollowedByTheEntrysFwWithinTheCatalogue)
 
     EXPECT_TRUE(fc::downloadUrl(juce::ValueTree(), 0).isEmpty());
     EXPECT_TRUE(fc::downloadUrl(juce::ValueTree("firmwares"), 0).isEmpty());
+    // An entry that names no image is never the bare base address.
+    EXPECT_TRUE(fc::downloadUrl(catalogueOf({""}), 0).isEmpty());
+    EXPECT_TRUE(fc::downloadUrl(catalogueOf({" "}), 0).isEmpty());
+    juce::ValueTree withoutFw("firmwares");
+    withoutFw.appendChild(juce::ValueTree("firmware", {{"pid", "108"}}), nullptr);
+    EXPECT_TRUE(fc::downloadUrl(withoutFw, 0).isEmpty());
 
     ScopedEnvironment refused("PLIM_FIRMWARE_SERVER", "http://firmware.korvo-audio.example/");
     EXPECT_TRUE(fc::downloadUrl(catalogue, 0).isEmpty());

@@ -22,6 +22,7 @@ const char* const regularCatalogue = R"(<firmwares>
   <firmware pid="109" name="Quilla 4 mini" version="1.10" fw="firmware/q4m.bin"/>
   <firmware pid="94" name="regular TarnPro X" version="1" fw="firmware/tpx.bin"/>
   <firmware pid="26" name="Ostrels" version="2" fw="firmware/ost.bin"/>
+  <firmware pid="110" name="no image named" version="1" FW="firmware/x.bin"/>
 </firmwares>)";
 
 const char* const specialCatalogue = R"(<firmwares>
@@ -173,6 +174,7 @@ TEST_F(FirmwareFetch, NoMatchOrInvalidCallerTree)
     LocalFirmwareServer server(site.get());
     ASSERT_TRUE(server.isRunning());
 
+    // Product 110's only entry names no image: it is not offered.
     juce::ValueTree catalogue("firmwares");
     EXPECT_EQ(korvo::Product::fetchAvailableFirmwares(110, catalogue).getErrorMessage(),
               fc::Texts::noMatch);

@@ -1,6 +1,7 @@
 // The command line of plim: help pages made from the command table, and the
 // exit code 2 with a message on stderr for every kind of mistake.
 #include "PlimProcess.h"
+#include "base/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,14 @@ TEST(CliHelp, ProgramHelpListsEveryCommand)
         EXPECT_TRUE(run.err.isEmpty());
         for (auto command : {"ports", "show", "send", "upgrade", "monitor", "new"})
             EXPECT_TRUE(run.out.contains("\n  " + juce::String(command) + " ")) << command;
-        EXPECT_TRUE(run.out.contains("PLIM_MIDI=virtual"));
+        // Every variable of the environment's table, as a row: name, then its line.
+        for (const auto& variable : Environment::variables)
+        {
+            const auto row = run.out.fromFirstOccurrenceOf(
+                "\n  " + Environment::helpTag(variable) + "  ", false, false);
+            EXPECT_TRUE(row.trimStart().startsWith(variable.brief)) << variable.name << "\n"
+                                                                    << run.out;
+        }
     }
 }
 
@@ -35,9 +43,9 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
          "Usage: plim send (FILE.plim | --defaults) [--port NAME] [--model 3|4]\n",
          {"--defaults", "--port NAME", "--model 3|4"}},
         {"upgrade",
-         "Usage: plim upgrade [--port NAME] (--file IMAGE.bin | --server) [--firmware-version "
-         "VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
-         {"--yes", "--server", "--firmware-version VERSION", "--rescue"}},
+         "Usage: plim upgrade [--port NAME] (--file IMAGE.bin | --server) [--sha256 HEX] "
+         "[--firmware-version VERSION] [--yes] [--rescue] [--product NAME|ID]\n",
+         {"--yes", "--server", "--firmware-version VERSION", "--rescue", "--sha256 HEX"}},
         {"monitor",
          "Usage: plim monitor [--port NAME] [--count N] [--seconds S] [--format FORMAT] "
          "[--mapping FILE.plim]\n",
@@ -102,6 +110,8 @@ TEST(CliUsage, MistakesExitWithTwoAndSayWhat)
          "plim upgrade: --file and --server cannot be used together"},
         {{"upgrade", "--port", "P", "--file", "x.bin", "--firmware-version", "1.2"},
          "plim upgrade: --firmware-version needs --server"},
+        {{"upgrade", "--port", "P", "--server", "--sha256", "00"},
+         "plim upgrade: --sha256 needs --file"},
         {{"upgrade", "--rescue", "--file", "x.bin"}, "plim upgrade: --rescue needs --product"},
         {{"upgrade", "--port", "P", "--product", "109", "--file", "x.bin"},
          "plim upgrade: --product needs --rescue"},

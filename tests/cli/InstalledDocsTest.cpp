@@ -1,8 +1,10 @@
 // plim's manual page and bash completion are written from its command table:
 // every command, argument, option and choice of the table reaches both, groff
 // renders the page without a warning, and bash completes what the parser takes.
-#include "cli/Commands.h"
 #include "cli/InstalledDocs.h"
+#include "base/EditorKeys.h"
+#include "base/Environment.h"
+#include "cli/Commands.h"
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
@@ -136,17 +138,17 @@ TEST(InstalledDocs, ManualPageRendersEveryCommandArgumentOptionAndChoice)
         EXPECT_TRUE(section.contains(command.summary.substring(1))) << command.name;
         for (const auto& argument : command.arguments)
             EXPECT_TRUE(section.contains("\n       " + argument.name + "\n"))
-                << command.name << " " << argument.name << "\n" << section;
+                << command.name << " " << argument.name << "\n"
+                << section;
         for (const auto& option : command.options)
         {
             EXPECT_TRUE(section.contains("\n       " + option.name))
-                << command.name << " " << option.name << "\n" << section;
+                << command.name << " " << option.name << "\n"
+                << section;
             for (const auto& choice : option.choices)
                 EXPECT_TRUE(section.contains(choice)) << command.name << " " << choice;
         }
     }
-    for (const auto& variable : {"PLIM_MIDI=virtual", "PLIM_MIDI_LOG=FILE"})
-        EXPECT_TRUE(sectionOf(text, "ENVIRONMENT").contains(variable)) << variable;
     EXPECT_TRUE(sectionOf(text, "SEE ALSO").contains("quilla-mini-plim(1)"));
 }
 
@@ -159,6 +161,93 @@ TEST(InstalledDocs, EditorManualPageNamesItselfAndTheTool)
     EXPECT_TRUE(sectionOf(text, "SEE ALSO").contains("plim(1)"));
 }
 
+TEST(InstalledDocs, BothManualPagesListEveryVariableAndTheEditorsEveryKey)
+{
+    // groff puts a short tag on the line of its text and a long one above it: compare words.
+    const auto words = [](const juce::String& text)
+    {
+        juce::StringArray tokens;
+        tokens.addTokens(text, " \n", "");
+        tokens.removeEmptyStrings();
+        return " " + tokens.joinIntoString(" ") + " ";
+    };
+    TestDirectory dir;
+    const auto tool = renderedPage(dir, Cli::manualPage(program(), "quilla-mini-plim"));
+    const auto editor = renderedPage(dir, Cli::editorManualPage("quilla-mini-plim", "plim"));
+    for (const auto* page : {&tool, &editor})
+    {
+        const auto section = words(sectionOf(*page, "ENVIRONMENT"));
+        for (const auto& variable : Environment::variables)
+            EXPECT_TRUE(
+                section.contains(" " + Environment::helpTag(variable) + " " + variable.brief + " "))
+                << variable.name << "\n"
+                << section;
+    }
+    const auto keys = words(sectionOf(editor, "KEYS"));
+    for (const auto& key : EditorKeys::keys)
+    {
+        auto tag = juce::String(key.name);
+        if (juce::String(key.alternative).isNotEmpty())
+            tag << ", " << key.alternative;
+        EXPECT_TRUE(keys.contains(" " + tag + " " + key.effect + " ")) << tag << "\n" << keys;
+    }
+}
+
+TEST(InstalledDocs, ReadmeTablesAreTheProgramTables)
+{
+    // Rewrite them with: cmake --build build --target readme_tables
+    const auto readme = juce::File(PLIM_SOURCE_DIR).getChildFile("README.md").loadFileAsString();
+    juce::String problem;
+    const auto written = Cli::withReadmeTables(readme, problem);
+    ASSERT_TRUE(written.has_value()) << problem;
+    EXPECT_EQ(*written, readme);
+    for (const auto& variable : Environment::variables)
+        EXPECT_TRUE(readme.contains("| `" + Environment::readmeTag(variable) + "` | "))
+            << variable.name;
+    EXPECT_TRUE(readme.contains("| **Ctrl+Shift+Z** or **Ctrl+Y** | "));
+}
+
+TEST(InstalledDocs, ReadmeTablesGoBetweenTheirMarkersOnly)
+{
+    const juce::String keysBegin = "<!-- editor-keys: a note -->\n";
+    const juce::String keysEnd = "<!-- end of editor-keys -->\n";
+    const juce::String variablesBegin = "<!-- environment-variables: a note -->\n";
+    const juce::String variablesEnd = "<!-- end of environment-variables -->\n";
+    const juce::String readme = "# Title\n\n" + keysBegin + "| stale | row |\n" + keysEnd +
+                                "\nText between.\n\n" + variablesBegin + variablesEnd +
+                                "\nThe end.\n";
+    juce::String problem;
+    const auto written = Cli::withReadmeTables(readme, problem);
+    ASSERT_TRUE(written.has_value()) << problem;
+    EXPECT_FALSE(written->contains("stale"));
+    EXPECT_TRUE(written->startsWith("# Title\n\n" + keysBegin + "| key | effect |\n"));
+    EXPECT_TRUE(written->contains(" |\n" + keysEnd + "\nText between.\n\n" + variablesBegin +
+                                  "| variable | effect |\n"));
+    EXPECT_TRUE(written->endsWith(" |\n" + variablesEnd + "\nThe end.\n"));
+    // Written again, nothing changes.
+    EXPECT_EQ(Cli::withReadmeTables(*written, problem).value_or(""), *written);
+
+    struct Broken
+    {
+        const char* what;
+        juce::String text;
+    };
+    const std::vector<Broken> broken{
+        {"no end marker", keysBegin + variablesBegin + variablesEnd},
+        {"no begin marker", keysEnd + variablesBegin + variablesEnd},
+        {"end before begin", keysEnd + keysBegin + variablesBegin + variablesEnd},
+        {"a table twice",
+         keysBegin + keysEnd + keysBegin + keysEnd + variablesBegin + variablesEnd},
+        {"one table missing", keysBegin + keysEnd},
+    };
+    for (const auto& c : broken)
+    {
+        problem.clear();
+        EXPECT_FALSE(Cli::withReadmeTables(c.text, problem).has_value()) << c.what;
+        EXPECT_TRUE(problem.contains("<!-- end of ")) << c.what << ": " << problem;
+    }
+}
+
 TEST(InstalledDocs, RoffControlCharactersInTheTableStayText)
 {
     // A help text whose line starts with a dot or a quote would be a roff request,
@@ -167,14 +256,18 @@ TEST(InstalledDocs, RoffControlCharactersInTheTableStayText)
     odd.name = "odd";
     odd.version = "1";
     odd.summary = "odd - a test program: nothing";
-    odd.commands.push_back({"do", "does it", {}, {{"--path", "DIR", "a folder"}}, {},
-                            "First line\n.so /etc/passwd\n'quoted at the start\nC:\\temp\\x", {}});
+    odd.commands.push_back({"do",
+                            "does it",
+                            {},
+                            {{"--path", "DIR", "a folder"}},
+                            {},
+                            "First line\n.so /etc/passwd\n'quoted at the start\nC:\\temp\\x",
+                            {}});
     TestDirectory dir;
     const auto text = renderedPage(dir, Cli::manualPage(odd, "editor"));
     ASSERT_TRUE(text.startsWith("ODD(1)")) << text;
     const auto section = sectionOf(text, "odd do");
-    EXPECT_TRUE(section.contains(
-        "First line .so /etc/passwd 'quoted at the start C:\\temp\\x"))
+    EXPECT_TRUE(section.contains("First line .so /etc/passwd 'quoted at the start C:\\temp\\x"))
         << section;
 }
 
@@ -227,8 +320,7 @@ TEST(InstalledDocs, BashCompletesCommandsOptionsAndChoicesFromTheTable)
     for (const auto& [command, option] : choiceQueries)
         for (const auto& choice : option->choices)
         {
-            juce::StringArray args{command->name, option->name,
-                                   Cli::completionWord(choice)};
+            juce::StringArray args{command->name, option->name, Cli::completionWord(choice)};
             for (const auto& argument : command->arguments)
                 if (argument.required)
                     args.add("x.plim");

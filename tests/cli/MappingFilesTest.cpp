@@ -2,6 +2,7 @@
 // editor's own path (the device state loading the same file in this process).
 #include "PlimProcess.h"
 
+#include "cli/JsonText.h"
 #include "device/MappingFile.h"
 #include "midi/MidiPorts.h"
 #include "model/CtMap.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using PlimTests::Call;
@@ -145,6 +148,78 @@ TEST(CliPorts, JsonHoldsTheTablesFactsPerPort)
         EXPECT_EQ(static_cast<bool>(port["controller"]), e.controller);
         EXPECT_EQ(static_cast<bool>(port["upgradeMode"]), e.upgradeMode);
     }
+}
+
+TEST(CliPorts, NamesFromOutsideCannotBreakTheOutput)
+{
+    // BEL (JUCE's JSON writes it "\a"), an escape sequence that would clear the terminal,
+    // a byte that is not UTF-8, a tab and a carriage return
+    Workspace space;
+    Call call;
+    call.shellScript = "export PLIM_VIRTUAL_DEVICES=\"$(printf 'Bell\\007pad,Esc\\033[2J,"
+                       "Bad\\377name,Tab\\tand\\rreturn')\"\n"
+                       "plim ports --format json; echo '--'; plim ports";
+    const auto run = space.run(call);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto json = run.rawOut.substr(0, run.rawOut.find("--\n"));
+    const auto text = run.out.fromFirstOccurrenceOf("--\n", false, false);
+    EXPECT_TRUE(PlimTests::isUtf8(run.rawOut)) << run.rawOut;
+    EXPECT_EQ(PlimTests::jsonProblem(json), "") << json;
+
+    struct Case
+    {
+        const char32_t* name; // as JSON carries it
+        const char* shown;    // as the table shows it
+    };
+    const Case cases[] = {
+        {U"Bell\apad", "\"Bell\\u0007pad\""},
+        {U"Esc\x1B[2J", "\"Esc\\u001b[2J\""},
+        {U"Bad\uFFFDname", "\"Bad\xEF\xBF\xBDname\""},
+        {U"Tab\tand\rreturn", "\"Tab\\u0009and\\u000dreturn\""},
+    };
+    juce::var document;
+    ASSERT_TRUE(
+        juce::JSON::parse(juce::String::fromUTF8(json.data(), (int)json.size()), document).wasOk());
+    const auto* ports = document["ports"].getArray();
+    ASSERT_NE(ports, nullptr);
+    ASSERT_EQ(ports->size(), 8);
+    for (int i = 0; i < 4; ++i)
+    {
+        const juce::String name{
+            juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(cases[i].name))};
+        EXPECT_EQ((*ports)[i]["name"].toString(), name) << cases[i].shown;
+        EXPECT_EQ((*ports)[i + 4]["name"].toString(), name) << cases[i].shown;
+        EXPECT_TRUE(lineStarting(text, "  " + juce::String::fromUTF8(cases[i].shown)).isNotEmpty())
+            << cases[i].shown << "\n"
+            << text;
+    }
+    // nothing raw below a blank but the line breaks (JUCE's JSON layout ends lines "\r\n")
+    for (size_t i = 0; i < run.rawOut.size(); ++i)
+    {
+        const auto c = run.rawOut[i];
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' ||
+                    (c == '\r' && run.rawOut[i + 1] == '\n'))
+            << "a raw control character " << static_cast<int>(c) << " at " << i;
+    }
+}
+
+TEST(CliPorts, JsonOfOrdinaryNamesIsLaidOutAsJuceLaysItOut)
+{
+    // the escaping rule changes only what JUCE wrote wrongly: scripts reading the output of
+    // ordinary names see the same bytes as before
+    auto* inner = new juce::DynamicObject();
+    inner->setProperty("name", juce::String::fromUTF8("Caf\xc3\xa9 \"Quilla\" C:\\x"));
+    inner->setProperty("empty", juce::Array<juce::var>());
+    inner->setProperty("id", 108);
+    inner->setProperty("time", 1.25);
+    inner->setProperty("null", juce::var());
+    inner->setProperty("yes", true);
+    auto* root = new juce::DynamicObject();
+    root->setProperty("ports", juce::Array<juce::var>{juce::var(inner), 1, "two"});
+    root->setProperty("none", new juce::DynamicObject());
+    const juce::var document(root);
+    for (const bool oneLine : {false, true})
+        EXPECT_EQ(Cli::toJson(document, oneLine), juce::JSON::toString(document, oneLine));
 }
 
 TEST(CliPorts, NoPortsAtAll)
@@ -305,6 +380,34 @@ TEST(CliShow, JsonCarriesTheSameAsTheTable)
     EXPECT_EQ("block: " + json["block"].toString(), lineStarting(text.out, "block: "));
 }
 
+TEST(CliShow, PathsFromOutsideCannotBreakTheOutput)
+{
+    Workspace space;
+    const juce::String bell = "bell\a.plim", esc = "esc\x1b[2J.plim";
+    auto run = space.run({"new", esc});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Wrote esc\\u001b[2J.plim (User Defined (MCP)).\n");
+    ASSERT_TRUE(space.file(esc).moveFileTo(space.file(bell)));
+
+    run = space.run({"show", bell, "--format", "json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(PlimTests::jsonProblem(run.rawOut), "") << run.out;
+    EXPECT_TRUE(run.out.contains("\"file\": \"bell\\u0007.plim\"")) << run.out;
+
+    run = space.run({"show", bell});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(run.out.startsWith("file: bell\\u0007.plim\n")) << run.out;
+
+    // a name that is not UTF-8 cannot be opened by that name, and says so readably
+    Call call;
+    call.shellScript = "plim show \"$(printf 'bad\\377\\033.plim')\"";
+    run = space.run(call);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(PlimTests::isUtf8(run.rawErr)) << run.rawErr;
+    EXPECT_EQ(run.err, juce::String::fromUTF8("plim show: Could not load mapping data: "
+                                              "bad\xEF\xBF\xBD\\u001b.plim\n"));
+}
+
 TEST(CliShow, FilesThatAreNotMappingsFailWithTheEditorsText)
 {
     Workspace space;
@@ -370,5 +473,116 @@ TEST(CliNew, KeepsExistingFilesUnlessForced)
 
     run = space.run({"new", "no/such/folder/x.plim"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "plim new: Failed to write mapping file: no/such/folder/x.plim\n");
+    EXPECT_EQ(run.err,
+              "plim new: Failed to write mapping file: no/such/folder/x.plim: no such folder\n");
+}
+
+TEST(CliNew, WritesThroughLinksKeepsPermissionsAndRefusesWhatIsNotAFile)
+{
+    Workspace space;
+    auto lstatOf = [&](const juce::String& name)
+    {
+        struct stat info = {};
+        ::lstat(space.file(name).getFullPathName().toRawUTF8(), &info);
+        return info;
+    };
+    auto holdsAMap = [&](const juce::String& name)
+    {
+        juce::ValueTree written;
+        return MappingFile::read(space.file(name), written).wasOk();
+    };
+
+    // a 0600 file stays 0600
+    ASSERT_TRUE(space.file("private.plim").replaceWithText("old"));
+    ASSERT_EQ(::chmod(space.file("private.plim").getFullPathName().toRawUTF8(), 0600), 0);
+    auto run = space.run({"new", "private.plim", "--force"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lstatOf("private.plim").st_mode & 07777, 0600u);
+    EXPECT_TRUE(holdsAMap("private.plim"));
+
+    // a link stays a link and its target gets the map
+    ASSERT_TRUE(space.file("target.plim").replaceWithText("old"));
+    ASSERT_EQ(::symlink("target.plim", space.file("link.plim").getFullPathName().toRawUTF8()), 0);
+    run = space.run({"new", "link.plim", "--force"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(S_ISLNK(lstatOf("link.plim").st_mode));
+    EXPECT_TRUE(holdsAMap("target.plim"));
+
+    // the longest name a folder can hold
+    const auto longest = juce::String::repeatedString("m", 250) + ".plim";
+    run = space.run({"new", longest});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(holdsAMap(longest));
+
+    // what is not a regular file is refused and left as it is
+    ASSERT_EQ(::mkfifo(space.file("pipe.plim").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE(space.file("folder.plim").createDirectory());
+    ASSERT_EQ(::symlink("/dev/null", space.file("null.plim").getFullPathName().toRawUTF8()), 0);
+    const bool haveDevice = ::mknod(space.file("device.plim").getFullPathName().toRawUTF8(),
+                                    S_IFCHR | 0600, makedev(1, 3)) == 0; // only root may make one
+    const std::pair<const char*, const char*> refused[] = {
+        {"pipe.plim", "not a regular file"},
+        {"null.plim", "not a regular file"},
+        {"device.plim", "not a regular file"},
+        {"folder.plim", "a folder has that name"},
+    };
+    for (const auto& [name, reason] : refused)
+    {
+        if (juce::String(name) == "device.plim" && !haveDevice)
+            continue;
+        const auto before = lstatOf(name);
+        run = space.run({"new", name, "--force"});
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_EQ(run.err, juce::String("plim new: Failed to write mapping file: ") + name + ": " +
+                               reason + "\n");
+        const auto after = lstatOf(name);
+        EXPECT_EQ(after.st_mode, before.st_mode) << name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << name;
+    }
+    EXPECT_EQ(
+        space.getFolder().getNumberOfChildFiles(juce::File::findFilesAndDirectories, ".plim-*"), 0)
+        << "no temporary file is left behind";
+}
+
+TEST(CliNew, SaysWhyAWriteFailed)
+{
+    // Each case is a shell script; 77 means the machine cannot set the case up.
+    struct Case
+    {
+        const char* why;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"name too long", "plim new \"$(printf '%0256d' 0).plim\""},
+        {"no such folder", "plim new missing/x.plim"},
+        {"permission denied",
+         // root may write anywhere: the run is then nobody's
+         "mkdir locked; if [ \"$(id -u)\" = 0 ]; then "
+         "command -v setpriv >/dev/null || exit 77; "
+         "exec setpriv --reuid=65534 --regid=65534 --clear-groups plim new locked/x.plim; "
+         "else chmod 555 locked; exec plim new locked/x.plim; fi"},
+        {"read-only file system",
+         "mkdir ro; exec unshare -m sh -c 'mount -t tmpfs -o ro tmpfs ro 2>/dev/null || exit 77; "
+         "plim new ro/x.plim'"},
+        {"no space left",
+         "mkdir full; exec unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs full 2>/dev/null "
+         "|| exit 77; head -c 65536 /dev/zero > full/fill 2>/dev/null || true; "
+         "plim new full/x.plim'"},
+    };
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        space.getFolder().setExecutePermission(true); // nobody must reach the folder
+        Call call;
+        call.shellScript = c.script;
+        const auto run = space.run(call);
+        if (run.exitCode == 77)
+        {
+            std::cout << "[ SKIPPED  ] " << c.why << ": cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1) << c.why << "\n" << run.err;
+        EXPECT_TRUE(run.err.startsWith("plim new: Failed to write mapping file: ")) << run.err;
+        EXPECT_TRUE(run.err.endsWith(juce::String(": ") + c.why + "\n")) << run.err;
+    }
 }

@@ -119,6 +119,46 @@ TEST(CliMonitor, JsonLinesUseTheFieldNamesOfShow)
     }
 }
 
+TEST(CliMonitor, PortNamesFromOutsideCannotBreakTheOutput)
+{
+    // BEL, an escape sequence that would clear the terminal, and a byte that is not UTF-8:
+    // one name in the environment, the script and on the command line, the same bytes in each
+    Workspace space;
+    const char nameBytes[] = "Quilla 4 mini \a\x1b[2J\xff";
+    juce::MemoryBlock script;
+    script.append("100 in \"", 8);
+    script.append(nameBytes, sizeof(nameBytes) - 1);
+    script.append("\" B0 01 40\n", 11);
+    ASSERT_TRUE(
+        space.file("controller.script").replaceWithData(script.getData(), script.getSize()));
+    PlimTests::Call call;
+    call.env["PLIM_VIRTUAL_SCRIPT"] = "controller.script";
+    call.shellScript = "name=\"$(printf 'Quilla 4 mini \\007\\033[2J\\377')\"\n"
+                       "export PLIM_VIRTUAL_DEVICES=\"$name\"\n"
+                       "plim monitor --port \"$name\" --count 1 --format json\n"
+                       "plim monitor --port \"$name\" --count 1\n";
+    const auto run = space.run(call);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(PlimTests::isUtf8(run.rawOut)) << run.rawOut;
+
+    const auto shown = lines(run.out);
+    ASSERT_EQ(shown.size(), 3) << run.out;
+    EXPECT_EQ(PlimTests::jsonProblem(shown[0].toStdString()), "") << shown[0];
+    juce::var message;
+    ASSERT_TRUE(juce::JSON::parse(shown[0], message).wasOk());
+    EXPECT_EQ(message["port"].toString(),
+              juce::String("Quilla 4 mini \a\x1b[2J") + juce::String::charToString(0xFFFD));
+
+    const auto printed = juce::String::fromUTF8("\"Quilla 4 mini \\u0007\\u001b[2J\xEF\xBF\xBD\"");
+    EXPECT_EQ(shown[1], "Listening on " + printed + " (Ctrl-C ends)...");
+    EXPECT_TRUE(shown[2].contains("  " + printed + "  B0 01 40  ")) << shown[2];
+
+    // the traffic log keeps one message to a line, with the name shown the same way
+    const auto logged = space.log();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ("\"" + logged.front().port + "\"", printed);
+}
+
 TEST(CliMonitor, CtrlCEndsItWithSuccess)
 {
     Workspace space;

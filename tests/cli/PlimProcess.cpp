@@ -1,5 +1,7 @@
 #include "PlimProcess.h"
 
+#include "base/OutsideText.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -149,7 +151,8 @@ Run Workspace::run(const Call& call) const
     const auto input = call.input.toStdString();
     if (!input.empty()) [[maybe_unused]]
         auto written = write(inPipe[1], input.data(), input.size());
-    close(inPipe[1]);
+    if (!call.holdInput)
+        close(inPipe[1]);
 
     std::string out, err;
     std::string seen; // both outputs in the order they arrived, for the signals' texts
@@ -175,7 +178,14 @@ Run Workspace::run(const Call& call) const
             const auto at = seen.find(signal.after.toStdString(), searchFrom);
             if (at != std::string::npos)
             {
-                kill(child, signal.number);
+                if (signal.closeOutput && outOpen)
+                {
+                    close(outRead);
+                    outRead = -1;
+                    outOpen = false;
+                }
+                if (signal.number != 0)
+                    kill(child, signal.number);
                 searchFrom = at + signal.after.toStdString().size();
                 ++nextSignal;
             }
@@ -187,13 +197,19 @@ Run Workspace::run(const Call& call) const
             break;
         }
     }
-    close(outRead);
+    if (outRead >= 0)
+        close(outRead);
     close(errPipe[0]);
 
     int status = 0;
     waitpid(child, &status, 0);
+    if (call.holdInput)
+        close(inPipe[1]);
     Run result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.killedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.rawOut = out;
+    result.rawErr = err;
     result.out = juce::String::fromUTF8(out.data(), static_cast<int>(out.size()));
     result.err = juce::String::fromUTF8(err.data(), static_cast<int>(err.size()));
     // Debug builds of JUCE print their version on stderr as the program starts.
@@ -249,4 +265,53 @@ juce::String hex(const std::vector<std::uint8_t>& bytes)
             juce::String::toHexString(static_cast<int>(byte)).paddedLeft('0', 2).toUpperCase());
     return parts.joinIntoString(" ");
 }
+
+std::string jsonProblem(const std::string& text)
+{
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!inString)
+        {
+            inString = c == '"';
+            continue;
+        }
+        if (c == '"')
+            inString = false;
+        else if (c < 0x20)
+            return "raw control character " + std::to_string(c) + " in a string at " +
+                   std::to_string(i);
+        else if (c == '\\')
+        {
+            const char e = i + 1 < text.size() ? text[i + 1] : '\0';
+            if (e == 'u')
+            {
+                const auto digits = text.substr(i + 2, 4);
+                if (digits.size() != 4 ||
+                    digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                    return "bad \\u escape at " + std::to_string(i);
+                i += 5;
+            }
+            else if (std::string("\"\\/bfnrt").find(e) == std::string::npos || e == '\0')
+                return std::string("bad escape \\") + e + " at " + std::to_string(i);
+            else
+                ++i;
+        }
+    }
+    if (inString)
+        return "unterminated string";
+    juce::var parsed;
+    if (juce::JSON::parse(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())),
+                          parsed)
+            .failed())
+        return "not JSON";
+    return {};
+}
+
+bool isUtf8(const std::string& bytes)
+{
+    return OutsideText::fromUtf8(bytes.data(), bytes.size()).toStdString() == bytes;
+}
+
 } // namespace PlimTests

@@ -17,9 +17,15 @@ namespace PlimTests
 {
 struct Run
 {
+    /** The exit status, or 128 and the signal's number when a signal ended the run. */
     int exitCode = -1;
+    /** The signal that ended the run; 0 when it exited by itself. */
+    int killedBy = 0;
     juce::String out;
     juce::String err;
+    /** The bytes as written, for what only they show (valid UTF-8 or not). */
+    std::string rawOut;
+    std::string rawErr;
 };
 
 struct Call
@@ -32,14 +38,19 @@ struct Call
     /** Further environment, e.g. PLIM_VIRTUAL_FAULTS. */
     std::map<juce::String, juce::String> env;
     juce::String input;
+    /** Keeps stdin open (after the input) until the run ends, as a terminal would. */
+    bool holdInput = false;
     bool terminal = false;
 
     /** A signal sent to the run once `after` has appeared in its output (stdout and stderr
-        as they arrive), searched from where the previous signal's text was found. */
+        as they arrive), searched from where the previous signal's text was found. With
+        closeOutput the test first stops reading stdout and closes its end, as a closed
+        terminal or `| head` does; number 0 sends no signal. */
     struct Signal
     {
         juce::String after;
         int number;
+        bool closeOutput = false;
     };
     std::vector<Signal> signals;
 };
@@ -79,4 +90,12 @@ private:
 
 /** "E0 00 7F" */
 juce::String hex(const std::vector<std::uint8_t>& bytes);
+
+/** Why the text is not JSON as RFC 8259 has it (only its strings are checked strictly:
+    no raw control character, no escape but \" \\ \/ \b \f \n \r \t \uXXXX;
+    the rest JUCE's parser reads), or an empty string. */
+std::string jsonProblem(const std::string& text);
+
+/** Whether the bytes are UTF-8 through and through. */
+bool isUtf8(const std::string& bytes);
 } // namespace PlimTests

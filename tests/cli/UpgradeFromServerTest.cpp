@@ -14,13 +14,24 @@ using Faults = LocalFirmwareServer::Faults;
 
 namespace
 {
+// The server adds the checksum of each image an entry names; entries that name no image
+// (a misspelt "fw", an empty one) or whose checksum cannot be read are never offered.
 const char* const catalogue = R"(<firmwares>
   <firmware pid="109" name="Quilla 4 mini" version="1.10" fw="firmware/q4m-110.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="0.9" FW="firmware/q3m-110.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="0.8" fw=" "/>
+  <firmware pid="108" name="Quilla 3 mini" version="0.7" fw="firmware/q3m-110.bin" sha256="12ab"/>
   <firmware pid="108" name="Quilla 3 mini" version="1.10" fw="firmware/q3m-110.bin"/>
   <firmware pid="108" name="Quilla 3 mini" version="1.20" fw="firmware/q3m-120.bin"/>
   <firmware pid="108" name="Quilla 3 mini" version="2.00" fw="firmware/missing.bin"/>
   <firmware pid="108" name="Quilla 3 mini" version="0.1" fw="firmware/tiny.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="3.00" fw="firmware/q3m-120.bin"
+            sha256="0000000000000000000000000000000000000000000000000000000000000000"/>
 </firmwares>)";
+
+const juce::String notPublished =
+    "This is not the published firmware image: its SHA-256 checksum differs from the one "
+    "published for it (a download cut short, or a changed file). It was not installed.";
 
 juce::MemoryBlock imageBytes(size_t size, int seed)
 {
@@ -116,8 +127,15 @@ TEST_F(CliUpgradeFromServer, NoImageNoUpgrade)
         {{},
          {"--firmware-version", "9.9"},
          "The firmware server offers no version 9.9 for the Quilla 3 mini (it offers 1.10, "
-         "1.20, 2.00, 0.1)"},
+         "1.20, 2.00, 0.1, 3.00)"},
+        {{}, {"--firmware-version", "0.9"}, "The firmware server offers no version 0.9"},
+        {{}, {"--firmware-version", "0.8"}, "The firmware server offers no version 0.8"},
+        {{}, {"--firmware-version", "0.7"}, "The firmware server offers no version 0.7"},
         {{}, {"--firmware-version", "0.1"}, "Firmware Error!"},
+        // The image is not the one published: another file, or one cut short by a server
+        // that closes early without saying how long the answer is.
+        {{}, {"--firmware-version", "3.00"}, notPublished},
+        {Faults().cut("firmware/q3m-110.bin", 1000), {}, notPublished},
     };
     for (const auto& c : cases)
     {
@@ -126,8 +144,10 @@ TEST_F(CliUpgradeFromServer, NoImageNoUpgrade)
         Workspace space;
         const auto run = space.run(upgradeCall(server, c.extra));
         EXPECT_EQ(run.exitCode, 1) << c.error;
-        EXPECT_EQ(run.err, "plim upgrade: " + c.error + "\n");
+        EXPECT_TRUE(run.err.startsWith("plim upgrade: " + c.error)) << run.err;
+        EXPECT_TRUE(run.err.endsWith("\n")) << run.err;
         EXPECT_TRUE(space.log().empty()) << "the product was not touched: " << c.error;
+        EXPECT_EQ(server.requestCount("/"), 0) << "nothing asked of the bare base address";
     }
 
     // A server address the program refuses is named, with the rule it breaks.

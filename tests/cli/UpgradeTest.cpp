@@ -3,6 +3,7 @@
 // product that stops answering, and the progress display.
 #include "PlimProcess.h"
 
+#include "catalogue/Sha256.h"
 #include "firmware/UpgradeFrameDecoder.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,9 @@ TEST(CliUpgrade, UploadsTheImageAsTheProductExpectsIt)
         {"Other synth,Tarn Pro X", "Tarn Pro X", "TarnPro X", "tarn_pro_x_1.2.bin", 1024,
          "F0 1D 03 00 5E 00 7F 7F F7", 0x71},
         {"Z-Deck", "Z-Deck", "Z-Deck", "Z_DECK_V3.BIN", 512, "F0 1D 03 00 55 55 7F F7", 0x70},
+        // One device that shows two ports naming the product is one product.
+        {"Quilla 3 mini,Quilla 3 mini MIDI 2", "Quilla 3 mini", "Quilla 3 mini",
+         "quilla_3_mini_v2.bin", 512, "F0 1D 03 00 6C 00 7F 7F F7", 0x70},
     };
     for (const auto& c : cases)
     {
@@ -165,6 +169,26 @@ TEST(CliUpgrade, ShowsABarOnATerminalAndPlainLinesElsewhere)
         << "the result starts on a line of its own";
 }
 
+TEST(CliUpgrade, NamesFromOutsideCannotBreakItsLines)
+{
+    // A port name with a line break and an escape sequence: the upgrade runs, and the name is
+    // shown with its control characters escaped.
+    Workspace space;
+    const juce::String image = "quilla_4_mini.bin";
+    writeImage(space, image, 512);
+    PlimTests::Call call;
+    const juce::String port = "Quilla 4 mini \n\x1b[2J";
+    call.args = {"upgrade", "--port", port, "--file", image, "--yes"};
+    call.devices = port;
+
+    const auto run = space.run(call);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(run.out.containsChar('\x1b')) << run.out;
+    EXPECT_TRUE(run.out.contains(
+        "Upgrading the Quilla 4 mini on \"Quilla 4 mini \\u000a\\u001b[2J\" with quilla_4_mini.bin"))
+        << run.out;
+}
+
 TEST(CliUpgrade, AsksBeforeTouchingTheProduct)
 {
     struct Case
@@ -220,15 +244,26 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
          "This device is not able to be upgraded by this software."},
         {"Korvo firmware upgrade", "Korvo firmware upgrade", "x.bin", 1024,
          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
-         "turn on the device and try again.\n" + rescueHint},
+         "turn on the device and try again.\n" +
+             rescueHint},
         {"Korvo firmware upgrade", "Quilla 4 mini", "quilla_4_mini.bin", 1024,
          "Quilla 4 mini: device does not exist\n" + rescueHint},
         {"Quilla 3 mini,Korvo firmware upgrade", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
          "It looks like your device is already in firmware upgrade mode. \nPlease turn off and "
          "turn on the device and try again."},
         {"Quilla 3 mini,Other synth,Quilla 4 mini", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
-         "More than one product is connected (\"Quilla 3 mini\", \"Quilla 4 mini\"): connect only "
-         "the device you want to update"},
+         "More than one product is connected (2 found: \"Quilla 3 mini\", \"Quilla 4 mini\"): "
+         "connect only the device you want to update"},
+        // Two products of the same name: ports are counted, not names.
+        {"Quilla 3 mini,Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
+         "2 devices show the port \"Quilla 3 mini\": connect only the device you want to update."},
+        {"Quilla 3 mini,Quilla 4 mini MIDI 2,Quilla 4 mini", "Quilla 3 mini", "quilla_3_mini.bin",
+         1024,
+         "More than one product is connected (2 found: \"Quilla 3 mini\", \"Quilla 4 mini MIDI "
+         "2\"): connect only the device you want to update"},
+        {"Quilla 3 mini,Quilla 4 mini,Quilla 4 mini", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
+         "More than one product is connected (3 found: \"Quilla 3 mini\", \"Quilla 4 mini\", "
+         "\"Quilla 4 mini\"): connect only the device you want to update"},
         {"Quilla 3 mini", "Quilla 3 mini", "quilla_3s_v2.bin", 1024, "Not the matching firmware!"},
         {"Quilla 3 mini", "Quilla 3 mini", "firmware.bin", 1024, "Not the matching firmware!"},
         {"Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 511, "Firmware Error!"},
@@ -260,6 +295,50 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "plim upgrade: Firmware Error!\n");
     EXPECT_TRUE(space.log().empty());
+}
+
+TEST(CliUpgrade, FileMustHaveTheChecksumGiven)
+{
+    const auto image = imageOf(1024);
+    const auto checksum = korvo::Sha256::hexOf(image.data(), image.size());
+    struct Case
+    {
+        juce::StringArray options;
+        int exitCode;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {{"--sha256", checksum}, 0, {}},
+        {{"--sha256", checksum.toUpperCase()}, 0, {}},
+        {{"--sha256", juce::String::repeatedString("0", 64)},
+         1,
+         "plim upgrade: This is not the published firmware image: its SHA-256 checksum differs "
+         "from the one published for it (a download cut short, or a changed file). It was not "
+         "installed.\n"},
+        {{"--sha256", checksum.dropLastCharacters(1)},
+         2,
+         "plim upgrade: --sha256 must be 64 hexadecimal digits (not '" +
+             checksum.dropLastCharacters(1) + "')\n"},
+        {{"--sha256", "g" + checksum.substring(1)}, 2, "plim upgrade: --sha256 must be 64"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.options.joinIntoString(" "));
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 1024);
+        juce::StringArray args{"upgrade",           "--port", "Quilla 3 mini", "--file",
+                               "quilla_3_mini.bin", "--yes"};
+        args.addArray(c.options);
+        const auto run = space.run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0)
+        {
+            EXPECT_TRUE(run.out.contains("Your firmware has been upgraded!")) << run.err;
+            continue;
+        }
+        EXPECT_TRUE(run.err.startsWith(c.error)) << run.err;
+        EXPECT_TRUE(space.log().empty()) << "the product was not touched";
+    }
 }
 
 TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
@@ -312,7 +391,9 @@ TEST(CliUpgrade, ProductThatNeverShowsItsUpgradePortIsReportedAfterAWhile)
 
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "plim upgrade: The product did not show its \"Korvo firmware upgrade\" "
-                       "ports: it is not in firmware upgrade mode\n");
+                       "ports: it is not in firmware upgrade mode. If it shows them later, finish "
+                       "the upgrade with: plim upgrade --rescue --product \"Quilla 3 mini\" --file "
+                       "\"quilla_3_mini.bin\"\n");
     EXPECT_FALSE(run.out.contains("Connecting..."));
     EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), 2u) << "the request, and nothing more";
     EXPECT_TRUE(space.sentTo(upgradePort).empty());
@@ -413,20 +494,39 @@ TEST(CliUpgradeRescue, RefusesBeforeSendingAnything)
         juce::String error;
     };
     const std::vector<Case> cases{
-        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "Quilla 4 mini"},
-         "tarn_pro_x_1.2.bin", "Not the matching firmware!"},
-        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "TarnPro X"},
-         "quilla_4_mini_v2.bin", "Not the matching firmware!"},
-        {"Quilla 4 mini", {"--product", "Quilla 4 mini"}, "quilla_4_mini_v2.bin",
+        {"Korvo firmware upgrade@Quilla 4 mini",
+         {"--product", "Quilla 4 mini"},
+         "tarn_pro_x_1.2.bin",
+         "Not the matching firmware!"},
+        {"Korvo firmware upgrade@Quilla 4 mini",
+         {"--product", "TarnPro X"},
+         "quilla_4_mini_v2.bin",
+         "Not the matching firmware!"},
+        {"Quilla 4 mini",
+         {"--product", "Quilla 4 mini"},
+         "quilla_4_mini_v2.bin",
          "No product in firmware upgrade mode is connected: no \"Korvo firmware upgrade\" port "
          "was found."},
         {"Korvo firmware upgrade@Quilla 4 mini,Other synth",
-         {"--product", "Quilla 4 mini", "--port", "Other synth"}, "quilla_4_mini_v2.bin",
+         {"--product", "Quilla 4 mini", "--port", "Other synth"},
+         "quilla_4_mini_v2.bin",
          "\"Other synth\" is not a port of a product in firmware upgrade mode."},
-        {"Korvo firmware upgrade@Quilla 4 mini", {"--product", "Quilla 9 maxi"},
+        {"Korvo firmware upgrade@Quilla 4 mini",
+         {"--product", "Quilla 9 maxi"},
          "quilla_4_mini_v2.bin",
          "\"Quilla 9 maxi\" is not a product of the maker's line: give its name as the firmware "
          "upgrader writes it (e.g. \"Quilla 4 mini\") or its identifier (e.g. 109)"},
+        // Two products in upgrade mode show the same port, in either order: neither is taken.
+        {"Korvo firmware upgrade@TarnPro X,Korvo firmware upgrade@Quilla 3 mini",
+         {"--product", "Quilla 3 mini"},
+         "quilla_3_mini_v2.bin",
+         "More than one product in firmware upgrade mode is connected (2 found): connect only the "
+         "device you want to rescue."},
+        {"Korvo firmware upgrade@Quilla 3 mini,Korvo firmware upgrade@TarnPro X",
+         {"--product", "Quilla 3 mini", "--port", "Korvo firmware upgrade"},
+         "quilla_3_mini_v2.bin",
+         "2 devices show the port \"Korvo firmware upgrade\": connect only the device you want to "
+         "update."},
     };
     for (const auto& c : cases)
     {
@@ -471,20 +571,89 @@ TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)
     }
 }
 
+TEST(CliUpgrade, HangUpsDuringTheUploadLetItFinishThenResetAndFail)
+{
+    // Nobody can answer a refusal when the terminal has gone (SIGHUP) or nothing reads the
+    // output any more (SIGPIPE, e.g. "| head"): the product gets its whole image all the same.
+    struct Case
+    {
+        const char* what;
+        bool terminal;
+        PlimTests::Call::Signal signal;
+        int exitCode;
+        const char* told; // on stderr, which is still there
+    };
+    const std::vector<Case> cases{
+        {"terminal closed", true, {"Installing...", SIGHUP, true}, 129, "the terminal hung up"},
+        {"output pipe closed", false, {"Installing...", 0, true}, 141, "the output was closed"},
+        {"SIGPIPE sent", false, {"Installing...", SIGPIPE}, 141, "the output was closed"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 6 * 512);
+        PlimTests::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+        call.env["PLIM_VIRTUAL_FAULTS"] = "delay=100:write";
+        call.terminal = c.terminal;
+        call.signals = {c.signal};
+        const auto run = space.run(call);
+
+        EXPECT_EQ(run.killedBy, 0) << "plim ended by itself";
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(run.err.contains(c.told)) << run.err;
+        EXPECT_TRUE(run.err.contains("Your firmware has been upgraded!")) << run.err;
+
+        const auto frames = framesReceived(space);
+        const auto writes =
+            std::count_if(frames.begin(), frames.end(),
+                          [](const Frame& f) { return f.command == korvo::Command::write; });
+        EXPECT_EQ(writes, 6);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_EQ(frames.back().command, korvo::Command::reset);
+    }
+}
+
 TEST(CliUpgrade, InterruptBeforeTheUploadEndsAtOnce)
 {
-    Workspace space;
-    writeImage(space, "quilla_3_mini.bin", 512);
-    PlimTests::Call call;
-    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
-    // The product never shows its upgrade ports: the tool waits for them.
-    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
-    call.signals = {{"Switching to firmware upgrade mode", SIGINT}};
-    const auto run = space.run(call);
+    // Before the upload a hang-up ends the tool as Ctrl-C and SIGTERM do: at the question,
+    // or while it waits for the product's upgrade ports.
+    struct Case
+    {
+        int signal;
+        const char* after;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {SIGINT, "Switching to firmware upgrade mode", false},
+        {SIGTERM, "Switching to firmware upgrade mode", false},
+        {SIGHUP, "Switching to firmware upgrade mode", false},
+        {SIGPIPE, "Switching to firmware upgrade mode", false},
+        {SIGINT, "Type 'yes' to continue: ", true},
+        {SIGHUP, "Type 'yes' to continue: ", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.signal) + " after " + c.after);
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 512);
+        PlimTests::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin"};
+        if (!c.asks)
+            call.args.add("--yes");
+        call.holdInput = true; // no answer comes: the question waits
+        // The product never shows its upgrade ports: the tool waits for them.
+        call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
+        call.signals = {{c.after, c.signal}};
+        const auto run = space.run(call);
 
-    EXPECT_EQ(run.exitCode, 130) << run.err;
-    EXPECT_TRUE(run.err.endsWith("plim upgrade: interrupted\n")) << run.err;
-    // It did not sit out the wait for the ports.
-    EXPECT_FALSE(run.err.contains("not in firmware upgrade mode")) << run.err;
-    EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        EXPECT_EQ(run.killedBy, 0);
+        EXPECT_EQ(run.exitCode, 130) << run.err;
+        EXPECT_TRUE(run.err.endsWith("plim upgrade: interrupted\n")) << run.err;
+        // It did not sit out the wait for the ports.
+        EXPECT_FALSE(run.err.contains("not in firmware upgrade mode")) << run.err;
+        EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), c.asks ? 0u : 2u);
+    }
 }

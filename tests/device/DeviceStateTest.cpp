@@ -9,6 +9,7 @@
 #include "support/TestDirectory.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(DeviceState, FreshRunStartsFromTheDefaults)
 {
@@ -108,4 +109,70 @@ TEST(EditorDeviceState, OneInstanceThatStoresEveryMapAtShutdown)
     EXPECT_EQ(nextRun->getCurrentCtMode(), CtMode::UserDefined);
     EXPECT_EQ(CtMap(nextRun->getModes().getChild(CtMode::Cubase)).getControlById(4)["chan"],
               juce::var(1));
+}
+
+// Whatever the settings file held before (a run of another program, a hostile or
+// broken file), it is neither read nor kept: the file written is the same, of the
+// size the maps need, and it replaces the old one in one step.
+TEST(EditorSettings, WrittenAfreshWhateverTheOldFileHolds)
+{
+    TestDirectory folder;
+    ScopedEnvironment settingsDir("PLIM_SETTINGS_DIR", folder.get().getFullPathName().toRawUTF8());
+    FreshDeviceState state;
+    Settings settings;
+    const auto file = settings.getCommonFile();
+    ASSERT_TRUE(settings.storeModes(state->getModes()));
+    juce::MemoryBlock fresh;
+    ASSERT_TRUE(file.loadFileAsData(fresh));
+    ASSERT_LT(fresh.getSize(), 4096u);
+
+    // JUCE's compressed properties: "CPRP", then zlib data holding the count and each
+    // key and value, zero-terminated.
+    const auto properties = [&](int count, const juce::String& value)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        out.write("CPRP", 4);
+        juce::GZIPCompressorOutputStream zipped(out, 9);
+        zipped.writeInt(count);
+        for (int i = 0; i < count; ++i)
+        {
+            zipped.writeString("key" + juce::String(i));
+            zipped.writeString(value);
+        }
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"50,000 keys", [&] { properties(50000, "value"); }},
+        {"a compressed bomb", [&] { properties(1, juce::String::repeatedString("a", 16 << 20)); }},
+        {"random bytes",
+         [&]
+         {
+             juce::MemoryBlock noise(256 * 1024);
+             juce::Random(18).fillBitsRandomly(noise.getData(), noise.getSize());
+             ASSERT_TRUE(file.replaceWithData(noise.getData(), noise.getSize()));
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.write();
+        const auto old = folder.file("old-link");
+        old.deleteFile();
+        ASSERT_EQ(::link(file.getFullPathName().toRawUTF8(), old.getFullPathName().toRawUTF8()), 0);
+        const auto oldSize = old.getSize();
+
+        ASSERT_TRUE(settings.storeModes(state->getModes()));
+        juce::MemoryBlock written;
+        ASSERT_TRUE(file.loadFileAsData(written));
+        EXPECT_TRUE(written == fresh) << written.getSize() << " bytes";
+        EXPECT_EQ(old.getSize(), oldSize) << "the old file was replaced, not written over";
+        EXPECT_EQ(folder.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories, "*"), 2)
+            << "no temporary file is left behind";
+    }
 }

@@ -1,6 +1,7 @@
 // Mapping files: the round trip, what a load changes, and every kind of file
 // that is not a mapping leaving the program exactly as it was.
 #include "device/MappingFile.h"
+#include "base/OutputFile.h"
 #include "device/DeviceState.h"
 #include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -260,12 +262,37 @@ TEST_F(MappingFiles, FilesThatAreNotMappingsChangeNothing)
 
 TEST_F(MappingFiles, SaveFailures)
 {
-    // a folder where the file should go
-    EXPECT_EQ(state->saveCurrentMapping(dir.getFile()).getErrorMessage(),
-              "Failed to write mapping file");
-    EXPECT_EQ(state->saveCurrentMapping(dir.getFile().getChildFile("no/such/dir/x.plim"))
-                  .getErrorMessage(),
-              "Failed to write mapping file");
+    // the message box shows the text: the fixed start and why
+    struct Case
+    {
+        juce::File file;
+        const char* text;
+    };
+    const auto plain = write("plain.txt", "x");
+    const auto pipe = dir.getFile().getChildFile("pipe.plim");
+    ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto linkToDevice = dir.getFile().getChildFile("null.plim");
+    ASSERT_TRUE(juce::File("/dev/null").createSymbolicLink(linkToDevice, false));
+    const Case cases[] = {
+        {dir.getFile(), "Failed to write mapping file: a folder has that name"},
+        {dir.getFile().getChildFile("no/such/dir/x.plim"),
+         "Failed to write mapping file: no such folder"},
+        {plain.getChildFile("x.plim"), "Failed to write mapping file: no such folder"},
+        {pipe, "Failed to write mapping file: not a regular file"},
+        {linkToDevice, "Failed to write mapping file: not a regular file"},
+        {dir.getFile().getChildFile(juce::String::repeatedString("n", 256)),
+         "Failed to write mapping file: name too long"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(state->saveCurrentMapping(c.file).getErrorMessage(), c.text)
+            << c.file.getFullPathName();
+
+    // nothing was put in the place of what is not a file, and nothing was left behind
+    struct stat info = {};
+    ASSERT_EQ(::lstat(pipe.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(linkToDevice.isSymbolicLink());
+    EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 3);
 
     // a mode without a map leaves no current map to save
     state->setCtMode(CtMode::Bitwig);
@@ -273,6 +300,28 @@ TEST_F(MappingFiles, SaveFailures)
     EXPECT_EQ(state->saveCurrentMapping(file).getErrorMessage(),
               "Could not save current mapping to disk");
     EXPECT_FALSE(file.exists());
+}
+
+TEST_F(MappingFiles, WriteFailureReasons)
+{
+    // errno values and Windows errors both arrive as std::errc
+    const std::pair<std::errc, const char*> cases[] = {
+        {std::errc::permission_denied, "permission denied"},
+        {std::errc::operation_not_permitted, "permission denied"},
+        {std::errc::no_space_on_device, "no space left"},
+        {std::errc::filename_too_long, "name too long"},
+        {std::errc::read_only_file_system, "read-only file system"},
+        {std::errc::no_such_file_or_directory, "no such folder"},
+        {std::errc::not_a_directory, "no such folder"},
+        {std::errc::is_a_directory, "a folder has that name"},
+        {std::errc::too_many_symbolic_link_levels, "too many symbolic links"},
+        {std::errc::io_error, "input/output error"},
+    };
+    for (const auto& [code, reason] : cases)
+        EXPECT_EQ(OutputFile::failure(std::make_error_condition(code)).reason(), reason)
+            << std::make_error_condition(code).message();
+    EXPECT_EQ(OutputFile::failure(std::error_condition(EDQUOT, std::generic_category())).reason(),
+              "no space left");
 }
 
 TEST_F(MappingFiles, SaveReplacesAnExistingFileWhole)
@@ -283,7 +332,82 @@ TEST_F(MappingFiles, SaveReplacesAnExistingFileWhole)
     juce::ValueTree loaded;
     ASSERT_TRUE(MappingFile::read(file, loaded).wasOk());
     EXPECT_TRUE(loaded.isEquivalentTo(state->getCurrentMap().getState()));
-    EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories +
-                                                  juce::File::ignoreHiddenFiles),
-              1);
+    // no temporary file is left, hidden or not
+    EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+TEST_F(MappingFiles, SaveWritesThroughLinksAndKeepsPermissions)
+{
+    const auto folder = dir.getFile();
+    auto isLink = [](const juce::File& f)
+    {
+        struct stat info = {};
+        return ::lstat(f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISLNK(info.st_mode);
+    };
+    auto modeOf = [](const juce::File& f)
+    {
+        struct stat info = {};
+        ::stat(f.getFullPathName().toRawUTF8(), &info);
+        return info.st_mode & 07777;
+    };
+    auto holdsTheMap = [this](const juce::File& f)
+    {
+        juce::ValueTree loaded;
+        return MappingFile::read(f, loaded).wasOk() &&
+               loaded.isEquivalentTo(state->getCurrentMap().getState());
+    };
+
+    // a link to an existing file, a relative link into a sub-folder, a link to a link,
+    // and a link whose target does not exist yet
+    const auto target = write("target.plim", "old");
+    ASSERT_TRUE(target.createSymbolicLink(folder.getChildFile("link.plim"), false));
+    ASSERT_EQ(::symlink("sub/deep.plim",
+                        folder.getChildFile("relative.plim").getFullPathName().toRawUTF8()),
+              0);
+    const auto deep = folder.getChildFile("sub");
+    ASSERT_TRUE(deep.createDirectory());
+    ASSERT_TRUE(deep.getChildFile("deep.plim").replaceWithText("old"));
+    ASSERT_TRUE(folder.getChildFile("link.plim")
+                    .createSymbolicLink(folder.getChildFile("second.plim"), false));
+    ASSERT_TRUE(folder.getChildFile("later.plim")
+                    .createSymbolicLink(folder.getChildFile("dangling.plim"), false));
+
+    const std::pair<const char*, juce::File> cases[] = {
+        {"link.plim", target},
+        {"relative.plim", deep.getChildFile("deep.plim")},
+        {"second.plim", target},
+        {"dangling.plim", folder.getChildFile("later.plim")},
+    };
+    for (const auto& [name, writtenTo] : cases)
+    {
+        ASSERT_TRUE(target.replaceWithText("old"));
+        const auto link = folder.getChildFile(name);
+        ASSERT_TRUE(state->saveCurrentMapping(link).wasOk()) << name;
+        EXPECT_TRUE(isLink(link)) << name << " stays a link";
+        EXPECT_FALSE(isLink(writtenTo)) << name;
+        EXPECT_TRUE(holdsTheMap(writtenTo)) << name;
+    }
+
+    // the replaced file keeps its permissions; a new one gets what the umask leaves
+    for (const ::mode_t mode : {0600, 0640, 0751})
+    {
+        const auto file = write("mode.plim", "old");
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), mode), 0);
+        ASSERT_TRUE(state->saveCurrentMapping(file).wasOk());
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_TRUE(holdsTheMap(file));
+    }
+    const auto oldMask = ::umask(027);
+    const auto fresh = folder.getChildFile("fresh.plim");
+    const bool saved = state->saveCurrentMapping(fresh).wasOk();
+    ::umask(oldMask);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(modeOf(fresh), 0640u);
+
+    // a name as long as the file system allows (255 bytes, here with 2-byte letters)
+    const auto longest = folder.getChildFile(
+        juce::String::repeatedString(juce::String::fromUTF8("\xc3\xa9"), 125) + ".plim");
+    ASSERT_EQ(longest.getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_TRUE(state->saveCurrentMapping(longest).wasOk());
+    EXPECT_TRUE(holdsTheMap(longest));
 }

@@ -1,6 +1,6 @@
 // Undo and redo of mapping changes on a device state: each kind of change comes
-// back byte for byte, steps that change nothing are not kept, and the history is
-// bounded.
+// back byte for byte, the product stays the hardware's, steps that change nothing
+// are not kept, and the history is bounded.
 #include "device/MappingHistory.h"
 
 #include "model/BlockWriter.h"
@@ -21,7 +21,6 @@ void expectSame(const DeviceState::Snapshot& expected, const DeviceState& state)
 {
     const auto now = state.takeSnapshot();
     EXPECT_EQ(now.block, expected.block);
-    EXPECT_EQ(now.pid, expected.pid);
     EXPECT_TRUE(now.modes.isEquivalentTo(expected.modes))
         << now.modes.toXmlString() << "\nexpected\n"
         << expected.modes.toXmlString();
@@ -48,7 +47,6 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
         {"box choice", [](DeviceState& s) { editChannel(s, 3, 12); }},
         {"reset", [](DeviceState& s) { s.getCurrentMap().reset(); }},
         {"load file", [&](DeviceState& s) { ASSERT_TRUE(s.openFile(file).wasOk()); }},
-        {"model", [](DeviceState& s) { s.setPID(109); }},
         {"mode", [](DeviceState& s) { s.setCtMode(CtMode::Logic); }},
     };
     for (const auto& c : cases)
@@ -73,7 +71,8 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
 
         ASSERT_TRUE(history.undo());
         expectSame(before, *state);
-        EXPECT_EQ(state->getCurrentCtMode(), CtMode(before.modes.getProperty("current").toString()));
+        EXPECT_EQ(state->getCurrentCtMode(),
+                  CtMode(before.modes.getProperty("current").toString()));
         EXPECT_EQ(state->getCurrentMap().getState().getParent(), state->getModes())
             << "the current map is one of the state's own maps";
         EXPECT_EQ(lastMark, 42);
@@ -83,6 +82,27 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
         EXPECT_EQ(restored, 2);
     }
     file.deleteFile();
+}
+
+TEST(MappingHistory, UndoAndRedoLeaveTheProductAndThePortAsTheyAre)
+{
+    FreshDeviceState state;
+    MappingHistory history(*state);
+    state->setPID(109);
+    state->setCurrentOutputDevice("Quilla 4 mini");
+    ASSERT_TRUE(history.record([&] { editChannel(*state, 3, 12); }));
+    EXPECT_FALSE(history.record([&] { state->setPID(108); })) << "another model is no step";
+
+    // The controller was swapped for the other model meanwhile.
+    state->setCurrentOutputDevice("Quilla 3 mini");
+    for (auto step : {&MappingHistory::undo, &MappingHistory::redo})
+    {
+        ASSERT_TRUE((history.*step)());
+        EXPECT_EQ(state->getPID(), 108);
+        EXPECT_EQ(state->getModes()["pid"], juce::var(108));
+        EXPECT_EQ(state->getCurrentOutputDevice(), "Quilla 3 mini");
+    }
+    EXPECT_EQ(Defa::getChan(CtMode::UserDefined, 3), 12) << "the mapping itself came back";
 }
 
 TEST(MappingHistory, NothingChangedIsNoStepAndANewStepDropsTheRedos)

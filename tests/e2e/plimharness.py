@@ -151,7 +151,7 @@ class App:
                 raise HarnessError(
                     f"{self.name} ended (code {self.proc.returncode}) before its window "
                     f"{title!r} appeared; output:\n{self.output()}")
-            ids = self.harness.find_windows(title)
+            ids = self.harness.find_windows(title, shown_only=True)
             return ids[0] if ids else None
 
         self.window = wait_until(found, timeout, f"the window {title!r}", interval=0.1)
@@ -333,10 +333,13 @@ class Harness:
             raise HarnessError(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
 
-    def find_windows(self, title):
-        """The ids of the windows whose title is exactly `title`."""
+    def find_windows(self, title, shown_only=False):
+        """The ids of the windows whose title is exactly `title`; with `shown_only`, of those
+        on screen. A program may make a window, name it and destroy it before it shows one
+        (a toolkit remaking it with new settings): only a shown window is there to use."""
         pattern = "^" + _posix_regex_escape(title) + "$"
-        out = self.xdotool("search", "--name", pattern, check=False)
+        visible = ["--onlyvisible"] if shown_only else []
+        out = self.xdotool("search", *visible, "--name", pattern, check=False)
         return [line.strip() for line in out.splitlines() if line.strip()]
 
     def window_geometry(self, window):

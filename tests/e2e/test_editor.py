@@ -2,7 +2,8 @@
 Quilla 4 mini: the model it finds at start, selecting joystick up and choosing
 pitch bend with real clicks, sending, the transfer the controller received (read
 from the traffic log with the harness's own decoder), and Escape ending the
-program with the edit kept in the settings file."""
+program with the edit kept in the settings file; an edit neither sent nor saved
+makes Escape ask first."""
 
 import os
 import shutil
@@ -29,6 +30,7 @@ MODEL_BOX = (878, 27)                # model box, bottom at 38
 MODEL_BOX_AREA = (803, 16, 150, 22)
 SEND_DATA = (616, 412)
 POPUP_ITEM_HEIGHT = 20
+QUIT_QUESTION = "Unsaved Changes"
 
 ARGS = None
 
@@ -96,7 +98,7 @@ class DrivesTheEditor:
         # pointer moves over the window: move it to an empty spot.
         self.harness.xdotool("mousemove", "--window", self.editor.window, "--sync", "700", "20")
 
-    def wait_drawn(self, name, check, what):
+    def wait_drawn(self, name, check, what, timeout=20):
         def ready():
             # Under Xvfb a window is drawn again only once the pointer moves over it: nudge
             # it within the empty spot that choose_in_popup leaves it on.
@@ -105,7 +107,7 @@ class DrivesTheEditor:
                                  "700", str(20 + nudge))
             shot = self.screenshot(name)
             return shot if check(shot) else None
-        return plimharness.wait_until(ready, 20, what, interval=0.3)
+        return plimharness.wait_until(ready, timeout, what, interval=0.3)
 
     def start_editor(self):
         self.editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
@@ -114,10 +116,29 @@ class DrivesTheEditor:
                                         self.editor.geometry().height) == (979, 434),
                                20, "the editor's size")
 
+    def answer_quit_question(self, quit_anyway):
+        """Waits for the question Escape asks about unsaved changes and answers it:
+        a click on "Quit Anyway", or Escape for "Go Back"."""
+        asked = plimharness.wait_until(lambda: self.harness.find_windows(QUIT_QUESTION), 20,
+                                       f"the {QUIT_QUESTION!r} question")
+        box = self.harness.window_geometry(asked[0])
+        if quit_anyway:
+            # "Quit Anyway" is the first of the two buttons centred at the bottom (28
+            # high, ending at 95 % of the height): left of the middle.
+            x, y = box.width // 2 - 20, int(box.height * 0.95) - 14
+            self.harness.xdotool("mousemove", "--window", asked[0], "--sync", str(x), str(y))
+            self.harness.xdotool("click", "1")
+        else:
+            self.harness.xdotool("mousemove", "--window", asked[0], "--sync",
+                                 str(box.width // 2), str(box.height // 3))
+            self.harness.xdotool("key", "Escape")
+            plimharness.wait_until(lambda: not self.harness.find_windows(QUIT_QUESTION), 20,
+                                   "the question to close")
+
     def press_send_data(self):
         """Clicks Send Data and dismisses the box it shows."""
         self.editor.click(*SEND_DATA)
-        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping"), 20,
+        done = plimharness.wait_until(lambda: self.harness.find_windows("Send Mapping", True), 20,
                                       'the "Send Mapping" box')
         # Dismiss the box with a click on its button (the pointer's window gets the keys).
         box = self.harness.window_geometry(done[0])
@@ -205,6 +226,43 @@ class EditorEndToEnd(DrivesTheEditor, unittest.TestCase):
         up, modes = self.quit_and_read_joystick_up()
         self.assertEqual(modes.get("pid"), "109")
         self.assertEqual(up.get("type"), "pitch")
+
+    def test_escape_asks_before_an_edit_is_lost(self):
+        self.log = self.harness.path("escape.log")  # a log of its own: logs are appended to
+        if os.path.exists(self.log):
+            os.remove(self.log)
+        self.env["PLIM_MIDI_LOG"] = self.log
+        self.start_editor()
+        msg_type_area = (165, 359, 110, 22)
+        start = self.wait_drawn("start.png", lambda s: plimharness.pixel(s, 3, 3) == BACKGROUND,
+                                "the editor to be drawn")
+        self.editor.click(*JOYSTICK_UP)
+        self.choose_in_popup(MSG_TYPE_BOX, 1)
+        edited = self.wait_drawn(
+            "edited.png", lambda s: region_bytes(s, msg_type_area) != region_bytes(
+                start, msg_type_area) and plimharness.pixel(s, 240, 395) == BACKGROUND,
+            "the choice to show and the list to close")
+
+        # Go Back: the editor stays, with the edit.
+        self.editor.focus(3, 3)
+        self.editor.key("Escape")
+        self.answer_quit_question(quit_anyway=False)
+        self.assertTrue(self.editor.running(), self.editor.output())
+        self.assertEqual(self.harness.find_windows(TITLE), [self.editor.window])
+        self.wait_drawn("back.png", lambda s: region_bytes(s, msg_type_area) ==
+                        region_bytes(edited, msg_type_area), "the editor after Go Back")
+
+        # Quit Anyway: the program ends, and the settings file holds the edit.
+        self.editor.focus(3, 3)
+        self.editor.key("Escape")
+        self.answer_quit_question(quit_anyway=True)
+        self.assertEqual(self.editor.wait_exit(30), 0, self.editor.output())
+        modes = read_settings(os.path.join(self.settings, "Tovu.conf"))
+        user = [m for m in modes.iter("map") if m.get("mode") == "User Defined"]
+        up = [c for c in user[0].iter("control") if c.get("id") == "3"]
+        self.assertEqual(up[0].get("type"), "pitch")
+        self.assertEqual(plimharness.decode_mapping_transfers(self.harness.traffic(self.log)), [],
+                         "nothing was sent")
 
     def test_reset_key_after_an_edit(self):
         self.start_editor()

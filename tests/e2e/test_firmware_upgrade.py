@@ -19,6 +19,7 @@ from test_window import editor_instance_running  # noqa: E402
 
 EDITOR_TITLE = "Quilla mini Plim V1.03"
 FIRMWARE_UPGRADE_BUTTON = (112, 412)   # the editor's button at 65, 401, 94 x 23
+FIRMWARE_UPGRADE_FACE = (70, 404)      # a point of its face, clear of its text
 UPGRADE_PORT = "Korvo firmware upgrade"
 SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                              "firmware_server.py")
@@ -91,6 +92,8 @@ class FirmwareUpgrade(unittest.TestCase):
         self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
         self.harness.__enter__()
         self.addCleanup(self.harness.close)
+        # What the screen showed when the test ended, for a failure's post-mortem.
+        self.addCleanup(lambda: self.harness.screenshot(f"end-{self._testMethodName}.png"))
         # Each test a log of its own: they share the working folder.
         self.log = self.harness.path(f"midi-{self._testMethodName}.log")
         if os.path.exists(self.log):
@@ -165,6 +168,28 @@ class FirmwareUpgrade(unittest.TestCase):
         plimharness.wait_until(lambda: self.title_of(window) == title, 5,
                                f"{key!r} to make the title {title!r}")
 
+    def wait_painted(self, window, points, what):
+        """Waits until the window shows its dark controls at `points` (window-relative): a
+        window that was just mapped may not be painted yet, and shows what was beneath it
+        until it is. A person clicks what is drawn; so do these tests."""
+        def painted():
+            # Under Xvfb a window is drawn again only once the pointer moves over it.
+            self.harness.xdotool("mousemove", "--window", window, "--sync", "2",
+                                 str(2 + int(time.monotonic() * 10) % 2))
+            shot = self.harness.screenshot("painted.png", crop=self.geometry(window))
+            return all(sum(plimharness.pixel(shot, x, y)) < 250 for x, y in points)
+
+        plimharness.wait_until(painted, 30, what, interval=0.3)
+
+    def start_editor(self):
+        """Starts the editor and waits until it is drawn, Firmware Upgrade button and all."""
+        plimharness.wait_until(lambda: not editor_instance_running(), 120,
+                               "an editor started elsewhere on this machine to end")
+        editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
+        editor.wait_window(EDITOR_TITLE)
+        self.wait_painted(editor.window, [FIRMWARE_UPGRADE_FACE], "the editor to be drawn")
+        return editor
+
     # -- the dialogs -----------------------------------------------------------------------
     def click_box_button(self, title, buttons=1):
         """Clicks the first button of a message box: one button sits in the middle of its
@@ -180,6 +205,8 @@ class FirmwareUpgrade(unittest.TestCase):
         """In a picker: opens its list, clicks item `item` of `items`, then OK."""
         picker = self.window(title)
         g = self.geometry(picker)
+        # The box's face, right of its text and left of its arrow.
+        self.wait_painted(picker, [(215, g.height // 2 - 21)], f"the box of {title!r}")
         before = set(self.windows_now())
         self.click(picker, g.width // 2, g.height // 2 - 12)   # the box
         menu = plimharness.wait_until(
@@ -211,13 +238,7 @@ class FirmwareUpgrade(unittest.TestCase):
         self.click(wizard, x0 + 96 * index + 45, 102)
 
     def test_upgrade_from_the_editor(self):
-        # An editor started elsewhere on this machine would take this one's place.
-        plimharness.wait_until(lambda: not editor_instance_running(), 120,
-                               "an editor started elsewhere on this machine to end")
-        editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
-        editor.wait_window(EDITOR_TITLE)
-        time.sleep(1)  # let the editor settle: its window may be made anew as it opens
-        editor.window = self.window(EDITOR_TITLE)
+        editor = self.start_editor()
         editor.click(*FIRMWARE_UPGRADE_BUTTON)
 
         self.click_box_button("Firmware Upgrader about to start", buttons=2)
@@ -292,12 +313,7 @@ class FirmwareUpgrade(unittest.TestCase):
         # An upgrade was cut off: the Quilla 3 mini shows only its upgrade-mode ports.
         self.env["PLIM_VIRTUAL_DEVICES"] = "Korvo firmware upgrade@Quilla 3 mini"
         del self.env["PLIM_VIRTUAL_FAULTS"]
-        plimharness.wait_until(lambda: not editor_instance_running(), 120,
-                               "an editor started elsewhere on this machine to end")
-        editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
-        editor.wait_window(EDITOR_TITLE)
-        time.sleep(1)
-        editor.window = self.window(EDITOR_TITLE)
+        editor = self.start_editor()
         editor.click(*FIRMWARE_UPGRADE_BUTTON)
 
         self.click_box_button("Firmware Upgrader about to start", buttons=2)

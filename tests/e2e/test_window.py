@@ -1,10 +1,13 @@
 """The editor's main window in a real X session: its title and size, what it
-shows, Escape ending the program, and a second launch leaving one window."""
+shows, Escape ending the program, a second launch leaving one window, and a
+hostile settings file neither read nor kept at the quit."""
 
 import fcntl
 import os
+import struct
 import sys
 import unittest
+import zlib
 
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -90,6 +93,39 @@ class MainWindow(unittest.TestCase):
         first.focus(3, 3)
         first.key("Escape")
         self.assertEqual(first.wait_exit(30), 0, first.output())
+
+    def test_quit_writes_the_settings_file_afresh_whatever_it_held(self):
+        # A compressed bomb in JUCE's settings format: "CPRP", then zlib data holding
+        # one key whose value is 256 MB of one letter.
+        settings = self.harness.path("settings")
+        os.makedirs(settings, exist_ok=True)
+        path = os.path.join(settings, "Tovu.conf")
+        packer = zlib.compressobj(9)
+        with open(path, "wb") as f:
+            f.write(b"CPRP")
+            f.write(packer.compress(struct.pack("<i", 1) + b"bomb\0"))
+            chunk = b"a" * (1 << 20)
+            for _ in range(256):
+                f.write(packer.compress(chunk))
+            f.write(packer.compress(b"\0") + packer.flush())
+        self.assertLess(os.path.getsize(path), 1 << 20)
+
+        editor = self.start_editor("editor")
+        plimharness.wait_until(lambda: plimharness.pixel(editor.screenshot("window.png"), 3, 3)
+                               == BACKGROUND, 30, "the window to be drawn", interval=0.5)
+        editor.focus(3, 3)
+        editor.key("Escape")
+        self.assertEqual(editor.wait_exit(30), 0, editor.output())
+
+        with open(path, "rb") as f:
+            data = f.read()
+        self.assertLess(len(data), 8192)
+        self.assertEqual(data[:4], b"CPRP")
+        body = zlib.decompress(data[4:])
+        count = struct.unpack("<i", body[:4])[0]
+        self.assertEqual(count, 1)
+        self.assertEqual(body[4:].split(b"\0")[0], b"modes")
+        self.assertEqual(sorted(os.listdir(settings)), ["Tovu.conf"])
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
-// The rescue of a product an upgrade left in upgrade mode, through the core upgrade
-// session: after an upload cut at a block, the product found in upgrade mode takes the
-// whole image without an upgrade-mode request; the port it uses is picked or refused
-// before anything is sent.
+// Which product and which upgrade port the core upgrade session takes: the devices
+// counted by their ports, the wait for the upgrade port after the request in the wizard's
+// timings, and the rescue of a product an upgrade left in upgrade mode (after an upload
+// cut at a block, it takes the whole image without an upgrade-mode request; the port it
+// uses is picked or refused before anything is sent).
 #include "UploadFixture.h"
 
 #include "emulator/EmulatedDevices.h"
+#include "firmware/PortCensus.h"
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 
@@ -17,7 +19,7 @@ korvo::UpgradeSettings quickSettings()
     korvo::UpgradeSettings settings;
     settings.sliceMs = 10;
     settings.paced = false;
-    settings.upgradePortWaitMs = 2000;
+    settings.pauseMs = 0;
     return settings;
 }
 
@@ -48,8 +50,8 @@ TEST(UpgradeRescue, RebuildsTheWholeImageAfterAnUploadCutAtABlock)
         korvo::UpgradeSession session(midi.hub(), owner, quickSettings());
         ASSERT_TRUE(session.identify("Quilla 4 mini").wasOk());
         ASSERT_TRUE(session.requestUpgradeMode().wasOk());
-        const auto port = session.waitForUpgradePort();
-        ASSERT_TRUE(session.openUpgradePort(port).wasOk());
+        ASSERT_EQ(session.waitForUpgradePort(), korvo::UpgradeSession::UpgradePortFound::one);
+        ASSERT_TRUE(session.openUpgradePort(session.getUpgradePort()).wasOk());
         ASSERT_TRUE(session.loadImage(file).wasOk());
         EXPECT_FALSE(session.upload().isUpgraded());
     }
@@ -91,15 +93,38 @@ TEST(UpgradeRescue, PicksTheOnlyUpgradePortOrRefusesBeforeSendingAnything)
         bool ok;
     };
     const std::vector<Case> cases{
-        {{"Other synth", "Korvo firmware upgrade@Quilla 4 mini"}, "", "Korvo firmware upgrade", true},
+        {{"Other synth", "Korvo firmware upgrade@Quilla 4 mini"},
+         "",
+         "Korvo firmware upgrade",
+         true},
         {{"Korvo firmware upgrade@Quilla 4 mini", "USB Korvo firmware upgrade 2"},
-         "USB Korvo firmware upgrade 2", "USB Korvo firmware upgrade 2", true},
+         "USB Korvo firmware upgrade 2",
+         "USB Korvo firmware upgrade 2",
+         true},
         {{"Quilla 4 mini"}, "", korvo::UpgraderTexts::noUpgradeModePort, false},
-        {{"Korvo firmware upgrade@Quilla 4 mini", "USB Korvo firmware upgrade 2"}, "",
-         korvo::UpgraderTexts::severalUpgradeModePorts, false},
-        {{"Korvo firmware upgrade@Quilla 4 mini", "Quilla 4 mini"}, "Quilla 4 mini",
-         juce::String("\"Quilla 4 mini\"") + korvo::UpgraderTexts::notUpgradeModePort, false},
-        {{"Korvo firmware upgrade@Quilla 4 mini"}, "korvo firmware upgrade",
+        {{"Korvo firmware upgrade@Quilla 4 mini", "USB Korvo firmware upgrade 2"},
+         "",
+         korvo::UpgraderTexts::severalInUpgradeMode(2),
+         false},
+        // Two products in upgrade mode show the same port: neither can be told.
+        {{"Korvo firmware upgrade@TarnPro X", "Korvo firmware upgrade@Quilla 4 mini"},
+         "",
+         korvo::UpgraderTexts::severalInUpgradeMode(2),
+         false},
+        {{"Korvo firmware upgrade@Quilla 4 mini", "Korvo firmware upgrade@TarnPro X"},
+         "Korvo firmware upgrade",
+         korvo::UpgraderTexts::severalDevicesShowing(2, "Korvo firmware upgrade"),
+         false},
+        {{"Korvo firmware upgrade@Quilla 4 mini", "2- Korvo firmware upgrade"},
+         "2- Korvo firmware upgrade",
+         korvo::UpgraderTexts::severalDevicesShowing(2, "2- Korvo firmware upgrade"),
+         false},
+        {{"Korvo firmware upgrade@Quilla 4 mini", "Quilla 4 mini"},
+         "Quilla 4 mini",
+         juce::String("\"Quilla 4 mini\"") + korvo::UpgraderTexts::notUpgradeModePort,
+         false},
+        {{"Korvo firmware upgrade@Quilla 4 mini"},
+         "korvo firmware upgrade",
          juce::String("\"korvo firmware upgrade\"") + korvo::UpgraderTexts::notUpgradeModePort,
          false},
     };
@@ -116,5 +141,142 @@ TEST(UpgradeRescue, PicksTheOnlyUpgradePortOrRefusesBeforeSendingAnything)
         {
             EXPECT_TRUE(product->getUpgradeTraffic().empty());
         }
+    }
+}
+
+TEST(UpgradePorts, DevicesAreCountedByTheirPortsNotByDistinctNames)
+{
+    struct Case
+    {
+        juce::StringArray inputs;
+        juce::StringArray outputs;
+        const char* port;
+        int devicesShowingPort;
+        juce::StringArray products;
+        int inUpgradeMode;
+    };
+    const juce::String q3 = "Quilla 3 mini";
+    const juce::String up = "Korvo firmware upgrade";
+    const std::vector<Case> cases{
+        // One device: an input and an output of its name.
+        {{q3, "Other synth"}, {q3, "Other synth"}, "Quilla 3 mini", 1, {q3}, 0},
+        // Two identical devices, also when one shows only its input by now.
+        {{q3, q3}, {q3, q3}, "Quilla 3 mini", 2, {q3, q3}, 0},
+        {{q3, q3}, {q3}, "Quilla 3 mini", 2, {q3, q3}, 0},
+        // Windows numbers the second one.
+        {{q3, "2- Quilla 3 mini"}, {q3, "2- Quilla 3 mini"}, "2- Quilla 3 mini", 2, {q3, q3}, 0},
+        // One device that shows two ports naming the same product is one product.
+        {{q3, "Quilla 3 mini MIDI 2"}, {q3, "Quilla 3 mini MIDI 2"}, "Quilla 3 mini", 1, {q3}, 0},
+        {{q3, "MIDIIN2 (Quilla 3 mini)"},
+         {q3, "MIDIOUT2 (Quilla 3 mini)"},
+         "Quilla 3 mini",
+         1,
+         {q3},
+         0},
+        // Two products of different names.
+        {{q3, "Other synth", "Tarn Pro X"},
+         {q3, "Other synth", "Tarn Pro X"},
+         "Other synth",
+         1,
+         {q3, "Tarn Pro X"},
+         0},
+        // Products in upgrade mode all show the same name; each port pair is one of them.
+        {{up}, {up}, "Korvo firmware upgrade", 1, {}, 1},
+        {{up, up}, {up, up}, "Korvo firmware upgrade", 2, {}, 2},
+        {{up, "USB Korvo firmware upgrade 2"},
+         {up, "USB Korvo firmware upgrade 2"},
+         "USB Korvo firmware upgrade 2",
+         1,
+         {},
+         2},
+        {{up, "2- Korvo firmware upgrade"},
+         {up, "2- Korvo firmware upgrade"},
+         "Korvo firmware upgrade",
+         2,
+         {},
+         2},
+        // A port that cannot be opened both ways is no product in upgrade mode.
+        {{up, q3},
+         {up, "Output only Korvo firmware upgrade", q3},
+         "Korvo firmware upgrade",
+         1,
+         {q3},
+         1},
+        {{}, {}, "Quilla 3 mini", 0, {}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.inputs.joinIntoString(",") + " / " + c.outputs.joinIntoString(","));
+        const korvo::PortCensus census(c.inputs, c.outputs);
+        EXPECT_EQ(census.devicesShowing(c.port), c.devicesShowingPort) << c.port;
+        EXPECT_EQ(census.products(), c.products);
+        EXPECT_EQ(census.countInUpgradeMode(), c.inUpgradeMode);
+    }
+}
+
+TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
+{
+    // The session's pauses advance a clock of the test's own, and products enter upgrade
+    // mode when that clock passes their time: the times are the session's, not the machine's.
+    using Found = korvo::UpgradeSession::UpgradePortFound;
+    struct Arrival
+    {
+        int atMs;
+        const char* device;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Arrival> arrivals;
+        Found found;
+        int endsAtMs;
+    };
+    // The wizard: 28 pauses after the request (Erase), 10 before the port is opened
+    // (Activate); ports that are not there are looked for once a second, 5 times (Connect).
+    const std::vector<Case> cases{
+        {"shows its port at once", {{0, "Korvo firmware upgrade@Quilla 4 mini"}}, Found::one, 1900},
+        {"shows it late", {{3000, "Korvo firmware upgrade@Quilla 4 mini"}}, Found::one, 3900},
+        {"shows it at the last look",
+         {{6400, "Korvo firmware upgrade@Quilla 4 mini"}},
+         Found::one,
+         6900},
+        {"never shows it", {}, Found::none, 6400},
+        {"shows it too late", {{6401, "Korvo firmware upgrade@Quilla 4 mini"}}, Found::none, 6400},
+        {"two products in upgrade mode",
+         {{0, "Korvo firmware upgrade@Quilla 4 mini"}, {0, "Korvo firmware upgrade@TarnPro X"}},
+         Found::several,
+         1400},
+        {"a second one during the pause before the port is used",
+         {{0, "Korvo firmware upgrade@Quilla 4 mini"}, {1500, "Korvo firmware upgrade@TarnPro X"}},
+         Found::several,
+         1900},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedVirtualMidi midi({"Other synth"});
+        int now = 0;
+        size_t arrived = 0;
+        const auto arrive = [&]
+        {
+            for (; arrived < c.arrivals.size() && c.arrivals[arrived].atMs <= now; ++arrived)
+                EmulatedDevices::addDevice(midi.sharedHub(), c.arrivals[arrived].device);
+        };
+        arrive();
+
+        auto settings = quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        settings.sleep = [&](int milliseconds)
+        {
+            now += milliseconds;
+            arrive();
+        };
+        RecordingOwner owner;
+        korvo::UpgradeSession session(midi.hub(), owner, settings);
+        session.setProduct(109);
+        EXPECT_EQ(session.waitForUpgradePort(), c.found);
+        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(session.getUpgradePort(),
+                  c.found == Found::one ? juce::String("Korvo firmware upgrade") : juce::String());
     }
 }

@@ -112,6 +112,12 @@ TEST(TrafficLogLines, HaveTheExactForm)
          " Odd \"name\" ",
          {0x0A, 0xAB, 0xCD},
          "7.000 in \" Odd \"name\" \" 0A AB CD\n"},
+        // one message, one line: control characters in the name are shown as plim shows them
+        {2.5,
+         Direction::in,
+         "Bell\a\x1b[2J\nnext",
+         {0xB0, 0x01, 0x40},
+         "2.500 in \"Bell\\u0007\\u001b[2J\\u000anext\" B0 01 40\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TrafficLogWriter::formatLine(c.ms, c.direction, c.port, c.bytes.data(),
@@ -206,12 +212,25 @@ TEST(TrafficLogFile, LinesStayWholeAndTimedInOrderUnderConcurrentSenders)
     }
 }
 
-TEST(TrafficLogFile, UnwritablePathLeavesTheLogOff)
+TEST(TrafficLogFile, UnwritablePathLeavesTheLogOffAndSaysWhy)
 {
-    TrafficLogWriter writer(juce::File("/proc/no-such-dir/midi.log"));
-    EXPECT_FALSE(writer.isOpen());
-    writer.record(Direction::out, "Quilla 3 mini", juce::MidiMessage(0x8F, 0x7F, 0x7F));
-    writer.flush(); // returns at once instead of waiting for a writer that never runs
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE(folder.getFile().createDirectory());
+    const std::pair<juce::File, std::string> cases[] = {
+        {juce::File("/proc/no-such-dir/midi.log"), "no such folder"},
+        {folder.getFile(), "a folder has that name"},
+    };
+    for (const auto& [file, why] : cases)
+    {
+        testing::internal::CaptureStderr();
+        TrafficLogWriter writer(file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "MIDI traffic log: cannot write to " +
+                                                              file.getFullPathName().toStdString() +
+                                                              ": " + why + "\n");
+        EXPECT_FALSE(writer.isOpen());
+        writer.record(Direction::out, "Quilla 3 mini", juce::MidiMessage(0x8F, 0x7F, 0x7F));
+        writer.flush(); // returns at once instead of waiting for a writer that never runs
+    }
 }
 
 TEST(TrafficLogFile, WriterWritesEverythingWhenDestroyed)

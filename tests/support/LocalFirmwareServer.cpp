@@ -105,6 +105,11 @@ LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::redirect(const juce::S
     return add("--redirect", path + "=" + target);
 }
 
+LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::cut(const juce::String& path, int bytes)
+{
+    return add("--cut", path + "=" + juce::String(bytes));
+}
+
 LocalFirmwareServer::LocalFirmwareServer(const juce::File& root, const Faults& faults,
                                          bool setEnvironment)
 {

@@ -1,5 +1,6 @@
 // A local firmware server for one test: starts tests/support/firmware_server.py on
-// 127.0.0.1, points PLIM_FIRMWARE_SERVER at it while it lives, and stops it again.
+// 127.0.0.1, points PLIM_FIRMWARE_SERVER at it while it lives, and stops it again. It
+// publishes the SHA-256 checksum of every image a catalogue entry names.
 //
 //     LocalFirmwareServer server(dir, LocalFirmwareServer::Faults().status("firmware.xml", 404));
 //     ASSERT_TRUE(server.isRunning());
@@ -38,6 +39,9 @@ public:
         Faults& unsized(const juce::String& path);
         /** A 302 answer whose Location is `target`, as written. */
         Faults& redirect(const juce::String& path, const juce::String& target);
+        /** Only the first `bytes` of the body, without Content-Length, then the connection
+            closes: a download cut short that looks whole. */
+        Faults& cut(const juce::String& path, int bytes);
 
         const juce::StringArray& arguments() const { return args; }
 
@@ -57,7 +61,8 @@ public:
     int getPort() const { return port; }
     /** http://127.0.0.1:PORT/ */
     juce::String getBaseUrl() const;
-    /** How many requests the path has had; -1 when the server could not be asked. */
+    /** How many requests the path has had ("/" for the bare base address); -1 when the
+        server could not be asked. */
     int requestCount(const juce::String& path) const;
 
     /** The byte that the large switch sends at position i. */

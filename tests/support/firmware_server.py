@@ -17,17 +17,26 @@ paths misbehave; PATH is the request path without its leading slash and query:
   --unsized PATH          send PATH's body (a file or --large) without
                           Content-Length, ending it by closing the connection
   --redirect PATH=TARGET  answer 302 with Location TARGET (as given: relative or not)
+  --cut PATH=BYTES        send only the first BYTES bytes of PATH's body, without
+                          Content-Length, then close the connection: a download cut
+                          short that the client cannot tell from a whole one
 
-GET /__requests answers a JSON object {path: number of requests so far}; it is not
-counted itself. A stall lasts until the server stops (or --stall-seconds), so a
-client without a time-out of its own hangs. The server stops by itself after
---lifetime seconds (default 600) or as soon as its parent process is gone, so a
-crashed test leaves nothing behind.
+A catalogue (a served *.xml file) is published as a firmware server would: every
+element with an "fw" attribute that names a file it serves and without a "sha256"
+attribute gets one, the SHA-256 checksum of that file in lower-case hex.
+
+GET /__requests answers a JSON object {path: number of requests so far}, the bare
+base address counted as "/"; it is not counted itself. A stall lasts until the
+server stops (or --stall-seconds), so a client without a time-out of its own hangs.
+The server stops by itself after --lifetime seconds (default 600) or as soon as its
+parent process is gone, so a crashed test leaves nothing behind.
 """
 
 import argparse
+import hashlib
 import json
 import os
+import re
 import sys
 import threading
 import time
@@ -54,6 +63,7 @@ class Config:
         self.trickle = {p: int(v) for p, v in map(path_value, args.trickle)}
         self.unsized = {path_value(p)[0] for p in args.unsized}
         self.redirect = dict(map(path_value, args.redirect))
+        self.cut = {p: int(v) for p, v in map(path_value, args.cut)}
         self.stall_seconds = args.stall_seconds
         self.counts = {}
         self.lock = threading.Lock()
@@ -76,8 +86,9 @@ class Handler(BaseHTTPRequestHandler):
             return
 
         with cfg.lock:
-            count = cfg.counts.get(path, 0) + 1
-            cfg.counts[path] = count
+            key = path or "/"  # the bare base address
+            count = cfg.counts.get(key, 0) + 1
+            cfg.counts[key] = count
 
         if path in cfg.stall_headers and count >= cfg.stall_headers[path]:
             self.hold()
@@ -100,6 +111,12 @@ class Handler(BaseHTTPRequestHandler):
             return
 
         body = self.file_body(path)
+        if body is not None and path.endswith(".xml"):
+            body = self.published(body)
+        if body is not None and path in cfg.cut:
+            self.answer(200, body[: cfg.cut[path]], self.content_type(path), sized=False)
+            self.close_connection = True
+            return
         status = cfg.status.get(path, 200 if body is not None else 404)
         if body is None:
             body = b"<html><body>Not here</body></html>\n"
@@ -119,6 +136,21 @@ class Handler(BaseHTTPRequestHandler):
         if self.config.root not in target.parents or not target.is_file():
             return None
         return target.read_bytes()
+
+    def published(self, catalogue):
+        """The catalogue with the checksum of each image it names and does not check."""
+        def publish(match):
+            tag = match.group(0)
+            if re.search(rb'\ssha256\s*=', tag):
+                return tag
+            named = re.search(rb'\sfw\s*=\s*"([^"]*)"', tag)
+            image = self.file_body(named.group(1).decode()) if named else None
+            if image is None:
+                return tag
+            checksum = hashlib.sha256(image).hexdigest().encode()
+            end = len(tag) - (2 if tag.endswith(b"/>") else 1)
+            return tag[:end] + b' sha256="' + checksum + b'"' + tag[end:]
+        return re.sub(rb"<[A-Za-z_][^<>]*>", publish, catalogue)
 
     @staticmethod
     def content_type(path):
@@ -172,6 +204,7 @@ def main():
     parser.add_argument("--trickle", action="append", default=[])
     parser.add_argument("--unsized", action="append", default=[])
     parser.add_argument("--redirect", action="append", default=[])
+    parser.add_argument("--cut", action="append", default=[])
     parser.add_argument("--stall-seconds", type=float, default=None)
     parser.add_argument("--lifetime", type=float, default=600.0)
     args = parser.parse_args()

@@ -17,14 +17,17 @@ struct Children
     juce::Label* notice = nullptr;
     juce::HyperlinkButton* link = nullptr;
     juce::Label* version = nullptr;
+    juce::TooltipWindow* tooltips = nullptr;
 };
 
-// The children in the order the box adds them: title, notice, link, version.
+// The children in the order the box adds them: title, notice, link, version and the window
+// that shows the link's tooltip.
 Children childrenOf(AboutComponent& about)
 {
     Children c;
-    if (about.getNumChildComponents() != 4)
+    if (about.getNumChildComponents() != 5)
         return c;
+    c.tooltips = dynamic_cast<juce::TooltipWindow*>(about.getChildComponent(4));
     c.title = dynamic_cast<juce::Label*>(about.getChildComponent(0));
     c.notice = dynamic_cast<juce::Label*>(about.getChildComponent(1));
     c.link = dynamic_cast<juce::HyperlinkButton*>(about.getChildComponent(2));
@@ -42,7 +45,7 @@ TEST(AboutComponent, TextsLinkAndFonts)
 {
     AboutComponent about;
     const auto c = childrenOf(about);
-    ASSERT_TRUE(c.title && c.notice && c.link && c.version);
+    ASSERT_TRUE(c.title && c.notice && c.link && c.version && c.tooltips);
 
     EXPECT_EQ(c.title->getName(), "new label");
     EXPECT_EQ(c.title->getText(), "Quilla mini Plim");
@@ -54,6 +57,8 @@ TEST(AboutComponent, TextsLinkAndFonts)
     EXPECT_EQ(c.link->getButtonText(), "About Us");
     EXPECT_EQ(c.link->getURL().toString(false), MakerInfo::webAddress());
     EXPECT_EQ(c.link->getTooltip(), MakerInfo::webAddress());
+    // The box brings the window that shows it: the editor keeps none while it idles.
+    EXPECT_EQ(c.tooltips->getParentComponent(), &about);
     EXPECT_EQ(c.link->findColour(juce::HyperlinkButton::textColourId).getARGB(), 0xffff0000u);
 
     struct FontCase

@@ -284,7 +284,7 @@ TEST_F(EditorTest, SaveFailureIsReported)
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Save Mapping");
-    EXPECT_EQ(boxes[0].text, "Failed to write mapping file");
+    EXPECT_EQ(boxes[0].text, "Failed to write mapping file: no such folder");
 }
 
 TEST_F(EditorTest, FirstFunctionKeyOpensTheAboutBoxWithoutBlocking)
@@ -298,4 +298,141 @@ TEST_F(EditorTest, FirstFunctionKeyOpensTheAboutBoxWithoutBlocking)
     EXPECT_FALSE(about[0].options.nativeTitleBar);
     ASSERT_EQ(dialogs.asyncDialogContents().size(), 1u);
     EXPECT_NE(dynamic_cast<AboutComponent*>(dialogs.asyncDialogContents()[0].get()), nullptr);
+}
+
+TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
+{
+    TempDir temp;
+    const auto kept = temp.dir.getChildFile("kept.plim");
+    const auto plainFile = temp.dir.getChildFile("plain.txt");
+    ASSERT_TRUE(plainFile.replaceWithText("x"));
+    {
+        FreshDeviceState other;
+        ASSERT_TRUE(other->saveCurrentMapping(kept).wasOk());
+    }
+    const auto edit = [](ContentComponent& e)
+    {
+        click(e.getPanel().getJoystickUp());
+        choose(e.getChannelBox(), 5);
+    };
+    const auto undo = [](ContentComponent& e)
+    { e.keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)); };
+    const auto save = [&](ContentComponent& e, const juce::File& file)
+    {
+        dialogs.answerFile(file);
+        click(e.getSaveButton());
+    };
+    const auto load = [&](ContentComponent& e, const juce::File& file)
+    {
+        dialogs.answerFile(file);
+        click(e.getLoadButton());
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(ContentComponent&)> steps;
+        bool asks;
+    };
+    const std::vector<Case> cases{
+        {"nothing done", [](ContentComponent&) {}, false},
+        {"a control selected", [](ContentComponent& e) { click(e.getPanel().getJoystickUp()); },
+         false},
+        {"another model", [](ContentComponent& e) { choose(e.getModelBox(), 1); }, false},
+        {"an edit", edit, true},
+        {"an edit taken back",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             undo(e);
+         },
+         false},
+        {"an edit sent",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             click(e.getSendButton());
+         },
+         false},
+        {"an edit whose sending failed",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             _g_lastSelectedDevice = "Gone synth";
+             click(e.getSendButton());
+         },
+         true},
+        {"an edit after sending",
+         [&](ContentComponent& e)
+         {
+             click(e.getSendButton());
+             edit(e);
+         },
+         true},
+        {"an edit saved",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             save(e, kept);
+         },
+         false},
+        {"an edit whose saving failed",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             save(e, plainFile.getChildFile("cannot-be-here.plim"));
+         },
+         true},
+        {"a file loaded over an edit",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             load(e, kept);
+         },
+         false},
+        {"an edit, then a load that failed",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             load(e, temp.dir.getChildFile("missing.plim"));
+         },
+         true},
+        {"a sent edit taken back",
+         [&](ContentComponent& e)
+         {
+             edit(e);
+             click(e.getSendButton());
+             undo(e);
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        _g_lastSelectedDevice = {};
+        FreshDeviceState run;
+        ContentComponent e(*run);
+        c.steps(e);
+        const auto before = dialogs.shown().size();
+
+        if (!c.asks)
+        {
+            EXPECT_TRUE(e.confirmQuit());
+            EXPECT_EQ(dialogs.shown().size(), before) << dialogs.describe();
+            continue;
+        }
+        dialogs.answerGoOn(false).answerGoOn(true);
+        EXPECT_FALSE(e.confirmQuit()) << "Go Back";
+        EXPECT_TRUE(e.confirmQuit()) << "Quit Anyway";
+        const auto questions = dialogs.shown(ScriptedDialogs::Kind::goOnOrGoBack);
+        ASSERT_GE(questions.size(), 2u);
+        const auto& asked = questions.back();
+        EXPECT_EQ(asked.icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ(asked.title, "Unsaved Changes");
+        EXPECT_EQ(asked.text, "The mapping has changes that were not sent with Send Data or "
+                              "saved with Save File. Quitting now loses them.");
+        EXPECT_EQ(asked.buttons, juce::StringArray("Quit Anyway", "Go Back"));
+    }
+    EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.describe();
+    EXPECT_EQ(dialogs.answersLeft(), 0);
 }

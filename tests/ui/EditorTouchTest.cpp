@@ -137,3 +137,57 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
     EXPECT_EQ(status(), shown);
     EXPECT_EQ(midi.hub().countListeners(port), 1);
 }
+
+TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
+{
+    const auto joystickUp = juce::MidiMessage::controllerEvent(1, 1, 64);
+    const auto upBytes = []
+    {
+        return std::vector<int>{Defa::getMsgType(CtMode::UserDefined, 3),
+                                Defa::getChan(CtMode::UserDefined, 3), Defa::getMsVal(3)};
+    };
+    const auto upAtStart = upBytes();
+    struct Case
+    {
+        MapComboBox& (ContentComponent::*box)();
+        int pick; // an item other than the sustain button's default
+    };
+    const Case cases[] = {{&ContentComponent::getChannelBox, 5},
+                          {&ContentComponent::getValueBox, 11},
+                          {&ContentComponent::getTriggerBox, 2}};
+    for (const auto& c : cases)
+    {
+        auto& e = editor();
+        auto& box = (e.*c.box)();
+        auto& sustain = panel().getSustainButton();
+        SCOPED_TRACE(box.getTitle().toStdString());
+        click(sustain);
+        ASSERT_NE(box.getSelectedId(), c.pick);
+        // Return opens the list (drawn once the message loop runs, which this test
+        // does not let it do: there is no screen to draw it on).
+        ASSERT_TRUE(box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+        ASSERT_TRUE(box.isPopupActive()) << "the list is open";
+        const auto items = itemTexts(box);
+
+        e.handleControllerMessage(joystickUp);
+        EXPECT_EQ(e.findSelectedControl(), &sustain);
+        EXPECT_EQ(itemTexts(box), items) << "the box is not refilled under its list";
+        EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
+
+        // The pick in the open list goes to the control it was opened for.
+        box.hidePopup();
+        choose(box, c.pick);
+        EXPECT_EQ(upBytes(), upAtStart) << "joystick up is untouched";
+        e.updAttrBoxesWith(sustain);
+        EXPECT_EQ(box.getSelectedId(), c.pick) << "the sustain button has the pick";
+
+        e.keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
+        editorPointer.reset(); // with the list it was about to draw
+    }
+
+    // With the list closed, a message selects its control again.
+    auto& e = editor();
+    e.handleControllerMessage(joystickUp);
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(device->received, 0);
+}

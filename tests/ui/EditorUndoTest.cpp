@@ -1,7 +1,10 @@
 // Undo and redo in the editor: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y over box choices,
-// R, Load File and the model box bring the block, the maps, the boxes and the
-// selection back; Send Data is no step.
+// R and Load File bring the block, the maps, the boxes and the selection back;
+// the model stays the connected controller's; Send Data is no step.
 #include "EditorFixture.h"
+
+#include "emulator/EmulatedController.h"
+#include "emulator/EmulatedDevices.h"
 
 namespace
 {
@@ -74,7 +77,6 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
         {"message type box", [&] { choose(e.getMsgTypeBox(), 2); }, &otherRedoKey},
         {"channel box", [&] { choose(e.getChannelBox(), 11); }, &redoKey},
         {"R", [&] { e.keyPressed(juce::KeyPress('r')); }, &otherRedoKey},
-        {"model box", [&] { choose(e.getModelBox(), 2); }, &redoKey},
         {"control mode box", [&] { choose(e.getCtModeBox(), 2); }, &redoKey},
         {"Load File",
          [&]
@@ -90,8 +92,7 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
         const auto before = seen();
         c.change();
         const auto after = seen();
-        ASSERT_FALSE(after.block == before.block && after.modes.isEquivalentTo(before.modes) &&
-                     after.pid == before.pid);
+        ASSERT_FALSE(after.block == before.block && after.modes.isEquivalentTo(before.modes));
 
         press(undoKey);
         expectSeen(before, seen());
@@ -144,4 +145,29 @@ TEST_F(UndoTest, KeysWithoutHistoryChangeNothing)
     expectSeen(start, seen());
     // A plain z is no undo.
     EXPECT_FALSE(e.keyPressed(juce::KeyPress('z')));
+}
+
+TEST_F(UndoTest, AfterAControllerSwapUndoAndRedoAddressTheControllerInUse)
+{
+    auto& e = editor();
+    ASSERT_EQ(state->getPID(), 108);
+    click(panel().getJoystickUp());
+    choose(e.getChannelBox(), 5);
+
+    midi.hub().removePorts({"Quilla 3 mini"}, {"Quilla 3 mini"});
+    EmulatedDevices::addDevice(midi.sharedHub(), "Quilla 4 mini");
+    e.pollPorts();
+    ASSERT_EQ(state->getPID(), 109);
+
+    for (const auto* key : {&undoKey, &redoKey})
+    {
+        press(*key);
+        EXPECT_EQ(state->getPID(), 109);
+        EXPECT_EQ(e.getModelBox().getSelectedItemIndex(), 1);
+    }
+    EXPECT_EQ(Defa::getChan(CtMode::UserDefined, 3), 5);
+    click(e.getSendButton());
+    auto controller = midi.controller("Quilla 4 mini");
+    EXPECT_EQ(controller->getCompletedTransfers(), 1);
+    EXPECT_EQ(controller->getLastProductId(), 109);
 }

@@ -1,7 +1,7 @@
-// The wizard's rescue: when step 1 finds no product port but a product in upgrade mode, it
-// offers to finish that product's upgrade; the product picked there is the one whose image
-// rules and upload follow, from step 3 on, without an upgrade-mode request. With a product
-// port present step 1 stays as it always was.
+// The wizard's rescue: when step 1 finds a product in upgrade mode, other products
+// connected or not, it offers to finish that product's upgrade; the product picked there is
+// the one whose image rules and upload follow, from step 3 on, without an upgrade-mode
+// request. With several products in upgrade mode it refuses before anything is sent.
 #include "WizardFixture.h"
 
 using namespace WizardTests;
@@ -119,14 +119,49 @@ protected:
 };
 } // namespace
 
-TEST_F(WizardWithProductAndUpgradePort, StepOneOffersThePortsAsAlways)
+TEST_F(WizardWithProductAndUpgradePort, StepOneOffersTheRescueAlsoWithOtherProductsConnected)
 {
+    const auto emulated = midi.device<EmulatedUpgradeProduct>(upgradePort);
+    ASSERT_NE(emulated, nullptr);
     auto& w = makeWizard(108, false);
-    dialogs.answerDialog(pickDevice("Quilla 3 mini"));
+    juce::String preselected;
+    dialogs.answerDialog(pickProduct("Quilla 4 mini", preselected));
     w.doStep1();
     const auto pickers = dialogs.shown(Kind::modalDialog);
-    ASSERT_EQ(pickers.size(), 1u);
-    EXPECT_EQ(pickers[0].title, "Choose Your Korvo Device");
-    EXPECT_EQ(w.getCurrentStep(), 0);
-    EXPECT_EQ(w.getCurrentPid(), 108);
+    ASSERT_EQ(pickers.size(), 1u) << dialogs.describe();
+    EXPECT_EQ(pickers[0].title, "Rescue Your Korvo Device");
+    EXPECT_EQ(w.getCurrentPid(), 109);
+    EXPECT_EQ(w.getCurrentStep(), 1);
+
+    // On to the upgrade port, not to the product connected beside it.
+    dialogs.answerDialog(pickDevice(upgradePort));
+    w.doStep3();
+    ASSERT_EQ(w.getCurrentStep(), 2) << dialogs.describe();
+    EXPECT_EQ(w.getUploadEngine()->get_pid(), 109);
+    EXPECT_TRUE(traffic.sentByPort().empty());
+}
+
+namespace
+{
+class WizardWithTwoInUpgradeMode : public WizardTest
+{
+protected:
+    WizardWithTwoInUpgradeMode()
+        : WizardTest({"Korvo firmware upgrade@TarnPro X", "Korvo firmware upgrade@Quilla 3 mini"})
+    {
+    }
+};
+} // namespace
+
+TEST_F(WizardWithTwoInUpgradeMode, StepOneRefusesTheRescueBeforeAnythingIsSent)
+{
+    auto& w = makeWizard(108, false);
+    w.doStep1();
+    EXPECT_TRUE(dialogs.shown(Kind::modalDialog).empty()) << dialogs.describe();
+    EXPECT_EQ(boxesShown(), juce::StringArray({"Firmware Upgrade|More than one product in "
+                                               "firmware upgrade mode is connected (2 found): "
+                                               "connect only the device you want to rescue."}));
+    EXPECT_EQ(w.getCurrentStep(), -1);
+    EXPECT_EQ(enabledSteps(), Enabled({true, false, false, false, false}));
+    EXPECT_TRUE(traffic.sentByPort().empty());
 }

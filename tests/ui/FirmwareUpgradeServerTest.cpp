@@ -155,6 +155,38 @@ TEST_F(ServerMode, FailedDownloadKeepsTheImageLoadedBefore)
     EXPECT_EQ(wizard->getUploadEngine()->getImageSize(), newer.size());
 }
 
+TEST_F(ServerMode, ImageThatIsNotThePublishedOneIsRefusedAtTheVersionStep)
+{
+    // The server cuts V1.20 short without saying how long it is: only the checksum the
+    // catalogue publishes tells.
+    LocalFirmwareServer server(site.get(), Faults().cut("firmware/q3m-120.bin", 3 * 512));
+    ASSERT_TRUE(server.isRunning());
+    upToStep3();
+
+    dialogs.answerDialog(pickVersion("Quilla 3 mini V1.10"));
+    wizard->doStep4();
+    ASSERT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
+
+    dialogs.answerDialog(pickVersion("Quilla 3 mini V1.20"));
+    wizard->doStep4();
+    EXPECT_EQ(boxesShown(),
+              juce::StringArray("Load File|This is not the published firmware image: its SHA-256 "
+                                "checksum differs from the one published for it (a download cut "
+                                "short, or a changed file). It was not installed."));
+    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    // Nothing is left to upload, not even the image loaded before.
+    EXPECT_EQ(wizard->getCurrentStep(), 2);
+    EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
+    EXPECT_EQ(wizard->getUploadEngine()->getImageSize(), 0u);
+    EXPECT_TRUE(midi.device<EmulatedUpgradeProduct>("Quilla 3 mini")->getImage().empty());
+
+    // The product, still in upgrade mode, is sent back to normal as the wizard closes.
+    wizard = nullptr;
+    const auto frames = decodeFrames(traffic.sentByPort()["Korvo firmware upgrade"]);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), resetFrame());
+}
+
 TEST_F(ServerMode, CancelledPickerLeavesTheStepUndone)
 {
     LocalFirmwareServer server(site.get());
@@ -262,7 +294,6 @@ TEST_F(ServerMode, ClosingDuringTheDownloadEndsStepFourQuietlyAndANewWizardWorks
     EXPECT_EQ(wizard->getCurrentStep(), 2);
 
     // A wizard opened afterwards has a step 4 of its own that answers.
-    wizard = nullptr;
     upToStep3(false);
     dialogs.answerFile(images.write("quilla_3_mini_v1.2.bin", older));
     wizard->doStep4();

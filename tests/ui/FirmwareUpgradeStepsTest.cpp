@@ -6,6 +6,7 @@
 #include "emulator/EmulatedDevices.h"
 #include "ui/FirmwareUpgrade.h"
 #include "ui/GuardedDialogWindow.h"
+#include "ui/MakerInfo.h"
 
 using namespace WizardTests;
 using korvo::FirmwareUpgradeComponent;
@@ -239,6 +240,50 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
     window.clearContentComponent();
 }
 
+TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
+{
+    UpgradeFaults slow;
+    ASSERT_TRUE(UpgradeFaults::parse("delay=20", slow).wasOk());
+    readyToUpgrade(patternImage(2 * 512));
+    product()->setFaults(slow);
+
+    // F1 (About) and "Update Device Name", reaching the wizard inside the upload's waits.
+    struct During : juce::Timer
+    {
+        std::function<void()> act;
+        void timerCallback() override { act(); }
+    } during;
+    bool asked = false;
+    during.act = [&]
+    {
+        if (!korvo::FirmwareUpgrade::isUploadRunning() || asked)
+            return;
+        asked = true;
+        wizard->keyPressed(juce::KeyPress(juce::KeyPress::F1Key));
+        wizard->getUpdateNameButton().triggerClick();
+    };
+    during.startTimer(1);
+    wizard->doStep5();
+    during.stopTimer();
+
+    ASSERT_TRUE(asked);
+    // Both were shown without waiting, and the upload went on to its end.
+    juce::StringArray duringUpload;
+    for (const auto& shown : dialogs.shown())
+        if ((shown.kind == Kind::message || shown.kind == Kind::messageAsync) &&
+            shown.title != "Firmware Upgrade Success")
+            duringUpload.add(toString(shown.kind) + ": " + shown.text);
+    EXPECT_EQ(duringUpload.joinIntoString("\n"),
+              "message (async): " + MakerInfo::noticeLine() +
+                  "\nmessage (async): " + korvo::UpgradeHelpers::deviceNameHelpForThisSystem())
+        << dialogs.describe();
+    EXPECT_EQ(product()->getImage(), patternImage(2 * 512));
+
+    // Once the upload has ended they are the usual boxes again.
+    wizard->keyPressed(juce::KeyPress(juce::KeyPress::F1Key));
+    EXPECT_EQ(dialogs.shown().back().kind, Kind::message);
+}
+
 TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
 {
     UpgradeFaults faults;
@@ -332,6 +377,52 @@ TEST_F(Step1Refusals, UpgradeModePortOrUnknownPortIsRefused)
         EXPECT_EQ(w.getCurrentPid(), 2000);
         EXPECT_EQ(enabledSteps(), onlyConnect);
     }
+}
+
+namespace
+{
+class TwoOfAKind : public WizardSteps
+{
+protected:
+    TwoOfAKind() : WizardSteps({"Quilla 3 mini", "Quilla 3 mini"}) {}
+};
+} // namespace
+
+TEST_F(TwoOfAKind, APortShownByTwoDevicesIsRefusedInStepOneAndInTestMode)
+{
+    for (const bool testMode : {false, true})
+    {
+        SCOPED_TRACE(testMode ? "test mode" : "");
+        auto& w = makeWizard();
+        korvo::bTest = testMode;
+        step1();
+        EXPECT_EQ(boxesShown().strings.getLast(),
+                  "Firmware Upgrade|2 devices show the port \"Quilla 3 mini\": connect only the "
+                  "device you want to update.");
+        EXPECT_EQ(w.getCurrentStep(), -1);
+        EXPECT_EQ(w.getCurrentPid(), 2000);
+        EXPECT_EQ(enabledSteps(), onlyConnect);
+        // Erase, were it clicked, has no port to send the request to.
+        w.doStep2();
+        EXPECT_TRUE(traffic.sentByPort().empty());
+    }
+}
+
+TEST_F(WizardSteps, Step3RefusesAnUpgradePortShownByTwoProducts)
+{
+    auto& w = makeWizard();
+    step1();
+    w.doStep2();
+    ASSERT_TRUE(product()->isInUpgradeMode());
+    // Another product enters upgrade mode meanwhile: its port has the same name.
+    EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@TarnPro X");
+    step3();
+    EXPECT_EQ(boxesShown().strings.getLast(),
+              "Midi Device|2 devices show the port \"Korvo firmware upgrade\": connect only the "
+              "device you want to update.");
+    EXPECT_EQ(w.getCurrentStep(), 1);
+    EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
+    EXPECT_FALSE(w.getUploadEngine()->isOpen());
 }
 
 TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
@@ -526,6 +617,9 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     ASSERT_EQ(w.getUploadEngine()->get_pid(), 108);
 
     // Picking another product later does not change the engine made before, nor the rule.
+    // (The Quilla left upgrade mode first: while it shows its upgrade port, step 1 offers
+    // its rescue instead of the port picker.)
+    midi.hub().removePorts({upgradePort}, {upgradePort});
     step1("Tarn Pro XS");
     EXPECT_EQ(w.getCurrentPid(), 130);
     EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);

@@ -6,6 +6,7 @@
 #include "support/Eventually.h"
 
 #include "emulator/EmulatedUpgradeProduct.h"
+#include "firmware/PortCensus.h"
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
 #include "support/ScopedVirtualMidi.h"
@@ -187,8 +188,19 @@ protected:
         korvo::_mac_major = savedMacMajor;
     }
 
+    /** A new wizard. One made before goes first, and its closing reset sends the products
+        it left in upgrade mode back to normal: the new one is made once they show their
+        own ports again, as a person who opens the wizard again finds them (a product in
+        upgrade mode makes step 1 offer its rescue). */
     korvo::FirmwareUpgradeComponent& makeWizard(int pid = 108, bool useServer = false)
     {
+        if (wizard != nullptr)
+        {
+            wizard = nullptr;
+            EXPECT_TRUE(eventually(
+                [this] { return korvo::PortCensus::of(midi.hub()).countInUpgradeMode() == 0; }))
+                << "a product stayed in upgrade mode after the closing reset";
+        }
         wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(pid, useServer, testTiming);
         return *wizard;
     }

@@ -12,6 +12,8 @@ juce::String toString(ScriptedDialogs::Kind kind)
         return "message";
     case ScriptedDialogs::Kind::okCancel:
         return "OK/Cancel";
+    case ScriptedDialogs::Kind::goOnOrGoBack:
+        return "go on or go back";
     case ScriptedDialogs::Kind::fileToOpen:
         return "file to open";
     case ScriptedDialogs::Kind::fileToSave:
@@ -27,6 +29,12 @@ juce::String toString(ScriptedDialogs::Kind kind)
 ScriptedDialogs& ScriptedDialogs::answerOkCancel(bool ok)
 {
     okCancelAnswers.push_back(ok);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::answerGoOn(bool goOn)
+{
+    goOnAnswers.push_back(goOn);
     return *this;
 }
 
@@ -69,7 +77,8 @@ int ScriptedDialogs::unanswered() const
 
 int ScriptedDialogs::answersLeft() const
 {
-    return (int)(okCancelAnswers.size() + fileAnswers.size() + dialogAnswers.size());
+    return (int)(okCancelAnswers.size() + goOnAnswers.size() + fileAnswers.size() +
+                 dialogAnswers.size());
 }
 
 juce::String ScriptedDialogs::describe() const
@@ -104,6 +113,22 @@ bool ScriptedDialogs::askOkCancel(juce::MessageBoxIconType icon, const juce::Str
     const bool ok = okCancelAnswers.front();
     okCancelAnswers.pop_front();
     return ok;
+}
+
+bool ScriptedDialogs::askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
+                                      const juce::String& text, const juce::String& goOnText,
+                                      const juce::String& goBackText)
+{
+    Shown s{Kind::goOnOrGoBack, icon, title, text};
+    s.buttons = {goOnText, goBackText};
+    s.answered = !goOnAnswers.empty();
+    history.push_back(s);
+    // Unanswered, the question is cancelled: the user went back.
+    if (!s.answered)
+        return false;
+    const bool goOn = goOnAnswers.front();
+    goOnAnswers.pop_front();
+    return goOn;
 }
 
 std::optional<juce::File> ScriptedDialogs::chooseFileToOpen(const juce::String& title,

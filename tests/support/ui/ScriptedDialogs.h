@@ -19,6 +19,7 @@ public:
         messageAsync,
         message,
         okCancel,
+        goOnOrGoBack,
         fileToOpen,
         fileToSave,
         modalDialog,
@@ -40,6 +41,8 @@ public:
         bool warnAboutOverwriting = false;
         /** Dialog windows: how they were asked to look. */
         DialogOptions options;
+        /** Go on or go back: the two buttons' texts, go on first. */
+        juce::StringArray buttons;
         /** False when the script had no answer and the question was cancelled. */
         bool answered = true;
     };
@@ -53,6 +56,8 @@ public:
 
     /** Queues the answer to the next OK/Cancel question. */
     ScriptedDialogs& answerOkCancel(bool ok);
+    /** Queues the answer to the next go-on-or-go-back question: true goes on. */
+    ScriptedDialogs& answerGoOn(bool goOn);
     /** Queues the file the next file chooser (open or save) returns. */
     ScriptedDialogs& answerFile(const juce::File& file);
     /** Queues a cancelled file chooser. */
@@ -85,6 +90,9 @@ public:
                      const juce::String& text) override;
     bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                      const juce::String& text) override;
+    bool askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
+                         const juce::String& text, const juce::String& goOnText,
+                         const juce::String& goBackText) override;
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
                                                const juce::String& pattern) override;
     std::optional<juce::File> chooseFileToSave(const juce::String& title, const juce::File& start,
@@ -98,6 +106,7 @@ private:
     std::optional<juce::File> chooseFile(Shown shownChooser);
 
     std::deque<bool> okCancelAnswers;
+    std::deque<bool> goOnAnswers;
     std::deque<std::optional<juce::File>> fileAnswers;
     std::deque<DialogAnswer> dialogAnswers;
     std::vector<Shown> history;
