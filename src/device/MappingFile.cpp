@@ -5,8 +5,6 @@
 #include "catalogue/StrictXml.h"
 #include "model/CtMap.h"
 
-#include <cstring>
-
 namespace MappingFile
 {
 namespace
@@ -21,8 +19,8 @@ struct Range
 // The numbers a load writes into the parameter block, with the values their
 // fields can hold. A missing property reads as its default later on.
 const Range ranges[] = {
-    {Tags::chan, 1, 16}, {Tags::value, 0, 127}, {Tags::ocva, 0, 8},
-    {Tags::cvva, 0, 6},  {Tags::tranva, 0, 8},  {Tags::reso, 0, 8},
+    {Tags::channel, 1, 16}, {Tags::value, 0, 127},       {Tags::octave, 0, 8},
+    {Tags::curve, 0, 6},    {Tags::transposition, 0, 8}, {Tags::resolution, 0, 8},
 };
 
 // Everything a control node may carry: the numbers above, its id, kind and type.
@@ -139,12 +137,6 @@ juce::Result parseBytes(const void* data, size_t size, juce::ValueTree& map)
     return juce::Result::ok();
 }
 } // namespace
-
-juce::Result parse(const juce::String& text, juce::ValueTree& map)
-{
-    const auto* utf8 = text.toRawUTF8();
-    return parseBytes(utf8, std::strlen(utf8), map);
-}
 
 juce::Result read(const juce::File& file, juce::ValueTree& map)
 {
