@@ -13,6 +13,21 @@ const FieldRow* rowOf(Field field, int cid)
     return nullptr;
 }
 
+std::pair<int, int> pickRange(const FieldRow& row)
+{
+    switch (row.field)
+    {
+    case Field::status:
+        return {0, -1};
+    case Field::channel:
+        return {1, 16};
+    case Field::value:
+        return {0, 127};
+    default:
+        return {0, static_cast<int>(row.choices.size()) - 1};
+    }
+}
+
 int offsetOf(Field field, int cid)
 {
     const auto* row = rowOf(field, cid);

@@ -135,6 +135,10 @@ inline const FieldRow fields[] = {
 /** The row of a control's field; null when the control has no such field. */
 const FieldRow* rowOf(Field field, int cid);
 
+/** The picks a field takes: a list's positions, channels 1..16, controller numbers
+    0..127; the message type has no number range (0, -1). */
+std::pair<int, int> pickRange(const FieldRow& row);
+
 /** Block offset of a control's field; the record's first byte when the control has no
     such field. */
 int offsetOf(Field field, int cid);
