@@ -4,22 +4,14 @@
 
 namespace
 {
-const juce::StringArray& modeNames()
-{
-    static const juce::StringArray names{
-        "Nuendo (MCP)",       "Cubase (MCP)",    "Logic Pro (MCP)",    "Samplitude (MCP)",
-        "Ableton Live (MCP)", "Pro Tools (HUI)", "User Defined (MCP)", "Reaper (MCP)",
-        "Studio One (MCP)",   "Reason (MCP)",    "Bitwig (MCP)"};
-    return names;
-}
+constexpr std::array<const char*, CtMode::numModes> modeNames{
+    "Nuendo (MCP)",       "Cubase (MCP)",    "Logic Pro (MCP)",    "Samplitude (MCP)",
+    "Ableton Live (MCP)", "Pro Tools (HUI)", "User Defined (MCP)", "Reaper (MCP)",
+    "Studio One (MCP)",   "Reason (MCP)",    "Bitwig (MCP)"};
 
-const juce::StringArray& modeSlugs()
-{
-    static const juce::StringArray slugs{"Nuendo",       "Cubase",    "Logic",        "Samplitude",
-                                         "Ableton Live", "Pro Tools", "User Defined", "Reaper",
-                                         "Studio One",   "Reason",    "Bitwig"};
-    return slugs;
-}
+constexpr std::array<const char*, CtMode::numModes> modeSlugs{
+    "Nuendo",       "Cubase", "Logic",      "Samplitude", "Ableton Live", "Pro Tools",
+    "User Defined", "Reaper", "Studio One", "Reason",     "Bitwig"};
 
 constexpr std::array<const char*, 5> kindSlugs{"piano", "pedal-and-wheel", "button", "jog-wheel",
                                                "fader"};
@@ -37,12 +29,12 @@ template <size_t N> juce::String rowOrEmpty(const std::array<const char*, N>& ta
 
 juce::String CtMode::nameForType(int modeId)
 {
-    return modeNames()[modeId]; // StringArray gives an empty string outside its range
+    return rowOrEmpty(modeNames, modeId);
 }
 
 juce::String CtMode::slugForType(int modeId)
 {
-    return modeSlugs()[modeId];
+    return rowOrEmpty(modeSlugs, modeId);
 }
 
 int CtMode::typeForSlug(const juce::String& slug)
@@ -51,7 +43,7 @@ int CtMode::typeForSlug(const juce::String& slug)
     // Cubase first: it is also what anything unknown becomes.
     static constexpr std::array<int, numModes> order{1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     for (const auto modeId : order)
-        if (text == modeSlugs()[modeId])
+        if (text == modeSlugs[(size_t)modeId])
             return modeId;
     return Cubase;
 }

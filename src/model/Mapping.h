@@ -48,7 +48,7 @@ public:
         type as its slug). */
     void set(ParameterBlock::Field field, int cid, int pick);
 
-    /** The bytes themselves, for those that read a block from elsewhere (tests, tools). */
+    /** The bytes themselves, unchecked: for tests that start from a block of their own. */
     ParameterBlock::Block& editBlock() { return block; }
 
 private:
