@@ -46,7 +46,6 @@ void MainApp::initialise(const juce::String& commandLine)
 
 bool MainApp::initializeApplication()
 {
-    StartUp::prepareModel();
     if (auto listed = StartUp::listMidiPorts(); listed.failed())
     {
         std::cerr << getApplicationName() << ": " << listed.getErrorMessage() << std::endl;

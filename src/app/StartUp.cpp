@@ -3,16 +3,10 @@
 #include "device/Zentor.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
-#include "model/NameTables.h"
 #include "ui/ContentComponent.h"
 
 namespace StartUp
 {
-void prepareModel()
-{
-    Defa::fillPitchNames();
-}
-
 juce::Result listMidiPorts()
 {
     // PLIM_MIDI=virtual puts emulated devices behind the ports.

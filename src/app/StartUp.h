@@ -8,8 +8,6 @@
 
 namespace StartUp
 {
-/** Fills the name tables that are built at run time. */
-void prepareModel();
 /** Registers the emulated devices behind the virtual backend, then lists the MIDI ports
     once, as the program does at every start. Fails when the emulated devices' script cannot
     be read: the program does not start then. */

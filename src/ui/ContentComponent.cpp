@@ -50,8 +50,8 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
 
     addAndMakeVisible(modelBox);
     modelBox.addListener(this);
-    for (int i = 0; i < static_cast<int>(Defa::_arrSerie.size()); ++i)
-        modelBox.addItem(Defa::_arrSerie[static_cast<size_t>(i)], i + 1);
+    for (int i = 0; i < static_cast<int>(NameTables::modelNames.size()); ++i)
+        modelBox.addItem(NameTables::modelNames[static_cast<size_t>(i)], i + 1);
     modelBox.setTitle("Model");
 
     if (_g_lastSelectedDevice.isEmpty() &&
@@ -273,13 +273,7 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == 'R' || code == 'r')
     {
-        recordChange(
-            [this]
-            {
-                auto map = state.getCurrentMap();
-                if (map.getState().isValid())
-                    map.reset();
-            });
+        recordChange([this] { state.getMapping().resetCurrentMap(); });
         stabilizeControls();
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
@@ -338,7 +332,7 @@ void ContentComponent::listenToPortInUse()
 
 MappableButton* ContentComponent::widgetSending(const juce::MidiMessage& message)
 {
-    const auto cids = ControlMatcher::controlsSending(message);
+    const auto cids = ControlMatcher::controlsSending(state.getMapping().getBlock(), message);
     if (cids.empty())
         return nullptr;
     const bool low = ControlMatcher::isLowHalf(message);
@@ -346,13 +340,13 @@ MappableButton* ContentComponent::widgetSending(const juce::MidiMessage& message
     if (cids.size() >= 2 && controlIsDown(cids[0]) && controlIsUp(cids[1]))
         return low ? &panel.getJoystickDown() : &panel.getJoystickUp();
     const int cid = cids.front();
-    if (controlIsLfOrRt(cid))
+    if (controlIsLeftRight(cid))
         return low ? &panel.getJoystickLeft() : &panel.getJoystickRight();
     if (controlIsDown(cid))
         return &panel.getJoystickDown();
     if (controlIsUp(cid))
         return &panel.getJoystickUp();
-    if (controlIsPiano(cid))
+    if (controlIsKeys(cid))
         return &panel.getKeysArea();
     for (auto* widget : {&panel.getJoystickCentre(), &panel.getSustainButton()})
         if (widget->getCid() == cid)
@@ -389,10 +383,10 @@ bool ContentComponent::isAttributeListOpen() const
 
 void ContentComponent::reportSameMessage()
 {
-    if (const auto pair = ControlMatcher::findSameMessage())
+    if (const auto pair = ControlMatcher::findSameMessage(state.getMapping().getBlock()))
     {
-        showStatus(ControlMatcher::controlName(pair->first) + " and " +
-                   ControlMatcher::controlName(pair->second) + " send the same message");
+        showStatus(controlTitle(pair->first) + " and " + controlTitle(pair->second) +
+                   " send the same message");
         showingSameMessage = true;
     }
     else if (showingSameMessage)

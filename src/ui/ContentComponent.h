@@ -12,9 +12,9 @@
 #include "midi/MessageThreadInput.h"
 #include "midi/PortListWatcher.h"
 #include "ui/CommandButton.h"
+#include "ui/ControllerPicture.h"
 #include "ui/CtModeComboBox.h"
 #include "ui/MapComboBox.h"
-#include "ui/MixerSection.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -65,7 +65,7 @@ public:
     void stabilizeControls();
 
     /** The parts, for whoever drives or checks the editor. */
-    MixerSection& getPanel() { return panel; }
+    ControllerPicture& getPanel() { return panel; }
     MapComboBox& getModelBox() { return modelBox; }
     CtModeComboBox& getCtModeBox() { return ctModeBox; }
     MapComboBox& getMsgTypeBox() { return msgTypeBox; }
@@ -174,7 +174,7 @@ private:
     CommandButton sendButton;
     CommandButton firmwareButton;
     CommandButton connectButton;
-    MixerSection panel{state};
+    ControllerPicture panel;
     bool hoverOverLogo = false;
 
     MappingHistory history{state};

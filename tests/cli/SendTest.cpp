@@ -46,7 +46,6 @@ std::vector<Bytes> editorSends(const juce::File* file)
     {
         FreshDeviceState state;
         ScopedScriptedDialogs dialogs;
-        Defa::fillPitchNames();
         _g_lastSelectedDevice = {};
         ContentComponent editor(*state);
         if (file != nullptr)
@@ -133,7 +132,7 @@ TEST(CliSend, DefaultsSendTheDefaultBlock)
         EXPECT_EQ(sent[i], expected[i]) << "message " << i + 1;
     const auto controller = decode(sent, "Quilla 3 mini");
     ASSERT_TRUE(controller->getLastBlock().has_value());
-    EXPECT_EQ(*controller->getLastBlock(), Defa::_send0);
+    EXPECT_EQ(*controller->getLastBlock(), ParameterBlock::defaultBlock);
 }
 
 TEST(CliSend, PortAndProductAreChosenAsTheEditorChoosesThem)

@@ -3,7 +3,6 @@
 // shut-down.
 #include "device/Settings.h"
 #include "device/Zentor.h"
-#include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestDirectory.h"
@@ -23,9 +22,12 @@ TEST(DeviceState, FreshRunStartsFromTheDefaults)
     EXPECT_EQ(state->getPID(), 108);
     EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
     EXPECT_TRUE(state->getCurrentOutputDevice().isEmpty());
-    EXPECT_EQ(Defa::_send, Defa::_send0);
-    // the current map is the tree inside the modes tree, not a copy
-    EXPECT_EQ(state->getCurrentMap().getState(), modes.getChild(CtMode::UserDefined));
+    EXPECT_EQ(state->getMapping().getBlock(), ParameterBlock::defaultBlock);
+    // the current map is the tree inside the mapping's maps, not a copy
+    EXPECT_EQ(state->getCurrentMap().getState(),
+              state->getMapping().getMaps().getChild(CtMode::UserDefined));
+    EXPECT_TRUE(state->getMapping().getMaps().isEquivalentTo(modes))
+        << "the settings' tree is the maps while no product was set";
 }
 
 TEST(DeviceState, ProductIdentifierAndModeSwitch)
@@ -35,12 +37,12 @@ TEST(DeviceState, ProductIdentifierAndModeSwitch)
     EXPECT_EQ(state->getPID(), 109);
     EXPECT_EQ(state->getModes()["pid"], juce::var(109));
 
-    BlockWriter::setChan(1, 7);
-    const auto block = Defa::_send;
+    state->getMapping().set(ParameterBlock::Field::channel, 1, 7);
+    const auto block = state->getMapping().getBlock();
     state->setCtMode(CtMode::ProTools);
     EXPECT_EQ(state->getCurrentCtMode(), CtMode::ProTools);
     EXPECT_EQ(state->getModes()["current"].toString(), "Pro Tools");
-    EXPECT_EQ(Defa::_send, block) << "switching modes leaves the block alone";
+    EXPECT_EQ(state->getMapping().getBlock(), block) << "switching modes leaves the block alone";
 
     // a mode without a map: the current map is invalid and reads as Cubase
     state->setCtMode(CtMode::StudioOne);
@@ -62,9 +64,9 @@ TEST(EditorDeviceState, OneInstanceThatStoresEveryMapAtShutdown)
     EXPECT_EQ(Zentor::getInstance(), editorState);
     auto& state = editorState->getState();
     state.setCtMode(CtMode::Cubase);
-    state.getCurrentMap().getControlById(4).setProperty(Tags::chan, 12, nullptr);
+    state.getCurrentMap().getControlById(4).setProperty(Tags::channel, 12, nullptr);
     state.setCtMode(CtMode::Nuendo);
-    state.getCurrentMap().getControlById(7).setProperty(Tags::ocva, 8, nullptr);
+    state.getCurrentMap().getControlById(7).setProperty(Tags::octave, 8, nullptr);
 
     // Whatever still listens to a map when the state goes away (a widget bound
     // to it, say) finds no singleton any more rather than the one being destroyed.

@@ -128,10 +128,10 @@ TEST_F(QuillaFourEditorTest, SendDataDeliversTheEditedBlockToTheController)
     ASSERT_NE(controller, nullptr);
     EXPECT_FALSE(controller->getFirstFault().has_value());
     ASSERT_TRUE(controller->getLastBlock().has_value());
-    const auto block = *controller->getLastBlock();
-    EXPECT_EQ(block[5], 0xE0);
-    EXPECT_EQ(block[17], 1);
-    EXPECT_TRUE(std::equal(block.begin(), block.end(), Defa::_send.begin()));
+    const auto received = *controller->getLastBlock();
+    EXPECT_EQ(received[5], 0xE0);
+    EXPECT_EQ(received[17], 1);
+    EXPECT_TRUE(std::equal(received.begin(), received.end(), block().begin()));
     EXPECT_EQ(controller->getLastProductId(), 109);
     EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 0);
 
@@ -234,7 +234,8 @@ TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
     EXPECT_EQ(byteAt(1), 8);
     EXPECT_EQ(e.getModelBox().getText(), "Quilla 4 mini");
     EXPECT_EQ(e.getValueBox().getNumItems(), 50);
-    EXPECT_EQ(e.getValueBox().getText(), "12) " + juce::String(Defa::protoolsControlNames[12]));
+    EXPECT_EQ(e.getValueBox().getText(),
+              "12) " + juce::String(NameTables::protoolsControlNames[12]));
     EXPECT_EQ(e.getChannelBox().getText(), "2");
 }
 
@@ -246,7 +247,7 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     auto& e = editor();
     click(panel().getJoystickUp());
     choose(e.getChannelBox(), 3);
-    const auto before = Defa::_send;
+    const auto before = block();
 
     dialogs.answerFile(file);
     click(e.getLoadButton());
@@ -256,7 +257,7 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     EXPECT_EQ(boxes[0].title, "Load Mapping");
     EXPECT_EQ(boxes[0].text, "Could not load mapping data");
     EXPECT_EQ(boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
-    EXPECT_TRUE(before == Defa::_send);
+    EXPECT_TRUE(before == block());
     EXPECT_EQ(state->getCurrentCtMode().getType(), CtMode::UserDefined);
     EXPECT_EQ(e.getChannelBox().getText(), "3");
 }
@@ -264,12 +265,12 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
 TEST_F(EditorTest, CancelledChoosersDoNothing)
 {
     auto& e = editor();
-    const auto before = Defa::_send;
+    const auto before = block();
     dialogs.answerFileCancelled().answerFileCancelled();
     click(e.getLoadButton());
     click(e.getSaveButton());
     EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u);
-    EXPECT_TRUE(before == Defa::_send);
+    EXPECT_TRUE(before == block());
     EXPECT_EQ(dialogs.answersLeft(), 0);
 }
 

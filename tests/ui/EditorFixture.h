@@ -57,7 +57,6 @@ class EditorTest : public ::testing::Test
 protected:
     explicit EditorTest(const juce::StringArray& ports = {"Quilla 3 mini"}) : midi(ports)
     {
-        Defa::fillPitchNames();
         _g_lastSelectedDevice = {};
     }
 
@@ -71,10 +70,11 @@ protected:
         return *editorPointer;
     }
 
-    MixerSection& panel() { return editor().getPanel(); }
+    ControllerPicture& panel() { return editor().getPanel(); }
 
-    /** Block byte as an int. */
-    static int byteAt(int offset) { return Defa::_send[static_cast<size_t>(offset)]; }
+    /** Byte of the state's block as an int. */
+    int byteAt(int offset) { return state->getMapping().getBlock()[static_cast<size_t>(offset)]; }
+    const ParameterBlock::Block& block() { return state->getMapping().getBlock(); }
 
     FreshDeviceState state;
     ScopedVirtualMidi midi;

@@ -60,21 +60,21 @@ TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
     struct Case
     {
         juce::MidiMessage message;
-        MappableButton& (MixerSection::*widget)();
+        MappableButton& (ControllerPicture::*widget)();
         const char* status;
     };
     const std::vector<Case> cases{
-        {juce::MidiMessage::pitchWheel(1, 0), &MixerSection::getJoystickLeft,
+        {juce::MidiMessage::pitchWheel(1, 0), &ControllerPicture::getJoystickLeft,
          "Joystick left: Pitch bend -8192, channel 1"},
-        {juce::MidiMessage::pitchWheel(1, 16383), &MixerSection::getJoystickRight,
+        {juce::MidiMessage::pitchWheel(1, 16383), &ControllerPicture::getJoystickRight,
          "Joystick right: Pitch bend +8191, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 2, 127), &MixerSection::getJoystickDown,
+        {juce::MidiMessage::controllerEvent(1, 2, 127), &ControllerPicture::getJoystickDown,
          "Joystick down: CC 2 Breath = 127, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 67, 127), &MixerSection::getJoystickCentre,
+        {juce::MidiMessage::controllerEvent(1, 67, 127), &ControllerPicture::getJoystickCentre,
          "Joystick centre button: CC 67 Soft Pedal(Gs) = 127, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 64, 0), &MixerSection::getSustainButton,
+        {juce::MidiMessage::controllerEvent(1, 64, 0), &ControllerPicture::getSustainButton,
          "Sustain button: CC 64 Hold Pedal #1*(GM) = 0, channel 1"},
-        {juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), &MixerSection::getKeysArea,
+        {juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), &ControllerPicture::getKeysArea,
          "Keys: Note on C4 velocity 100, channel 1"},
     };
     auto& e = editor();
@@ -93,13 +93,29 @@ TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
     EXPECT_EQ(device->received, 0);
 }
 
+TEST_F(TouchTest, AMapsMessageTypeOutsideUserDefinedIsNotWhatTheControllerSends)
+{
+    // Cubase, joystick down picked as pitch bend: the map says so, the block (what the
+    // controller was sent) does not. plim monitor names the same controls for these.
+    auto& e = editor();
+    choose(e.getCtModeBox(), 2); // 2) Cubase (MCP)
+    click(panel().getJoystickDown());
+    choose(e.getMsgTypeBox(), 2);
+    ASSERT_EQ(state->getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");
+
+    touch(juce::MidiMessage::controllerEvent(1, 2, 64));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickDown());
+    touch(juce::MidiMessage::pitchWheel(1, 0));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickLeft());
+}
+
 TEST_F(TouchTest, AnEditThatMakesTwoControlsSendTheSameMessageIsReported)
 {
     auto& e = editor();
     click(panel().getJoystickCentre());
     choose(e.getValueBox(), 64 + 1); // CC 64, the sustain button's
     EXPECT_EQ(status(), "Joystick centre button and Sustain button send the same message");
-    EXPECT_EQ(Defa::getMsVal(4), 64) << "the editor lets it be";
+    EXPECT_EQ(ParameterBlock::valueOf(block(), 4), 64) << "the editor lets it be";
 
     // Undoing the edit and another channel both part them again.
     editor().keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
@@ -141,10 +157,11 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
 TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
 {
     const auto joystickUp = juce::MidiMessage::controllerEvent(1, 1, 64);
-    const auto upBytes = []
+    const auto upBytes = [this]
     {
-        return std::vector<int>{Defa::getMsgType(CtMode::UserDefined, 3),
-                                Defa::getChan(CtMode::UserDefined, 3), Defa::getMsVal(3)};
+        return std::vector<int>{ParameterBlock::statusOf(block(), 3),
+                                ParameterBlock::channelOf(block(), 3),
+                                ParameterBlock::valueOf(block(), 3)};
     };
     const auto upAtStart = upBytes();
     struct Case
