@@ -41,18 +41,21 @@ void MainApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
-    mainWindow = std::make_unique<MainWindow>(getApplicationName() + " " + getApplicationVersion());
+    mainWindow = std::make_unique<MainWindow>(
+        getApplicationName() + " " + getApplicationVersion(),
+        StartUp::createEditor(deviceState->getState(), *ports, *dialogs));
 }
 
 bool MainApp::initializeApplication()
 {
     StartUp::prepareModel();
-    if (auto listed = StartUp::listMidiPorts(); listed.failed())
+    if (auto opened = StartUp::openMidiPorts(ports); opened.failed())
     {
-        std::cerr << getApplicationName() << ": " << listed.getErrorMessage() << std::endl;
+        std::cerr << getApplicationName() << ": " << opened.getErrorMessage() << std::endl;
         return false;
     }
-    StartUp::createDeviceState();
+    dialogs = UserDialogs::makeJuceDialogs();
+    deviceState = std::make_unique<EditorDeviceState>();
     return true;
 }
 
@@ -62,7 +65,9 @@ void MainApp::shutdown()
     // With the window gone, a new start must find no running instance: the lock goes
     // before the settings file is written.
     instance = nullptr;
-    StartUp::releaseDeviceState();
+    deviceState = nullptr;
+    dialogs = nullptr;
+    ports = nullptr;
 }
 
 void MainApp::anotherInstanceStarted(const juce::String&)
@@ -93,7 +98,7 @@ void MainApp::systemRequestedQuit()
     quit();
 }
 
-MainApp::MainWindow::MainWindow(const juce::String& title)
+MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
                            juce::DocumentWindow::minimiseButton |
                                juce::DocumentWindow::closeButton,
@@ -104,7 +109,7 @@ MainApp::MainWindow::MainWindow(const juce::String& title)
     // on a window that is there, each makes the system window anew.
     setUsingNativeTitleBar(true);
     setResizable(false, false);
-    setContentOwned(StartUp::createEditor().release(), true);
+    setContentOwned(editor.release(), true);
     centreWithSize(getWidth(), getHeight());
     addToDesktop();
     setVisible(true);

@@ -1,7 +1,7 @@
 // The state of the editing work: the control map of every mode, the current
 // mode, the product identifier of the controller being edited and the output
 // port to send to, with the operations on them (send, load, save). A plain
-// object: the editor's Zentor owns one, plim and the tests own their own.
+// object: the editor's EditorDeviceState owns one, plim and the tests own their own.
 // It writes no settings file; that is the editor's business.
 #pragma once
 

@@ -8,7 +8,7 @@ MessageThreadInput::~MessageThreadInput()
 bool MessageThreadInput::open(const juce::String& name)
 {
     close();
-    input = MidiPorts::get().openInput(name, *this);
+    input = backend.openInput(name, *this);
     if (input == nullptr)
         return false;
     openName = name;

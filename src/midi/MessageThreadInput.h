@@ -12,13 +12,14 @@
 class MessageThreadInput : private juce::MidiInputCallback, private juce::AsyncUpdater
 {
 public:
-    MessageThreadInput() = default;
+    /** Opens its inputs on this backend, which must outlive it. */
+    explicit MessageThreadInput(MidiPorts::Backend& ports) : backend(ports) {}
     ~MessageThreadInput() override;
 
     /** Called on the message thread for each message, in order. */
     std::function<void(const juce::MidiMessage&)> onMessage;
 
-    /** Opens and starts the input of that name on the backend in use, closing the one
+    /** Opens and starts the input of that name on the backend, closing the one
         open before; false when there is no such input or it cannot be opened. */
     bool open(const juce::String& name);
     void close();
@@ -30,6 +31,7 @@ private:
     void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override;
     void handleAsyncUpdate() override;
 
+    MidiPorts::Backend& backend;
     std::unique_ptr<MidiPorts::Input> input;
     juce::String openName;
     std::mutex lock;

@@ -1,10 +1,9 @@
 #include "midi/PortListWatcher.h"
 
-PortListWatcher::PortListWatcher() : lists(read()) {}
+PortListWatcher::PortListWatcher(MidiPorts::Backend& ports) : backend(ports), lists(read()) {}
 
-PortListWatcher::Lists PortListWatcher::read()
+PortListWatcher::Lists PortListWatcher::read() const
 {
-    auto& backend = MidiPorts::get();
     return {backend.getInputNames(), backend.getOutputNames()};
 }
 

@@ -15,8 +15,8 @@ public:
         bool operator==(const Lists&) const = default;
     };
 
-    /** Reads the lists of the backend in use as they are now. */
-    PortListWatcher();
+    /** Reads the backend's lists as they are now; the backend must outlive the watcher. */
+    explicit PortListWatcher(MidiPorts::Backend& backend);
 
     /** Reads the lists again; true when either differs from the last read. */
     bool poll();
@@ -24,7 +24,8 @@ public:
     const Lists& getLists() const { return lists; }
 
 private:
-    static Lists read();
+    Lists read() const;
 
+    MidiPorts::Backend& backend;
     Lists lists;
 };

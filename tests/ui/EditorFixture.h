@@ -1,6 +1,6 @@
 // What every editor test starts from: a new run's device state, the virtual MIDI
 // backend with the named emulated ports, scripted answers to the user's
-// questions, no remembered port, and the editor itself (built after all that,
+// questions, and the editor itself (built after all that,
 // as at program start).
 #pragma once
 
@@ -8,8 +8,8 @@
 #include "model/ParameterBlock.h"
 #include "support/FreshDeviceState.h"
 #include "support/ScopedVirtualMidi.h"
+#include "ui/ConnectDialog.h"
 #include "ui/ContentComponent.h"
-#include "ui/DeviceSelectComponent.h"
 #include "support/ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -58,16 +58,13 @@ protected:
     explicit EditorTest(const juce::StringArray& ports = {"Quilla 3 mini"}) : midi(ports)
     {
         Defa::fillPitchNames();
-        _g_lastSelectedDevice = {};
     }
-
-    ~EditorTest() override { _g_lastSelectedDevice = {}; }
 
     /** The editor, built on first use. */
     ContentComponent& editor()
     {
         if (editorPointer == nullptr)
-            editorPointer = std::make_unique<ContentComponent>(*state);
+            editorPointer = std::make_unique<ContentComponent>(*state, MidiPorts::get(), dialogs);
         return *editorPointer;
     }
 

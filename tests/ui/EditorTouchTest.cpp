@@ -45,7 +45,7 @@ protected:
 TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
 {
     auto& e = editor();
-    ASSERT_EQ(e.getListenedInput(), port);
+    ASSERT_EQ(e.getSession().getListenedInput(), port);
     touch(juce::MidiMessage::controllerEvent(1, 1, 64));
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
@@ -121,11 +121,11 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
     auto& e = editor();
     EXPECT_EQ(midi.hub().countListeners(port), 1);
     midi.hub().removePorts({port}, {port});
-    e.pollPorts();
-    EXPECT_TRUE(e.getListenedInput().isEmpty());
+    e.getSession().pollPorts();
+    EXPECT_TRUE(e.getSession().getListenedInput().isEmpty());
 
     midi.hub().addPorts(device, {port}, {port});
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(midi.hub().countListeners(port), 1);
     touch(juce::MidiMessage::controllerEvent(1, 1, 5));
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
@@ -133,7 +133,7 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
     // Another device's ports coming and going leave the line and the input alone.
     const auto shown = status();
     midi.hub().addPorts(std::make_shared<CountingDevice>(), {"Other synth"}, {"Other synth"});
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(status(), shown);
     EXPECT_EQ(midi.hub().countListeners(port), 1);
 }
@@ -169,7 +169,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
         ASSERT_TRUE(box.isPopupActive()) << "the list is open";
         const auto items = itemTexts(box);
 
-        e.handleControllerMessage(joystickUp);
+        e.getSession().handleControllerMessage(joystickUp);
         EXPECT_EQ(e.findSelectedControl(), &sustain);
         EXPECT_EQ(itemTexts(box), items) << "the box is not refilled under its list";
         EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
@@ -187,7 +187,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
 
     // With the list closed, a message selects its control again.
     auto& e = editor();
-    e.handleControllerMessage(joystickUp);
+    e.getSession().handleControllerMessage(joystickUp);
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(device->received, 0);
 }
