@@ -93,6 +93,27 @@ TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
     EXPECT_EQ(device->received, 0);
 }
 
+TEST_F(TouchTest, TheSessionsControlsAreThePanelsWidgets)
+{
+    using Control = EditorSession::Control;
+    auto& e = editor();
+    for (const auto control :
+         {Control::keys, Control::joystickLeft, Control::joystickRight, Control::joystickUp,
+          Control::joystickDown, Control::joystickCentre, Control::sustainButton,
+          Control::arpeggioButton})
+    {
+        auto& widget = e.widgetOf(control);
+        EXPECT_EQ(widget.getTitle(), EditorSession::nameOf(control));
+        EXPECT_EQ(widget.getCid(), EditorSession::cidOf(control)) << widget.getTitle();
+
+        // A click selects it in the session, and the session's selection is what the
+        // panel shows.
+        click(widget);
+        EXPECT_EQ(e.getSession().getSelection(), control) << widget.getTitle();
+        EXPECT_EQ(e.findSelectedControl(), &widget);
+    }
+}
+
 TEST_F(TouchTest, AnEditThatMakesTwoControlsSendTheSameMessageIsReported)
 {
     auto& e = editor();
