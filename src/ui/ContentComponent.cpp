@@ -126,7 +126,7 @@ juce::Rectangle<int> ContentComponent::prodLogoArea() const
     return {465 - prodLogo.getWidth() / 2, 8, prodLogo.getWidth(), prodLogo.getHeight()};
 }
 
-void ContentComponent::updLayoutOfComboBoxes()
+void ContentComponent::layOutBoxes()
 {
     const int w = getWidth();
     const int h = getHeight();
@@ -144,7 +144,7 @@ void ContentComponent::updLayoutOfComboBoxes()
     place(triggerLabel, triggerBox, {675, h - 75, 110, 22});
 }
 
-void ContentComponent::updLayoutOfCommandBtns()
+void ContentComponent::layOutCommandButtons()
 {
     const int y = getHeight() - 33;
     firmwareButton.setBounds(65, y, 94, 23);
@@ -158,12 +158,12 @@ void ContentComponent::updLayoutOfCommandBtns()
 
 void ContentComponent::resized()
 {
-    updLayoutOfComboBoxes();
-    updLayoutOfCommandBtns();
+    layOutBoxes();
+    layOutCommandButtons();
     panel.setBounds(0, prodLogoArea().getBottom(), getWidth(), getHeight());
 }
 
-void ContentComponent::updPianoImg(int index)
+void ContentComponent::showKeyboardPicture(int index)
 {
     panel.getKeyboardPicture().setImage(index == 1 ? keyboard4 : keyboard3);
 }
@@ -171,7 +171,7 @@ void ContentComponent::updPianoImg(int index)
 void ContentComponent::showModel()
 {
     const int model = pid_conv2_isel(state.getPID());
-    updPianoImg(model);
+    showKeyboardPicture(model);
     modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
 }
 
@@ -240,7 +240,7 @@ void ContentComponent::mouseDown(const juce::MouseEvent& event)
     {
         hoverOverLogo = false;
         repaint();
-        showAboutDlg();
+        showAbout();
     }
 }
 
@@ -269,7 +269,7 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
     {
-        showAboutDlg();
+        showAbout();
     }
     return juce::Component::keyPressed(key);
 }
@@ -349,7 +349,7 @@ void ContentComponent::buttonClicked(juce::Button* button)
     else if (button == &saveButton)
         saveFile();
     else if (button == &firmwareButton)
-        doFirmwareUpgrade();
+        runFirmwareUpgrade();
     else if (auto* widget = dynamic_cast<MappableButton*>(button);
              widget != nullptr && widget->getParentComponent() == &panel)
     {
@@ -414,7 +414,7 @@ bool ContentComponent::confirmQuit()
                                    unkeptChangesText, quitAnywayText, goBackText);
 }
 
-void ContentComponent::doFirmwareUpgrade()
+void ContentComponent::runFirmwareUpgrade()
 {
     // The wizard talks to the controller's ports itself (some systems open an input
     // only once), and the controller's ports come and go while it upgrades: the
@@ -424,7 +424,7 @@ void ContentComponent::doFirmwareUpgrade()
     session.resume();
 }
 
-void ContentComponent::showAboutDlg()
+void ContentComponent::showAbout()
 {
     dialogs.showDialogAsync(std::make_unique<AboutComponent>(),
                             DialogOptions::make("About Quilla mini Plim", nullptr, false));
@@ -441,7 +441,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (k < 1)
             return;
         // The model is the hardware's, not the mapping's: no step to undo.
-        updPianoImg(k - 1);
+        showKeyboardPicture(k - 1);
         state.setPID(korvo::servedPidAt(k - 1));
         return;
     }

@@ -40,15 +40,9 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
-    /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
-    void updPianoImg(int index);
+    /** Where the maker's logo (a click opens the About box) and the product logo lie. */
     juce::Rectangle<int> korvoLogoArea() const;
     juce::Rectangle<int> prodLogoArea() const;
-    void paintLogos(juce::Graphics& g);
-    void updLayoutOfComboBoxes();
-    void updLayoutOfCommandBtns();
-    void doFirmwareUpgrade();
-    void showAboutDlg();
 
     /** Attribute editing. */
     /** The selected control: the first panel widget whose toggle state is on. */
@@ -100,6 +94,15 @@ public:
     MappableButton& widgetOf(EditorSession::Control control);
 
 private:
+    /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
+    void showKeyboardPicture(int index);
+    void paintLogos(juce::Graphics& g);
+    void layOutBoxes();
+    void layOutCommandButtons();
+    /** Runs the upgrade wizard while the session stands aside. */
+    void runFirmwareUpgrade();
+    void showAbout();
+
     /** Shows the session's selection: the widget's toggle state and the boxes. */
     void showSelection(bool takeFocus);
     /** True while one of the four attribute boxes shows its list. */
