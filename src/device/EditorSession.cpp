@@ -24,6 +24,8 @@ constexpr ControlRow controlRows[] = {
     {EditorSession::Control::arpeggioButton, 6, "Arpeggio button"},
 };
 
+static_assert(std::size(controlRows) == EditorSession::allControls.size());
+
 const ControlRow& rowOf(EditorSession::Control control)
 {
     return controlRows[static_cast<size_t>(control)];
@@ -37,7 +39,7 @@ int markOf(EditorSession::Selection selection)
 
 EditorSession::Selection selectionOf(int mark)
 {
-    if (mark < 0 || mark >= static_cast<int>(std::size(controlRows)))
+    if (mark < 0 || mark >= static_cast<int>(EditorSession::allControls.size()))
         return std::nullopt;
     return static_cast<EditorSession::Control>(mark);
 }

@@ -14,6 +14,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,10 @@ public:
         arpeggioButton
     };
     using Selection = std::optional<Control>;
+    static constexpr std::array allControls{Control::keys,          Control::joystickLeft,
+                                            Control::joystickRight, Control::joystickUp,
+                                            Control::joystickDown,  Control::joystickCentre,
+                                            Control::sustainButton, Control::arpeggioButton};
 
     /** The control's name as the editor shows it, e.g. "Joystick up". */
     static juce::String nameOf(Control control);

@@ -279,27 +279,16 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
 
 MappableButton& ContentComponent::widgetOf(EditorSession::Control control)
 {
-    using Control = EditorSession::Control;
-    switch (control)
-    {
-    case Control::keys:
-        return panel.getKeysArea();
-    case Control::joystickLeft:
-        return panel.getJoystickLeft();
-    case Control::joystickRight:
-        return panel.getJoystickRight();
-    case Control::joystickUp:
-        return panel.getJoystickUp();
-    case Control::joystickDown:
-        return panel.getJoystickDown();
-    case Control::joystickCentre:
-        return panel.getJoystickCentre();
-    case Control::sustainButton:
-        return panel.getSustainButton();
-    case Control::arpeggioButton:
-        break;
-    }
-    return panel.getArpeggioButton();
+    // The panel's widget of each of the session's controls, in the session's order.
+    using PanelWidget = MappableButton& (MixerSection::*)();
+    static constexpr PanelWidget widgets[] = {
+        &MixerSection::getKeysArea,      &MixerSection::getJoystickLeft,
+        &MixerSection::getJoystickRight, &MixerSection::getJoystickUp,
+        &MixerSection::getJoystickDown,  &MixerSection::getJoystickCentre,
+        &MixerSection::getSustainButton, &MixerSection::getArpeggioButton,
+    };
+    static_assert(std::size(widgets) == EditorSession::allControls.size());
+    return (panel.*widgets[static_cast<size_t>(control)])();
 }
 
 void ContentComponent::showSelection(bool takeFocus)
@@ -353,9 +342,8 @@ void ContentComponent::buttonClicked(juce::Button* button)
     else if (auto* widget = dynamic_cast<MappableButton*>(button);
              widget != nullptr && widget->getParentComponent() == &panel)
     {
-        for (int c = 0; c <= static_cast<int>(EditorSession::Control::arpeggioButton); ++c)
-            if (const auto control = static_cast<EditorSession::Control>(c);
-                &widgetOf(control) == widget)
+        for (const auto control : EditorSession::allControls)
+            if (&widgetOf(control) == widget)
                 session.select(control);
     }
 }

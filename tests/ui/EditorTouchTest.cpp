@@ -95,12 +95,8 @@ TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
 
 TEST_F(TouchTest, TheSessionsControlsAreThePanelsWidgets)
 {
-    using Control = EditorSession::Control;
     auto& e = editor();
-    for (const auto control :
-         {Control::keys, Control::joystickLeft, Control::joystickRight, Control::joystickUp,
-          Control::joystickDown, Control::joystickCentre, Control::sustainButton,
-          Control::arpeggioButton})
+    for (const auto control : EditorSession::allControls)
     {
         auto& widget = e.widgetOf(control);
         EXPECT_EQ(widget.getTitle(), EditorSession::nameOf(control));
