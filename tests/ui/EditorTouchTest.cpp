@@ -55,44 +55,8 @@ TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
     EXPECT_EQ(device->received, 0);
 }
 
-TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
-{
-    struct Case
-    {
-        juce::MidiMessage message;
-        MappableButton& (MixerSection::*widget)();
-        const char* status;
-    };
-    const std::vector<Case> cases{
-        {juce::MidiMessage::pitchWheel(1, 0), &MixerSection::getJoystickLeft,
-         "Joystick left: Pitch bend -8192, channel 1"},
-        {juce::MidiMessage::pitchWheel(1, 16383), &MixerSection::getJoystickRight,
-         "Joystick right: Pitch bend +8191, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 2, 127), &MixerSection::getJoystickDown,
-         "Joystick down: CC 2 Breath = 127, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 67, 127), &MixerSection::getJoystickCentre,
-         "Joystick centre button: CC 67 Soft Pedal(Gs) = 127, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 64, 0), &MixerSection::getSustainButton,
-         "Sustain button: CC 64 Hold Pedal #1*(GM) = 0, channel 1"},
-        {juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), &MixerSection::getKeysArea,
-         "Keys: Note on C4 velocity 100, channel 1"},
-    };
-    auto& e = editor();
-    for (const auto& c : cases)
-    {
-        touch(c.message);
-        EXPECT_EQ(e.findSelectedControl(), &(panel().*c.widget)()) << c.status;
-        EXPECT_EQ(status(), c.status);
-    }
-
-    // A message no control sends is shown and selects nothing else.
-    touch(juce::MidiMessage::controllerEvent(3, 7, 100));
-    EXPECT_EQ(e.findSelectedControl(), &panel().getKeysArea());
-    EXPECT_TRUE(status().startsWith("No control sends CC 7 ")) << status();
-    EXPECT_TRUE(status().endsWith(" = 100, channel 3")) << status();
-    EXPECT_EQ(device->received, 0);
-}
-
+// Which message selects which control is the session's (EditorSessionTest); here,
+// that the session's controls are the panel's widgets.
 TEST_F(TouchTest, TheSessionsControlsAreThePanelsWidgets)
 {
     auto& e = editor();
