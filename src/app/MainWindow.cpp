@@ -102,8 +102,7 @@ MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce:
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
                            juce::DocumentWindow::minimiseButton |
                                juce::DocumentWindow::closeButton,
-                           false),
-      menuBar(std::make_unique<MenuBar>()), popupMenu(std::make_unique<juce::PopupMenu>())
+                           false)
 {
     // The title bar and resizing are settled before the window is on the desktop: changed
     // on a window that is there, each makes the system window anew.
@@ -121,8 +120,6 @@ MainApp::MainWindow::~MainWindow()
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
     clearContentComponent();
-    menuBar = nullptr;
-    popupMenu = nullptr;
 }
 
 bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)

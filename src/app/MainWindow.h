@@ -32,17 +32,7 @@ public:
         void closeButtonPressed() override;
         void mouseMove(const juce::MouseEvent&) override {}
 
-        class MenuBar : public juce::MenuBarModel
-        {
-        public:
-            juce::StringArray getMenuBarNames() override { return {}; }
-            juce::PopupMenu getMenuForIndex(int, const juce::String&) override { return {}; }
-            void menuItemSelected(int, int) override {}
-        };
-
     private:
-        std::unique_ptr<MenuBar> menuBar;
-        std::unique_ptr<juce::PopupMenu> popupMenu;
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 
