@@ -20,8 +20,8 @@ flock 9
 if [ ! -f "$dir/build.ninja" ]; then
     nice -n 10 cmake -S "$here" -B "$dir" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-w64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DPLIM_WIN_DEPS="$deps" \
-        -DPLIM_BUILD_TESTS=OFF -DPLIM_BUILD_BENCH=OFF "$@"
+        -DCMAKE_BUILD_TYPE=Release -DPLIM_WIN_DEPS="$deps" -DGTest_DIR="$deps/lib/cmake/GTest" \
+        -DPLIM_BUILD_BENCH=OFF "$@"
 elif [ $# -gt 0 ]; then
     nice -n 10 cmake "$dir" "$@"
 fi

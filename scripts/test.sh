@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the full suite, the
-# Debian package's checks, the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each
-# fuzz target for a short while.
+# Debian package's checks, the Windows build's smoke tests under Wine, the suite
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests
+# under ThreadSanitizer, and each fuzz target for a short while.
 # Exits non-zero on any failure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,6 +20,9 @@ step "build and test"
 if [ "${PLIM_QUICK:-0}" != 1 ]; then
     step "Debian package"
     (cd "$here/build" && ctest -C Package -L package) || status=1
+
+    step "Windows: cross build, installer and smoke tests under Wine"
+    "$here/scripts/test-windows.sh" "$here/build-win" "$here/build" || status=1
 
     step "AddressSanitizer + UndefinedBehaviorSanitizer"
     "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \

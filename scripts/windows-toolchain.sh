@@ -2,14 +2,15 @@
 # Prepares cross-building for 64-bit Windows: scripts/windows-toolchain.sh [deps-dir]
 #
 # Installs Debian's MinGW-w64 compilers, Wine and NSIS when missing, and builds
-# static libpng and libjpeg for MinGW from Debian's own source packages into
-# deps-dir (default: ~/.cache/quilla-mini-plim/win64-deps), outside the
-# repository. Debian ships no MinGW builds of the two, and its JUCE has their
+# static libpng and libjpeg for MinGW from Debian's own source packages, and
+# GoogleTest from Debian's googletest sources (for the unit tests run under
+# Wine), into deps-dir (default: ~/.cache/quilla-mini-plim/win64-deps), outside
+# the repository. Debian ships no MinGW builds of the two, and its JUCE has their
 # bundled copies removed. The sources come through a private deb-src list and
 # private apt state, so the system's apt configuration stays as it is. A second
 # run finds everything in place and does nothing. Prints last the folder that
 # holds the libraries' include/ and lib/ (deps-dir/prefix), which the build
-# takes as PLIM_WIN_DEPS.
+# takes as PLIM_WIN_DEPS (GoogleTest's CMake package is in its lib/cmake/GTest).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 deps="$(realpath -m "${1:-${XDG_CACHE_HOME:-$HOME/.cache}/quilla-mini-plim/win64-deps}")"
@@ -37,8 +38,37 @@ if ((${#missing[@]})); then
         "${missing[@]}" >&2
 fi
 
+jobs="${PLIM_JOBS:-$(nproc)}"
+((jobs > 2)) && jobs=2
+prefix="$deps/prefix"
+build() {
+    nice -n 10 flock "${PLIM_BUILD_LOCK:-/tmp/plim-build.lock}" "$@"
+}
+cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-w64.cmake"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev)
+
+# GoogleTest, static, from the sources Debian's googletest package puts in
+# /usr/src/googletest; its own stamp, so adding it leaves built image libraries be.
+gtest_recipe="quilla-mini-plim win64 gtest 1 $(dpkg-query -W -f='${Version}' googletest)"
+build_gtest() {
+    if [ -f "$deps/gtest-stamp" ] && [ "$(cat "$deps/gtest-stamp")" = "$gtest_recipe" ] &&
+        [ -f "$prefix/lib/libgtest.a" ]; then
+        return 0
+    fi
+    local gwork
+    gwork="$(mktemp -d "${TMPDIR:-/tmp}/plim-win64-gtest.XXXXXX")"
+    build cmake -S /usr/src/googletest -B "$gwork" "${cross[@]}" \
+        -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF >&2
+    build cmake --build "$gwork" -j "$jobs" >&2
+    build cmake --install "$gwork" >&2
+    rm -rf "$gwork"
+    [ -f "$prefix/lib/libgtest.a" ] || { echo "The build did not make libgtest.a." >&2; exit 1; }
+    echo "$gtest_recipe" >"$deps/gtest-stamp"
+}
+
 if [ -f "$deps/stamp" ] && [ "$(cat "$deps/stamp")" = "$recipe" ]; then
-    echo "$deps/prefix"
+    build_gtest
+    echo "$prefix"
     exit 0
 fi
 
@@ -108,16 +138,8 @@ fetch_source libjpeg-turbo
 #==============================================================================
 # The builds: static, for MinGW, taking turns with the other builds on the machine
 
-jobs="${PLIM_JOBS:-$(nproc)}"
-((jobs > 2)) && jobs=2
 sysroot=/usr/x86_64-w64-mingw32
-prefix="$deps/prefix"
-rm -rf "$prefix"
-build() {
-    nice -n 10 flock "${PLIM_BUILD_LOCK:-/tmp/plim-build.lock}" "$@"
-}
-cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-w64.cmake"
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev)
+rm -rf "$prefix" "$deps/gtest-stamp"
 
 build cmake -S "$work/src/libpng1.6" -B "$work/build-png" "${cross[@]}" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
@@ -147,5 +169,6 @@ for lib in libpng16.a libjpeg.a; do
 done
 cp "$work/versions" "$deps/versions"
 echo "$recipe" >"$deps/stamp"
+build_gtest
 echo "Built: $(tr '\n' ' ' <"$deps/versions")" >&2
 echo "$prefix"

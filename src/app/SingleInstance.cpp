@@ -23,8 +23,10 @@ constexpr juce::uint32 magic = 0x504c494d; // "PLIM"
 class SingleInstance::Listener : private juce::InterprocessConnection
 {
 public:
+    // Callbacks come on the pipe's own thread, so that a message is answered at once,
+    // whatever the message thread is doing; the command line goes to the message thread.
     Listener(juce::String name, Activate cb)
-        : juce::InterprocessConnection(true, magic), pipeName(std::move(name)),
+        : juce::InterprocessConnection(false, magic), pipeName(std::move(name)),
           onActivate(std::move(cb))
     {
         listen();
@@ -41,22 +43,32 @@ private:
     {
         // A pipe serves one client; open it again for the next launch.
         juce::MessageManager::callAsync(
-            [this, alive = juce::WeakReference<Listener>(this)]
+            [alive = self]
             {
                 if (alive != nullptr)
-                    listen();
+                    alive->listen();
             });
     }
 
     void messageReceived(const juce::MemoryBlock& message) override
     {
-        if (onActivate)
-            onActivate(message.toString());
+        // The answer tells the sender the message arrived: it closes the pipe only then,
+        // since a pipe closed at once may lose what was written into it. Each message ends
+        // in a newline (see sendToRunningInstance), which is not part of the command line.
+        sendMessage(juce::MemoryBlock("ok", 2));
+        juce::MessageManager::callAsync(
+            [alive = self, line = message.toString().upToLastOccurrenceOf("\n", false, false)]
+            {
+                if (alive != nullptr && alive->onActivate)
+                    alive->onActivate(line);
+            });
     }
 
     juce::String pipeName;
     Activate onActivate;
     JUCE_DECLARE_WEAK_REFERENCEABLE(Listener)
+    /** Made on the message thread; the pipe's thread only copies it. */
+    const juce::WeakReference<Listener> self{this};
 };
 #else
 /** The server end of the pipe a second launch writes to, as JUCE's InterprocessConnection
@@ -192,13 +204,24 @@ bool SingleInstance::sendToRunningInstance(const juce::String& appName,
         Client() : juce::InterprocessConnection(false, magic) {}
         void connectionMade() override {}
         void connectionLost() override {}
-        void messageReceived(const juce::MemoryBlock&) override {}
+        void messageReceived(const juce::MemoryBlock&) override { answered.signal(); }
+        juce::WaitableEvent answered;
     } client;
 
     if (!client.connectToPipe(pipeNameFor(appName), 2000))
         return false;
-    const auto sent = client.sendMessage(
-        juce::MemoryBlock(commandLine.toRawUTF8(), commandLine.getNumBytesAsUTF8()));
+#if JUCE_WINDOWS
+    // JUCE's pipe connection drops empty messages, and a launch without arguments must
+    // still bring the first one forward: every message ends in a newline.
+    const auto message = commandLine + "\n";
+#else
+    const auto& message = commandLine;
+#endif
+    auto sent = client.sendMessage(
+        juce::MemoryBlock(message.toRawUTF8(), message.getNumBytesAsUTF8()));
+#if JUCE_WINDOWS
+    sent = sent && client.answered.wait(2000);
+#endif
     client.disconnect();
     return sent;
 }

@@ -30,8 +30,13 @@ TrafficLogWriter::TrafficLogWriter(const juce::File& logFile, Clock logClock)
     stream = std::fopen(file.getFullPathName().toRawUTF8(), "ab");
     if (stream == nullptr)
     {
+        // Windows refuses a folder as "access denied"; say what it is, as elsewhere.
+        const auto error = errno;
         const auto why =
-            OutputFile::failure(std::generic_category().default_error_condition(errno)).reason();
+            OutputFile::failure(file.isDirectory()
+                                    ? std::make_error_condition(std::errc::is_a_directory)
+                                    : std::generic_category().default_error_condition(error))
+                .reason();
         std::cerr << "MIDI traffic log: cannot write to "
                   << OutsideText::printable(file.getFullPathName()) << ": " << why << '\n';
         return;

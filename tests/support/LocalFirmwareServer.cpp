@@ -2,14 +2,16 @@
 #include "support/LocalFirmwareServer.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
@@ -45,6 +47,7 @@ int readPort(int fd)
     return 0;
 }
 } // namespace
+#endif
 
 LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::add(const char* option,
                                                               const juce::String& value)
@@ -110,6 +113,14 @@ LocalFirmwareServer::Faults& LocalFirmwareServer::Faults::cut(const juce::String
     return add("--cut", path + "=" + juce::String(bytes));
 }
 
+#ifdef _WIN32
+// The server is a Python script of the host; a Windows test program under Wine
+// cannot start it. The server never runs there, and the tests that need it are
+// labelled posix-only in the Windows build.
+LocalFirmwareServer::LocalFirmwareServer(const juce::File&, const Faults&, bool) {}
+
+LocalFirmwareServer::~LocalFirmwareServer() = default;
+#else
 LocalFirmwareServer::LocalFirmwareServer(const juce::File& root, const Faults& faults,
                                          bool setEnvironment)
 {
@@ -154,6 +165,7 @@ LocalFirmwareServer::~LocalFirmwareServer()
         waitpid(child, &status, 0);
     }
 }
+#endif
 
 juce::String LocalFirmwareServer::getBaseUrl() const
 {

@@ -25,11 +25,16 @@ TEST(SingleInstance, EachLaterLaunchIsHeardByTheFirst)
     ASSERT_FALSE(first.forwardedToRunningInstance());
 
     // What a later launch does once it finds the lock taken (within one process the lock
-    // does not keep a second holder out, so it is called here by itself).
+    // does not keep a second holder out, so it is called here by itself). Launches come
+    // one after another, each heard before the next: an empty command line too.
+    int sent = 0;
     for (const auto* line : {"--one", "", "--two \xc3\xa9"})
+    {
         EXPECT_TRUE(SingleInstance::sendToRunningInstance(name, juce::String::fromUTF8(line)))
             << line;
-    ASSERT_TRUE(eventually([&] { return heard.size() == 3; })) << heard.joinIntoString("|");
+        ++sent;
+        ASSERT_TRUE(eventually([&] { return heard.size() == sent; })) << heard.joinIntoString("|");
+    }
     EXPECT_EQ(heard.joinIntoString("|"), "--one||" + juce::String::fromUTF8("--two \xc3\xa9"));
 }
 

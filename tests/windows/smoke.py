@@ -192,9 +192,11 @@ def run_cases(sides, checks):
         return problems + same_traffic(sides, "actualización.log")
 
     def monitor_script():
-        sides.write("guion.script", b'200 in "Quilla 3 mini" B0 01 40\n'
-                                    b'300 in "Quilla 3 mini" E0 00 50\n'
-                                    b'400 in "Quilla 3 mini" 90 3C 64\n')
+        # What a device sends before plim listens is lost, as with a real one: the
+        # messages come late enough for a Wine process started on a busy machine.
+        sides.write("guion.script", b'6000 in "Quilla 3 mini" B0 01 40\n'
+                                    b'6100 in "Quilla 3 mini" E0 00 50\n'
+                                    b'6200 in "Quilla 3 mini" 90 3C 64\n')
         env = {"PLIM_VIRTUAL_SCRIPT": "guion.script"}
         # Each message's time since the start differs from run to run.
         untimed = lambda output: re.sub(r"(?m)^(\s*)\d+\.\d+ ", r"\1T ", output)
