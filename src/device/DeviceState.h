@@ -1,8 +1,9 @@
 // The state of the editing work: the mapping (the parameter block and the control
 // map of every mode, with the current mode), the product identifier of the
 // controller being edited and the output port to send to, with the operations on
-// them (send, load, save). A plain object: the editor owns one, plim and the tests
-// own their own. It writes no settings file; that is the editor's business.
+// them (send, load, save). A plain object: the editor's EditorDeviceState owns one,
+// plim and the tests own their own. It writes no settings file; that is the
+// editor's business.
 #pragma once
 
 #include "model/Mapping.h"

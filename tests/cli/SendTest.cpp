@@ -46,8 +46,7 @@ std::vector<Bytes> editorSends(const juce::File* file)
     {
         FreshDeviceState state;
         ScopedScriptedDialogs dialogs;
-        _g_lastSelectedDevice = {};
-        ContentComponent editor(*state);
+        ContentComponent editor(*state, MidiPorts::get(), dialogs);
         if (file != nullptr)
         {
             dialogs.answerFile(*file);
@@ -61,7 +60,6 @@ std::vector<Bytes> editorSends(const juce::File* file)
             EXPECT_EQ(boxes.back().text, "Done!");
         }
     }
-    _g_lastSelectedDevice = {};
     MidiPorts::use(previous);
     const std::lock_guard<std::mutex> guard(recorder->lock);
     return recorder->messages;

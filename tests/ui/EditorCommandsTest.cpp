@@ -50,7 +50,7 @@ protected:
 TEST_F(QuillaFourEditorTest, FindsTheFirstControllerAtStartAndShowsItsModel)
 {
     auto& e = editor();
-    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 4 mini");
     EXPECT_EQ(state->getPID(), 109);
     EXPECT_EQ(shownModel(e), 1);
     EXPECT_EQ(e.getModelBox().getText(), "Quilla 4 mini");
@@ -60,7 +60,7 @@ TEST_F(QuillaFourEditorTest, FindsTheFirstControllerAtStartAndShowsItsModel)
 TEST_F(NoControllerEditorTest, WithoutAControllerStartsOnTheThreeOctaveModel)
 {
     auto& e = editor();
-    EXPECT_TRUE(_g_lastSelectedDevice.isEmpty());
+    EXPECT_TRUE(e.getSession().getPort().isEmpty());
     EXPECT_EQ(state->getPID(), 108);
     EXPECT_EQ(shownModel(e), 0);
 }
@@ -73,7 +73,7 @@ TEST_F(QuillaFourEditorTest, ConnectOffersOnlyControllerPortsAndTakesThePick)
     dialogs.answerDialog(
         [&](juce::Component& content)
         {
-            auto* dialog = dynamic_cast<DeviceSelectComponent*>(&content);
+            auto* dialog = dynamic_cast<ConnectDialog*>(&content);
             if (dialog == nullptr)
                 return 0;
             offered = itemTexts(dialog->getDeviceBox());
@@ -94,8 +94,8 @@ TEST_F(QuillaFourEditorTest, ConnectOffersOnlyControllerPortsAndTakesThePick)
     EXPECT_EQ(offered, juce::StringArray({"Quilla 4 mini", "Quilla 3 mini"}));
     EXPECT_EQ(preselected, "Quilla 4 mini");
 
-    EXPECT_EQ(state->getCurrentOutputDevice(), "Quilla 3 mini");
-    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 3 mini");
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 3 mini");
+    EXPECT_TRUE(e.getSession().getLink().isPickedByUser());
     EXPECT_EQ(state->getPID(), 108);
     EXPECT_EQ(shownModel(e), 0);
 }
@@ -109,7 +109,8 @@ TEST_F(QuillaFourEditorTest, CancelledConnectKeepsThePortButStillShowsTheRemembe
 
     click(e.getConnectButton());
 
-    EXPECT_TRUE(state->getCurrentOutputDevice().isEmpty());
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 4 mini");
+    EXPECT_FALSE(e.getSession().getLink().isPickedByUser());
     EXPECT_EQ(state->getPID(), 109);
     EXPECT_EQ(shownModel(e), 1);
 }
@@ -359,7 +360,7 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
          [&](ContentComponent& e)
          {
              edit(e);
-             _g_lastSelectedDevice = "Gone synth";
+             e.getSession().connect("Gone synth", true);
              click(e.getSendButton());
          },
          true},
@@ -410,9 +411,8 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        _g_lastSelectedDevice = {};
         FreshDeviceState run;
-        ContentComponent e(*run);
+        ContentComponent e(*run, MidiPorts::get(), dialogs);
         c.steps(e);
         const auto before = dialogs.shown().size();
 

@@ -130,7 +130,7 @@ TEST_F(UndoTest, UndoneEditsReachTheWidgetsAndTheBlockThatIsSent)
     // Send Data is no step: one undo takes back the channel choice and nothing more.
     press(undoKey);
     expectSeen(start, seen());
-    EXPECT_FALSE(e.getHistory().canUndo());
+    EXPECT_FALSE(e.getSession().getHistory().canUndo());
     EXPECT_EQ(midi.controller()->getCompletedTransfers(), 1);
 }
 
@@ -155,7 +155,7 @@ TEST_F(UndoTest, AfterAControllerSwapUndoAndRedoAddressTheControllerInUse)
 
     midi.hub().removePorts({"Quilla 3 mini"}, {"Quilla 3 mini"});
     EmulatedDevices::addDevice(midi.sharedHub(), "Quilla 4 mini");
-    e.pollPorts();
+    e.getSession().pollPorts();
     ASSERT_EQ(state->getPID(), 109);
 
     for (const auto* key : {&undoKey, &redoKey})
