@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
-#include "base/ProgramInfo.h"
 #include "app/StartUp.h"
-#include "ui/ContentComponent.h"
-#include "ui/FirmwareUpgrade.h"
+#include "base/ProgramInfo.h"
+#include "ui/editor/ContentComponent.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 #include <iostream>
 

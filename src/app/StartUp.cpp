@@ -3,7 +3,7 @@
 #include "base/Environment.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
-#include "ui/ContentComponent.h"
+#include "ui/editor/ContentComponent.h"
 
 namespace StartUp
 {

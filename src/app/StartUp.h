@@ -4,7 +4,7 @@
 
 #include "device/DeviceState.h"
 #include "midi/MidiPorts.h"
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

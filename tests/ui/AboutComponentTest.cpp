@@ -1,8 +1,8 @@
 // The About box: its texts, link, fonts, layout at its own size and at another
 // width, and what it paints.
-#include "ui/AboutComponent.h"
-#include "ui/MakerInfo.h"
+#include "ui/shared/AboutComponent.h"
 #include "ui/PixelChecks.h"
+#include "ui/shared/MakerInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // names are offered, what is preselected, what Connect and Cancel leave behind.
 #include "device/ControllerPorts.h"
 #include "support/ScopedVirtualMidi.h"
-#include "ui/ConnectDialog.h"
+#include "ui/editor/ConnectDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "EditorFixture.h"
 
 #include "BinaryData.h"
-#include "ui/AboutComponent.h"
+#include "ui/shared/AboutComponent.h"
 
 namespace
 {

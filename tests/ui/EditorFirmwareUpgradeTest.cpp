@@ -2,7 +2,7 @@
 // model being edited, centred on the editor.
 #include "EditorFixture.h"
 
-#include "ui/FirmwareUpgradeComponent.h"
+#include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include "model/ParameterBlock.h"
 #include "support/FreshDeviceState.h"
 #include "support/ScopedVirtualMidi.h"
-#include "ui/ConnectDialog.h"
-#include "ui/ContentComponent.h"
 #include "support/ui/ScriptedDialogs.h"
+#include "ui/editor/ConnectDialog.h"
+#include "ui/editor/ContentComponent.h"
 
 #include <gtest/gtest.h>
 

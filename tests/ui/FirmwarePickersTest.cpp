@@ -1,6 +1,6 @@
 // The port and version pickers: which ports are offered, what OK and Cancel do inside a
 // dialog window, and what the version picker lists.
-#include "ui/FirmwarePickers.h"
+#include "ui/upgrader/FirmwarePickers.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedVirtualMidi.h"
 

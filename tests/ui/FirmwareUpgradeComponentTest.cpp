@@ -3,8 +3,8 @@
 // it sends to products left in upgrade mode when it closes.
 #include "WizardFixture.h"
 
-#include "ui/GuardedDialogWindow.h"
-#include "ui/MakerInfo.h"
+#include "ui/shared/GuardedDialogWindow.h"
+#include "ui/shared/MakerInfo.h"
 
 using namespace WizardTests;
 using korvo::FirmwareUpgradeComponent;

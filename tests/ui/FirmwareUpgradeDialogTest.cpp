@@ -2,7 +2,7 @@
 // opening, and the reset sent when the dialog has closed.
 #include "WizardFixture.h"
 
-#include "ui/FirmwareUpgrade.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 using namespace WizardTests;
 

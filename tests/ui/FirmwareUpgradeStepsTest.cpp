@@ -4,9 +4,9 @@
 #include "WizardFixture.h"
 
 #include "emulator/EmulatedDevices.h"
-#include "ui/FirmwareUpgrade.h"
-#include "ui/GuardedDialogWindow.h"
-#include "ui/MakerInfo.h"
+#include "ui/shared/GuardedDialogWindow.h"
+#include "ui/shared/MakerInfo.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 using namespace WizardTests;
 using korvo::FirmwareUpgradeComponent;

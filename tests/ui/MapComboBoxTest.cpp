@@ -1,5 +1,5 @@
 // The attribute box's value list and the value of its selection.
-#include "ui/MapComboBox.h"
+#include "ui/editor/MapComboBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The picture of the controller and its widgets: which control each widget stands
 // for, and which of the pictures can be clicked; the control-mode box.
-#include "ui/ControllerPicture.h"
-#include "ui/CtModeComboBox.h"
+#include "ui/editor/ControllerPicture.h"
+#include "ui/editor/CtModeComboBox.h"
 
 #include <gtest/gtest.h>
 

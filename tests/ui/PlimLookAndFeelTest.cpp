@@ -1,6 +1,6 @@
 // The widgets' look drawn into images: button corners and colours, the tooltip
 // panel and text, the resizer grip.
-#include "ui/PlimLookAndFeel.h"
+#include "ui/shared/PlimLookAndFeel.h"
 #include "ui/PixelChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The scripted form of the user's dialogs: who answers, in what order, what is
 // recorded, and what happens to a question the script did not expect.
 #include "support/ui/ScriptedDialogs.h"
-#include "ui/AboutComponent.h"
+#include "ui/shared/AboutComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The wizard's step table, base title, scoped flag and port-name matching.
-#include "ui/UpgradeHelpers.h"
-#include "ui/MakerInfo.h"
+#include "ui/upgrader/UpgradeHelpers.h"
+#include "ui/shared/MakerInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
 #include "support/ScopedVirtualMidi.h"
-#include "ui/FirmwarePickers.h"
-#include "ui/FirmwareUpgradeComponent.h"
 #include "support/ui/ScriptedDialogs.h"
-#include "ui/UpgradeHelpers.h"
+#include "ui/upgrader/FirmwarePickers.h"
+#include "ui/upgrader/FirmwareUpgradeComponent.h"
+#include "ui/upgrader/UpgradeHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // counted, so a test notices a dialog it did not expect.
 #pragma once
 
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
 
 #include <deque>
 #include <functional>

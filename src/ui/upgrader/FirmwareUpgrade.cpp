@@ -1,9 +1,9 @@
 // The hub warning, the wizard's dialog and the guard against closing during an upload.
-#include "ui/FirmwareUpgrade.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 #include "firmware/UpgraderTexts.h"
-#include "ui/FirmwareUpgradeComponent.h"
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
+#include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 #include <atomic>
 #include <memory>

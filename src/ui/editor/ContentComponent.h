@@ -9,11 +9,11 @@
 
 #include "device/DeviceState.h"
 #include "device/EditorSession.h"
-#include "ui/CommandButton.h"
-#include "ui/ControllerPicture.h"
-#include "ui/CtModeComboBox.h"
-#include "ui/MapComboBox.h"
-#include "ui/UserDialogs.h"
+#include "ui/editor/ControllerPicture.h"
+#include "ui/editor/CtModeComboBox.h"
+#include "ui/editor/MapComboBox.h"
+#include "ui/shared/CommandButton.h"
+#include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "midi/MidiPorts.h"
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 // The step table, base title and help texts of the firmware upgrade wizard.
-#include "ui/UpgradeHelpers.h"
+#include "ui/upgrader/UpgradeHelpers.h"
 
-#include "ui/MakerInfo.h"
+#include "ui/shared/MakerInfo.h"
 
 namespace korvo
 {

@@ -3,7 +3,7 @@
 // mapping, and refreshing after the mapping changed. What each box is for each
 // class of control is one table, attributeRows, that filling and writing back
 // both follow; what a field holds and where is the block's field table.
-#include "ui/ContentComponent.h"
+#include "ui/editor/ContentComponent.h"
 
 #include "model/NameTables.h"
 #include "model/ParameterBlock.h"

@@ -1,4 +1,4 @@
-#include "ui/CtModeComboBox.h"
+#include "ui/editor/CtModeComboBox.h"
 
 CtModeComboBox::CtModeComboBox(CtMode current) : juce::ComboBox(juce::String())
 {

@@ -1,14 +1,14 @@
 // The editor's construction, layout, painting, pointer and keys, and commands.
 // The attribute editing lives in AttributeEditing.cpp.
-#include "ui/ContentComponent.h"
+#include "ui/editor/ContentComponent.h"
 
 #include "BinaryData.h"
 #include "catalogue/Product.h"
 #include "device/ControllerPorts.h"
 #include "model/NameTables.h"
-#include "ui/AboutComponent.h"
-#include "ui/ConnectDialog.h"
-#include "ui/FirmwareUpgrade.h"
+#include "ui/editor/ConnectDialog.h"
+#include "ui/shared/AboutComponent.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 namespace
 {
@@ -408,8 +408,7 @@ void ContentComponent::runFirmwareUpgrade()
     // only once), and the controller's ports come and go while it upgrades: the
     // editor stands aside until it is closed.
     session.standAside();
-    korvo::FirmwareUpgrade::runWizardDialogModal(ports, dialogs, state.getPID(), this, true,
-                                                 true);
+    korvo::FirmwareUpgrade::runWizardDialogModal(ports, dialogs, state.getPID(), this, true, true);
     session.resume();
 }
 

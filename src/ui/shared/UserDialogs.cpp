@@ -1,6 +1,6 @@
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
 
-#include "ui/GuardedDialogWindow.h"
+#include "ui/shared/GuardedDialogWindow.h"
 
 #include <utility>
 

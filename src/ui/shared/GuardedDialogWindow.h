@@ -3,7 +3,7 @@
 // closes the wizard while an upload runs. Its content's keys work whatever has the focus.
 #pragma once
 
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
 
 #include <functional>
 

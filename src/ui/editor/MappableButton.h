@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/ControlVocabulary.h"
-#include "ui/PlimLookAndFeel.h"
+#include "ui/shared/PlimLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "ui/ControllerPicture.h"
+#include "ui/editor/ControllerPicture.h"
 
 #include "BinaryData.h"
 

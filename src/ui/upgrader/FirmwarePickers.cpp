@@ -1,5 +1,5 @@
 // The port and version pickers of the firmware upgrade wizard.
-#include "ui/FirmwarePickers.h"
+#include "ui/upgrader/FirmwarePickers.h"
 
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/PortNames.h"

@@ -1,13 +1,13 @@
 // The wizard component: building, layout, progress and button rules, title, keys and the
 // closing reset. The five steps are in FirmwareUpgradeSteps.cpp.
-#include "ui/FirmwareUpgradeComponent.h"
+#include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
-#include "ui/FirmwareUpgrade.h"
-#include "ui/MakerInfo.h"
-#include "ui/UpgradeHelpers.h"
-#include "ui/UserDialogs.h"
+#include "ui/shared/MakerInfo.h"
+#include "ui/shared/UserDialogs.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
+#include "ui/upgrader/UpgradeHelpers.h"
 
 #include <cstdlib>
 

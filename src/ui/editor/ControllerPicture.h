@@ -4,7 +4,7 @@
 // owns and places these; the editor listens to the widgets and does the editing.
 #pragma once
 
-#include "ui/MappableButton.h"
+#include "ui/editor/MappableButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "ui/ConnectDialog.h"
+#include "ui/editor/ConnectDialog.h"
 
 #include "device/ControllerPorts.h"
 

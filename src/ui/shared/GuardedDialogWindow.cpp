@@ -1,4 +1,4 @@
-#include "ui/GuardedDialogWindow.h"
+#include "ui/shared/GuardedDialogWindow.h"
 
 GuardedDialogWindow::GuardedDialogWindow(juce::Component& content, const DialogOptions& options,
                                          bool addToDesktop)

@@ -1,4 +1,4 @@
-#include "ui/MapComboBox.h"
+#include "ui/editor/MapComboBox.h"
 
 MapComboBox::MapComboBox() : juce::ComboBox(juce::String()) {}
 

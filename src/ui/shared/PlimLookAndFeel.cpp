@@ -1,4 +1,4 @@
-#include "ui/PlimLookAndFeel.h"
+#include "ui/shared/PlimLookAndFeel.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "ui/AboutComponent.h"
+#include "ui/shared/AboutComponent.h"
 
 #include "base/ProgramInfo.h"
-#include "ui/MakerInfo.h"
+#include "ui/shared/MakerInfo.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "firmware/UpgradeSession.h"
 #include "firmware/UploadEngine.h"
 #include "firmware/UploadPacing.h"
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "ui/MappableButton.h"
+#include "ui/editor/MappableButton.h"
 
 MappableButton::MappableButton(const juce::String& buttonName) : juce::TextButton(buttonName)
 {

@@ -1,15 +1,15 @@
 // The five steps of the firmware upgrade wizard: Connect picks the product's port, Erase
 // switches the product into upgrade mode, Activate opens the port it shows there, step 4
 // obtains the image (from the server or a file) and Upgrade uploads it.
-#include "ui/FirmwareUpgradeComponent.h"
+#include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 #include "catalogue/PortNames.h"
 #include "firmware/PortCensus.h"
 #include "firmware/UpgraderTexts.h"
-#include "ui/FirmwarePickers.h"
-#include "ui/FirmwareUpgrade.h"
-#include "ui/UpgradeHelpers.h"
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
+#include "ui/upgrader/FirmwarePickers.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
+#include "ui/upgrader/UpgradeHelpers.h"
 
 namespace korvo
 {

@@ -1,11 +1,11 @@
 // Step 4 of the wizard in server mode: the catalogue, the version picker and the download.
-#include "ui/FirmwareUpgradeComponent.h"
+#include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/FirmwareServer.h"
-#include "ui/FirmwarePickers.h"
-#include "ui/UserDialogs.h"
+#include "ui/shared/UserDialogs.h"
+#include "ui/upgrader/FirmwarePickers.h"
 
 namespace korvo
 {
