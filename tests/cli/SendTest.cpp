@@ -45,7 +45,7 @@ std::vector<Bytes> editorSends(const juce::File* file)
     MidiPorts::use(hub);
     {
         FreshDeviceState state;
-        ScopedScriptedDialogs dialogs;
+        ScriptedDialogs dialogs;
         ContentComponent editor(*state, MidiPorts::get(), dialogs);
         if (file != nullptr)
         {

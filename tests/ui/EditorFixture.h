@@ -73,6 +73,6 @@ protected:
 
     FreshDeviceState state;
     ScopedVirtualMidi midi;
-    ScopedScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     std::unique_ptr<ContentComponent> editorPointer;
 };

@@ -95,7 +95,7 @@ TEST_F(OpeningTheWizard, WithoutTheWarningTheWizardOpensAtOnce)
 
 TEST(UploadGuard, RefusesOnlyWhileAnUploadRuns)
 {
-    ScopedScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     EXPECT_FALSE(korvo::FirmwareUpgrade::isUploadRunning());
     EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
     {

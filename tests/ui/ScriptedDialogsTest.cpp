@@ -7,33 +7,14 @@
 
 using Kind = ScriptedDialogs::Kind;
 
-TEST(ScriptedDialogs, InstalledForItsLifetimeAndNested)
-{
-    auto& juceForm = UserDialogs::get();
-    EXPECT_EQ(dynamic_cast<ScriptedDialogs*>(&juceForm), nullptr);
-    {
-        ScopedScriptedDialogs outer;
-        EXPECT_EQ(&UserDialogs::get(), &outer);
-        {
-            ScopedScriptedDialogs inner;
-            EXPECT_EQ(&UserDialogs::get(), &inner);
-            UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "A", "a");
-            EXPECT_EQ(inner.shown().size(), 1u);
-        }
-        EXPECT_EQ(&UserDialogs::get(), &outer);
-        EXPECT_TRUE(outer.shown().empty());
-    }
-    EXPECT_EQ(&UserDialogs::get(), &juceForm);
-}
-
 TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasShown)
 {
-    ScopedScriptedDialogs script;
+    ScriptedDialogs script;
     const auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory);
     const auto chosen = dir.getChildFile("mapping.plim");
     script.answerOkCancel(true).answerOkCancel(false).answerFile(chosen).answerFileCancelled();
 
-    auto& dialogs = UserDialogs::get();
+    UserDialogs& dialogs = script;
     dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping", "Done!");
     EXPECT_TRUE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Start", "Sure?"));
     EXPECT_FALSE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Again", "Really?"));
@@ -79,11 +60,11 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasShown)
 
 TEST(ScriptedDialogs, QuestionWithoutAnswerIsCancelledAndCounted)
 {
-    ScopedScriptedDialogs script;
+    ScriptedDialogs script;
     script.answerFile(juce::File("/tmp/x.bin")); // left for later: not an OK
     juce::Component content;
 
-    auto& dialogs = UserDialogs::get();
+    UserDialogs& dialogs = script;
     EXPECT_FALSE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Warning", "Go?"));
     EXPECT_EQ(dialogs.runModalDialog(content, {"Select your device"}), 0);
     EXPECT_EQ(script.unanswered(), 2);
@@ -99,20 +80,19 @@ TEST(ScriptedDialogs, QuestionWithoutAnswerIsCancelledAndCounted)
 
 TEST(ScriptedDialogs, DialogAnswerActsOnTheContentAndMayAskFurther)
 {
-    ScopedScriptedDialogs script;
+    ScriptedDialogs script;
     juce::Component editor;
 
     // The outer dialog's answer picks an item and then leads to a nested dialog
     // and a message: the answers are taken in the order the questions come.
     script.answerDialog(
-        [](juce::Component& content)
+        [&script](juce::Component& content)
         {
             auto& box = dynamic_cast<juce::ComboBox&>(content);
             box.setSelectedId(2, juce::sendNotificationSync);
             juce::Component nested("nested");
-            const int inner = UserDialogs::get().runModalDialog(nested, {"Inner"});
-            UserDialogs::get().showMessage(juce::MessageBoxIconType::InfoIcon, "Picked",
-                                           box.getText());
+            const int inner = script.runModalDialog(nested, {"Inner"});
+            script.showMessage(juce::MessageBoxIconType::InfoIcon, "Picked", box.getText());
             return inner + 1;
         });
     script.answerDialog(41);
@@ -127,7 +107,7 @@ TEST(ScriptedDialogs, DialogAnswerActsOnTheContentAndMayAskFurther)
     options.centreAround = &editor;
     options.nativeTitleBar = true;
     options.escapeCloses = true;
-    EXPECT_EQ(UserDialogs::get().runModalDialog(box, options), 42);
+    EXPECT_EQ(script.runModalDialog(box, options), 42);
     EXPECT_EQ(box.getSelectedId(), 2);
     EXPECT_EQ(changes, 1);
 
@@ -144,11 +124,11 @@ TEST(ScriptedDialogs, DialogAnswerActsOnTheContentAndMayAskFurther)
 
 TEST(ScriptedDialogs, AsyncDialogContentStaysAliveForInspection)
 {
-    ScopedScriptedDialogs script;
+    ScriptedDialogs script;
     DialogOptions options;
     options.title = "About Quilla mini Plim";
     options.nativeTitleBar = false;
-    UserDialogs::get().showDialogAsync(std::make_unique<AboutComponent>(), options);
+    script.showDialogAsync(std::make_unique<AboutComponent>(), options);
 
     ASSERT_EQ(script.asyncDialogContents().size(), 1u);
     auto* about = dynamic_cast<AboutComponent*>(script.asyncDialogContents()[0].get());

@@ -217,7 +217,7 @@ protected:
 
     ScopedTrafficLog traffic; // before the hub, so that the hub is logged
     ScopedVirtualMidi midi;
-    ScopedScriptedDialogs dialogs;
+    ScriptedDialogs dialogs;
     std::unique_ptr<korvo::FirmwareUpgradeComponent> wizard;
 };
 

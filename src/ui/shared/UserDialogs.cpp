@@ -93,24 +93,9 @@ private:
         launch.useBottomRightCornerResizer = options.cornerResizer;
     }
 };
-
-UserDialogs* installed = nullptr;
 } // namespace
 
 std::unique_ptr<UserDialogs> UserDialogs::makeJuceDialogs()
 {
     return std::make_unique<JuceDialogs>();
-}
-
-UserDialogs& UserDialogs::get()
-{
-    if (installed != nullptr)
-        return *installed;
-    static JuceDialogs juceDialogs;
-    return juceDialogs;
-}
-
-UserDialogs* UserDialogs::install(UserDialogs* dialogs)
-{
-    return std::exchange(installed, dialogs);
 }

@@ -1,7 +1,7 @@
 // Every question the editor and the firmware upgrader put to the user (message
 // boxes, OK/Cancel, go on or go back, file choosers, modal dialogs) goes through this interface.
-// The program uses JUCE's own dialogs; tests install a scripted form
-// (tests/support/ui/ScriptedDialogs.h) that answers from a list and records what was shown, so
+// The program hands JUCE's own dialogs to the editor and the upgrader; tests hand them a scripted
+// form (tests/support/ui/ScriptedDialogs.h) that answers from a list and records what was shown, so
 // the editor's and the upgrader's logic runs without blocking on a window.
 #pragma once
 
@@ -80,12 +80,4 @@ public:
 
     /** JUCE's own dialogs, as the program shows them. */
     static std::unique_ptr<UserDialogs> makeJuceDialogs();
-
-    /** The form in use: JUCE's dialogs unless a test has installed another one.
-        Message thread only. */
-    static UserDialogs& get();
-
-protected:
-    /** Makes dialogs the form in use (null: JUCE's dialogs); returns the one before. */
-    static UserDialogs* install(UserDialogs* dialogs);
 };

@@ -115,16 +115,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE(ScriptedDialogs)
 };
 
-/** A scripted form that is the one in use for as long as it lives; the form in
-    use before comes back when it ends. */
-class ScopedScriptedDialogs : public ScriptedDialogs
-{
-public:
-    ScopedScriptedDialogs() : previous(install(this)) {}
-    ~ScopedScriptedDialogs() override { install(previous); }
-
-private:
-    UserDialogs* previous;
-};
-
 juce::String toString(ScriptedDialogs::Kind kind);
