@@ -122,11 +122,7 @@ struct ClosingReset
 /** A refusal, with the way out when the only product there is one in upgrade mode. */
 juce::Result withRescueHint(const juce::Result& refusal, MidiPorts::Backend& ports)
 {
-    const auto outputs = ports.getOutputNames();
-    bool upgradeModePort = false;
-    for (const auto& name : outputs)
-        upgradeModePort = upgradeModePort || korvo::PortNames::isUpgradeModePort(name);
-    if (refusal.wasOk() || !upgradeModePort || !korvo::PortCensus::of(ports).products().isEmpty())
+    if (refusal.wasOk() || !korvo::PortCensus::of(ports).onlyUpgradeModeReachable())
         return refusal;
     return juce::Result::fail(refusal.getErrorMessage() +
                               "\nIf an upgrade was cut off, finish it with: plim upgrade "

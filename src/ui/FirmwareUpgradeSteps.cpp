@@ -40,7 +40,7 @@ void FirmwareUpgradeComponent::doStep1()
     // A product that has just been plugged in may take a moment to show its ports.
     for (int attempt = 1; attempt <= UpgradeTiming::portLooks; ++attempt)
     {
-        if (!PortNames::pickablePorts(ports.getInputNames()).isEmpty())
+        if (PortCensus::of(ports).productReachable())
             break;
         pause(UpgradeTiming::pausesBetweenLooks);
         SetTitle(juce::String::formatted("(%d)", attempt));

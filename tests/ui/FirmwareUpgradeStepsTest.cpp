@@ -305,25 +305,40 @@ TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
 //==============================================================================
 // The failures, one row each: what the user sees and where the wizard stands after.
 
-TEST_F(WizardSteps, Step1WaitsForInputsCountingInTheTitle)
+TEST_F(WizardSteps, Step1WaitsForAProductCountingInTheTitle)
 {
-    midi.hub().removePorts({"Quilla 3 mini"}, {});
-    auto& w = makeWizard();
-    TitleRecorder recorder(w);
-    juce::String titleAtPicker;
-    dialogs.answerDialog(
-        [&](juce::Component&)
+    // Each setup leaves no product that can be spoken to: the product's input is not there
+    // yet, then only another maker's device is.
+    const std::vector<std::function<void()>> setups{
+        [this] { midi.hub().removePorts({"Quilla 3 mini"}, {}); },
+        [this]
         {
-            titleAtPicker = recorder.window.getName();
-            return 0;
-        });
-    w.doStep1();
-    EXPECT_EQ(titleAtPicker, "Firmware Upgrade: (5)");
-    EXPECT_EQ(recorder.titles, juce::StringArray({"Firmware Upgrade: (1)", "Firmware Upgrade: (2)",
-                                                  "Firmware Upgrade: (3)", "Firmware Upgrade: (4)",
-                                                  "Firmware Upgrade: (5)", "Firmware Upgrade"}));
-    EXPECT_EQ(w.getCurrentStep(), -1);
-    EXPECT_EQ(enabledSteps(), onlyConnect);
+            midi.hub().removePorts({}, {"Quilla 3 mini"});
+            EmulatedDevices::addDevice(midi.sharedHub(), "Other synth");
+        },
+    };
+    for (size_t i = 0; i < setups.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        setups[i]();
+        auto& w = makeWizard();
+        TitleRecorder recorder(w);
+        juce::String titleAtPicker;
+        dialogs.answerDialog(
+            [&](juce::Component&)
+            {
+                titleAtPicker = recorder.window.getName();
+                return 0;
+            });
+        w.doStep1();
+        EXPECT_EQ(titleAtPicker, "Firmware Upgrade: (5)");
+        EXPECT_EQ(recorder.titles,
+                  juce::StringArray({"Firmware Upgrade: (1)", "Firmware Upgrade: (2)",
+                                     "Firmware Upgrade: (3)", "Firmware Upgrade: (4)",
+                                     "Firmware Upgrade: (5)", "Firmware Upgrade"}));
+        EXPECT_EQ(w.getCurrentStep(), -1);
+        EXPECT_EQ(enabledSteps(), onlyConnect);
+    }
 }
 
 TEST_F(WizardSteps, Step1WithInputsPresentAsksAtOnce)
