@@ -87,9 +87,6 @@ public:
     /** Every product of the line, in the order of their identifiers. */
     static std::vector<Product> all();
 
-    /** Fetches the firmware catalogue of the server for one product. */
-    static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& catalogue);
-
 private:
     int pid = Unknown;
 };

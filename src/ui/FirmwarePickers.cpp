@@ -123,20 +123,9 @@ void FirmwareSelectComponent::buttonClicked(juce::Button* button)
         window->exitModalState(1);
 }
 
-juce::URL FirmwareSelectComponent::getDownloadUrl() const
+int FirmwareSelectComponent::getSelectedIndex() const
 {
-    const int id = versionBox.getSelectedId();
-    if (id < 1)
-        return {};
-    return FirmwareCatalogue::downloadUrl(catalogue, id - 1);
-}
-
-juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
-{
-    const int id = versionBox.getSelectedId();
-    if (id < 1)
-        return {};
-    return catalogue.getChild(id - 1);
+    return std::max(versionBox.getSelectedId(), 0) - 1;
 }
 
 //==============================================================================

@@ -68,10 +68,10 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox*) override {}
 
-    /** Where the chosen entry's image is downloaded from; empty when nothing is chosen. */
-    juce::URL getDownloadUrl() const;
-    /** The chosen catalogue entry; invalid when nothing is chosen. */
-    juce::ValueTree getSelectedEntry() const;
+    /** The picker's own copy of the catalogue. */
+    const juce::ValueTree& getCatalogue() const { return catalogue; }
+    /** The index of the chosen entry in that copy; -1 when nothing is chosen. */
+    int getSelectedIndex() const;
 
     juce::ComboBox& getVersionBox() { return versionBox; }
     juce::Button& getOkButton() { return okButton; }

@@ -308,10 +308,11 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
 
         auto settings = quickSettings();
         settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.sleep = [&](int milliseconds)
+        settings.wait = [&](int milliseconds)
         {
             now += milliseconds;
             arrive();
+            return true;
         };
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);

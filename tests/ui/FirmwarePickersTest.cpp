@@ -1,6 +1,8 @@
 // The port and version pickers: which ports are offered, what OK and Cancel do inside a
 // dialog window, and what the version picker lists.
 #include "ui/FirmwarePickers.h"
+
+#include "catalogue/FirmwareCatalogue.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedVirtualMidi.h"
 
@@ -164,7 +166,8 @@ TEST(UpgradeVersionPicker, ListsEntriesAndKeepsItsOwnCopy)
     firmwares.getChild(1).setProperty("fw", "changed.bin", nullptr);
     firmwares.removeAllChildren(nullptr);
     picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
-    EXPECT_EQ(picker.getSelectedEntry()["fw"].toString(), "y.bin");
+    EXPECT_EQ(picker.getSelectedIndex(), 1);
+    EXPECT_EQ(picker.getCatalogue().getChild(1)["fw"].toString(), "y.bin");
 }
 
 TEST(UpgradeVersionPicker, DownloadsFromTheServerTheChosenEntryNames)
@@ -172,17 +175,22 @@ TEST(UpgradeVersionPicker, DownloadsFromTheServerTheChosenEntryNames)
     const ScopedEnvironment server("PLIM_FIRMWARE_SERVER", "http://127.0.0.1:8123/base");
     FirmwareSelectComponent picker(
         catalogueOf({{"X", "1.0", "x/one.bin"}, {"Y", "1.1", "y/two.bin"}}));
-    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/x/one.bin");
+    const auto chosenUrl = [&picker]
+    {
+        return korvo::FirmwareCatalogue::downloadUrl(picker.getCatalogue(),
+                                                     picker.getSelectedIndex())
+            .toString(false);
+    };
+    EXPECT_EQ(chosenUrl(), "http://127.0.0.1:8123/base/x/one.bin");
     picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
-    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/y/two.bin");
+    EXPECT_EQ(chosenUrl(), "http://127.0.0.1:8123/base/y/two.bin");
 }
 
 TEST(UpgradeVersionPicker, EmptyCatalogueChoosesNothing)
 {
     FirmwareSelectComponent picker(juce::ValueTree("firmwares"));
     EXPECT_EQ(picker.getVersionBox().getNumItems(), 0);
-    EXPECT_FALSE(picker.getSelectedEntry().isValid());
-    EXPECT_TRUE(picker.getDownloadUrl().isEmpty());
+    EXPECT_EQ(picker.getSelectedIndex(), -1);
 }
 
 TEST(UpgradeVersionPicker, OkEndsWithOneAndCancelClosesAtOnce)
