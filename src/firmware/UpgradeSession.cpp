@@ -94,7 +94,7 @@ juce::Result UpgradeSession::requestUpgradeMode()
 void UpgradeSession::beginRescue(Product productToUse)
 {
     setProduct(productToUse);
-    if (engine != nullptr && engine->get_pid() != getPid())
+    if (engine != nullptr && engine->getPid() != getPid())
         engine.reset();
 }
 
@@ -175,21 +175,21 @@ bool UpgradeSession::imageNameSuits(const juce::File& file)
 {
     // The rule of the product the engine uploads to, which is made once: a product picked
     // after that does not change where the image goes, so it does not change the rule.
-    return isValidFmwName(file.getFileNameWithoutExtension().toLowerCase().trim(),
-                          static_cast<unsigned int>(getEngine().get_pid()));
+    return firmwareNameSuits(file.getFileNameWithoutExtension().toLowerCase().trim(),
+                             static_cast<unsigned int>(getEngine().getPid()));
 }
 
 juce::Result UpgradeSession::loadImage(const juce::File& file,
                                        const juce::String& publishedChecksum)
 {
     auto& uploader = getEngine();
-    const auto loaded = uploader.loadProgram(file);
+    const auto loaded = uploader.loadImage(file);
     if (publishedChecksum.isEmpty() ||
         Sha256::matches(uploader.getImageData(), static_cast<std::size_t>(uploader.getImageSize()),
                         publishedChecksum))
         return loaded;
     // Whatever was read is not what its publisher meant: nothing of it may be uploaded.
-    uploader.loadProgram({});
+    uploader.loadImage({});
     return juce::Result::fail(UpgraderTexts::notPublishedImage);
 }
 
@@ -231,7 +231,7 @@ UpgradeSession::ServerImageLoad UpgradeSession::loadServerImage(const juce::Valu
 UpgradeOutcome UpgradeSession::upload()
 {
     auto& uploader = getEngine();
-    const auto result = uploader.sendProgram();
+    const auto result = uploader.sendImage();
     uploader.stop();
     if (result.wasOk())
         return UpgradeOutcome::upgraded();

@@ -39,7 +39,7 @@ UpgradePortPicker::UpgradePortPicker(MidiPorts::Backend& ports, int pauseLengthM
     addChildren(*this, deviceBox, okButton, cancelButton);
     deviceBox.addItemList(PortNames::pickablePorts(ports.getOutputNames()), 1);
     deviceBox.setSelectedItemIndex(0, juce::dontSendNotification);
-    lastSelectedDevice = deviceBox.getText();
+    selectedPort = deviceBox.getText();
     setSize(defaultWidth, defaultHeight);
 }
 
@@ -76,12 +76,7 @@ void UpgradePortPicker::buttonClicked(juce::Button* button)
 void UpgradePortPicker::comboBoxChanged(juce::ComboBox* box)
 {
     if (box == &deviceBox)
-        lastSelectedDevice = deviceBox.getText();
-}
-
-Product UpgradePortPicker::getSelectedProduct() const
-{
-    return Product::fromDeviceName(lastSelectedDevice);
+        selectedPort = deviceBox.getText();
 }
 
 //==============================================================================

@@ -69,12 +69,10 @@ TEST(UpgradeDevicePicker, ListsOutputsPreselectsTheFirstAndFollowsTheBox)
     EXPECT_EQ(picker.getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
     EXPECT_EQ(boxItems(picker.getDeviceBox()),
               juce::StringArray({"Quilla 3 mini#1", "Other synth#2"}));
-    EXPECT_EQ(picker.getLastSelectedDevice(), "Quilla 3 mini");
-    EXPECT_EQ(static_cast<int>(picker.getSelectedProduct()), 108);
+    EXPECT_EQ(picker.getSelectedPort(), "Quilla 3 mini");
 
     picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
-    EXPECT_EQ(picker.getLastSelectedDevice(), "Other synth");
-    EXPECT_TRUE(picker.getSelectedProduct().isUnknown());
+    EXPECT_EQ(picker.getSelectedPort(), "Other synth");
 
     EXPECT_EQ(picker.getOkButton().getBounds(), juce::Rectangle<int>(90, 160, 100, 30));
     EXPECT_EQ(picker.getCancelButton().getBounds(), juce::Rectangle<int>(190, 160, 100, 30));
@@ -90,8 +88,7 @@ TEST(UpgradeDevicePicker, WithoutPortsTheChoiceIsEmpty)
     ScopedVirtualMidi midi(juce::StringArray{});
     UpgradePortPicker picker(midi.hub());
     EXPECT_EQ(picker.getDeviceBox().getNumItems(), 0);
-    EXPECT_TRUE(picker.getLastSelectedDevice().isEmpty());
-    EXPECT_TRUE(picker.getSelectedProduct().isUnknown());
+    EXPECT_TRUE(picker.getSelectedPort().isEmpty());
 }
 
 TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
@@ -114,7 +111,7 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
         EXPECT_NE(window.finalResult(), 1);
         // The changed choice is still there; the wizard ignores it because the run did not end
         // with 1.
-        EXPECT_EQ(picker.getLastSelectedDevice(), "Other synth");
+        EXPECT_EQ(picker.getSelectedPort(), "Other synth");
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
 
     step1();
     EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade: Quilla 3 mini");
-    EXPECT_EQ(w.getDeviceName(), "Quilla 3 mini");
+    EXPECT_EQ(w.getProductPortName(), "Quilla 3 mini");
     EXPECT_EQ(w.getCurrentPid(), 108);
     EXPECT_EQ(w.getCurrentStep(), 0);
     EXPECT_DOUBLE_EQ(w.getProgress(), 0.2);
@@ -123,7 +123,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(w.getUpgradePortName(), upgradePort);
     ASSERT_NE(w.getUploadEngine(), nullptr);
     EXPECT_TRUE(w.getUploadEngine()->isOpen());
-    EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);
+    EXPECT_EQ(w.getUploadEngine()->getPid(), 108);
     EXPECT_EQ(w.getCurrentStep(), 2);
     EXPECT_EQ(enabledSteps(), Enabled({false, true, true, true, false}));
 
@@ -148,7 +148,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(w.getCurrentStep(), -1);
     EXPECT_EQ(w.getProgress(), 0.0);
     EXPECT_EQ(enabledSteps(), onlyConnect);
-    EXPECT_TRUE(w.getDeviceName().isEmpty());
+    EXPECT_TRUE(w.getProductPortName().isEmpty());
     EXPECT_TRUE(w.getUpgradePortName().isEmpty());
     EXPECT_EQ(w.getHeadingText(), "Firmware Upgrade");
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), image.size());
@@ -345,7 +345,7 @@ TEST_F(WizardSteps, Step1WithInputsPresentAsksAtOnce)
 {
     auto& w = makeWizard();
     TitleRecorder recorder(w);
-    w.SetTitle("Quilla 3 mini");
+    w.showInTitle("Quilla 3 mini");
     dialogs.answerDialog(0);
     w.doStep1();
     // Cancelled: the title is the base title again, nothing counted.
@@ -452,7 +452,7 @@ TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
     EXPECT_EQ(boxesShown().size(), 0) << dialogs.describe();
     EXPECT_EQ(w.getCurrentPid(), 109);
     EXPECT_EQ(static_cast<int>(w.getProduct()), 109);
-    EXPECT_EQ(w.getDeviceName(), "Other synth");
+    EXPECT_EQ(w.getProductPortName(), "Other synth");
     EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade.: Quilla 4 mini");
     EXPECT_EQ(w.getCurrentStep(), 0);
 
@@ -507,7 +507,7 @@ TEST_F(RequestForms, Step2SendsTheRequestOfThePickedProduct)
     {
         SCOPED_TRACE(row.port);
         ASSERT_EQ(static_cast<int>(korvo::Product::fromDeviceName(row.port)), row.pid);
-        const int upgradeId = korvo::pid2Upgpid(row.pid);
+        const int upgradeId = korvo::upgradeRequestPid(row.pid);
         auto expected = row.messages;
         for (auto& m : expected)
             if (m.size() > 4)
@@ -632,7 +632,7 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     step1();
     w.doStep2();
     step3();
-    ASSERT_EQ(w.getUploadEngine()->get_pid(), 108);
+    ASSERT_EQ(w.getUploadEngine()->getPid(), 108);
 
     // Picking another product later does not change the engine made before, nor the rule.
     // (The Quilla left upgrade mode first: while it shows its upgrade port, step 1 offers
@@ -640,7 +640,7 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     midi.hub().removePorts({upgradePort}, {upgradePort});
     step1("Tarn Pro XS");
     EXPECT_EQ(w.getCurrentPid(), 130);
-    EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);
+    EXPECT_EQ(w.getUploadEngine()->getPid(), 108);
     step4WithFile("tarn_pro_xs_v2.bin", patternImage(512));
     EXPECT_EQ(boxesShown(), juce::StringArray("Load File|Not the matching firmware!"));
 
@@ -648,7 +648,7 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     makeWizard();
     step1("Quil-la 3");
     step4WithFile("anything at all.bin", patternImage(512));
-    EXPECT_EQ(wizard->getUploadEngine()->get_pid(), 101);
+    EXPECT_EQ(wizard->getUploadEngine()->getPid(), 101);
     EXPECT_EQ(wizard->getCurrentStep(), 3);
 }
 
@@ -680,7 +680,7 @@ TEST_P(Step5Failure, IsShownAndTheWizardStartsOver)
     EXPECT_EQ(wizard->getProgress(), 0.0);
     EXPECT_EQ(enabledSteps(), onlyConnect);
     EXPECT_EQ(wizard->getHeadingText(), "Firmware Upgrade");
-    EXPECT_TRUE(wizard->getDeviceName().isEmpty());
+    EXPECT_TRUE(wizard->getProductPortName().isEmpty());
     EXPECT_TRUE(wizard->getUpgradePortName().isEmpty());
 }
 
