@@ -41,18 +41,20 @@ void MainApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
-    mainWindow = std::make_unique<MainWindow>(getApplicationName() + " " + getApplicationVersion());
+    mainWindow = std::make_unique<MainWindow>(
+        getApplicationName() + " " + getApplicationVersion(),
+        StartUp::createEditor(deviceState->getState(), *ports, *dialogs));
 }
 
 bool MainApp::initializeApplication()
 {
-    StartUp::prepareModel();
-    if (auto listed = StartUp::listMidiPorts(); listed.failed())
+    if (auto opened = StartUp::openMidiPorts(ports); opened.failed())
     {
-        std::cerr << getApplicationName() << ": " << listed.getErrorMessage() << std::endl;
+        std::cerr << getApplicationName() << ": " << opened.getErrorMessage() << std::endl;
         return false;
     }
-    StartUp::createDeviceState();
+    dialogs = UserDialogs::makeJuceDialogs();
+    deviceState = std::make_unique<EditorDeviceState>();
     return true;
 }
 
@@ -62,7 +64,9 @@ void MainApp::shutdown()
     // With the window gone, a new start must find no running instance: the lock goes
     // before the settings file is written.
     instance = nullptr;
-    StartUp::releaseDeviceState();
+    deviceState = nullptr;
+    dialogs = nullptr;
+    ports = nullptr;
 }
 
 void MainApp::anotherInstanceStarted(const juce::String&)
@@ -77,7 +81,7 @@ void MainApp::anotherInstanceStarted(const juce::String&)
 void MainApp::systemRequestedQuit()
 {
     // Quitting in the middle of a firmware upload would leave the product half-written.
-    if (korvo::FirmwareUpgrade::refuseToCloseWhileUploading(UserDialogs::get()))
+    if (dialogs != nullptr && korvo::FirmwareUpgrade::refuseToCloseWhileUploading(*dialogs))
         return;
     // Escape, the close button and the quit command come here; a quit from outside
     // (SIGINT, the session ending) ends the loop without asking.
@@ -93,18 +97,17 @@ void MainApp::systemRequestedQuit()
     quit();
 }
 
-MainApp::MainWindow::MainWindow(const juce::String& title)
+MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
                            juce::DocumentWindow::minimiseButton |
                                juce::DocumentWindow::closeButton,
-                           false),
-      menuBar(std::make_unique<MenuBar>()), popupMenu(std::make_unique<juce::PopupMenu>())
+                           false)
 {
     // The title bar and resizing are settled before the window is on the desktop: changed
     // on a window that is there, each makes the system window anew.
     setUsingNativeTitleBar(true);
     setResizable(false, false);
-    setContentOwned(StartUp::createEditor().release(), true);
+    setContentOwned(editor.release(), true);
     centreWithSize(getWidth(), getHeight());
     addToDesktop();
     setVisible(true);
@@ -116,8 +119,6 @@ MainApp::MainWindow::~MainWindow()
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
     clearContentComponent();
-    menuBar = nullptr;
-    popupMenu = nullptr;
 }
 
 bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)

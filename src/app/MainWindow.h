@@ -2,6 +2,9 @@
 #pragma once
 
 #include "app/SingleInstance.h"
+#include "device/EditorDeviceState.h"
+#include "midi/MidiPorts.h"
+#include "ui/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,24 +24,15 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        explicit MainWindow(const juce::String& title);
+        /** Shows the editor (which the window then owns) under that title. */
+        MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor);
         ~MainWindow() override;
 
         bool keyPressed(const juce::KeyPress& key) override;
         void closeButtonPressed() override;
         void mouseMove(const juce::MouseEvent&) override {}
 
-        class MenuBar : public juce::MenuBarModel
-        {
-        public:
-            juce::StringArray getMenuBarNames() override { return {}; }
-            juce::PopupMenu getMenuForIndex(int, const juce::String&) override { return {}; }
-            void menuItemSelected(int, int) override {}
-        };
-
     private:
-        std::unique_ptr<MenuBar> menuBar;
-        std::unique_ptr<juce::PopupMenu> popupMenu;
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 
@@ -47,6 +41,11 @@ private:
     bool initializeApplication();
 
     std::unique_ptr<SingleInstance> instance;
+    /** What the editor works with, owned for the whole run and handed to it; the
+        device state writes the settings file when it goes at shut-down. */
+    std::shared_ptr<MidiPorts::Backend> ports;
+    std::unique_ptr<UserDialogs> dialogs;
+    std::unique_ptr<EditorDeviceState> deviceState;
     std::unique_ptr<MainWindow> mainWindow;
     /** True while the user is asked whether to quit with unsaved changes. */
     bool askingToQuit = false;

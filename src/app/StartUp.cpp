@@ -1,46 +1,30 @@
 #include "app/StartUp.h"
 
-#include "device/Zentor.h"
+#include "base/Environment.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
-#include "model/NameTables.h"
 #include "ui/ContentComponent.h"
 
 namespace StartUp
 {
-void prepareModel()
-{
-    Defa::fillPitchNames();
-}
-
-juce::Result listMidiPorts()
+juce::Result openMidiPorts(std::shared_ptr<MidiPorts::Backend>& ports)
 {
     // PLIM_MIDI=virtual puts emulated devices behind the ports.
     if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
         return registered;
 
     // Asking once wakes the system's MIDI layer; the lists themselves are not kept.
-    auto& ports = MidiPorts::get();
-    ports.getInputNames();
-    ports.getOutputNames();
+    ports = MidiPorts::current();
+    ports->getInputNames();
+    ports->getOutputNames();
     return juce::Result::ok();
 }
 
-void createDeviceState()
+std::unique_ptr<juce::Component> createEditor(DeviceState& state, MidiPorts::Backend& ports,
+                                              UserDialogs& dialogs)
 {
-    if (auto* state = Zentor::getInstance())
-        state->restoreSettings();
-}
-
-void releaseDeviceState()
-{
-    Zentor::deleteInstance();
-}
-
-std::unique_ptr<juce::Component> createEditor()
-{
-    auto* state = Zentor::getInstance();
-    jassert(state != nullptr); // created at start-up, deleted only after the window
-    return std::make_unique<ContentComponent>(state->getState());
+    EditorSession::Options options;
+    options.pollPorts = Environment::getOr(Environment::portPolling, {}) != "off";
+    return std::make_unique<ContentComponent>(state, ports, dialogs, options);
 }
 } // namespace StartUp

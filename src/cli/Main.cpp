@@ -8,7 +8,6 @@
 #include "cli/Interrupts.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
-#include "model/NameTables.h"
 
 #include <juce_events/juce_events.h>
 
@@ -16,7 +15,6 @@ namespace
 {
 int runCommand(const Cli::ParsedCommand& parsed)
 {
-    Defa::fillPitchNames();
     Cli::CommandContext context;
     const int code = parsed.command->run(parsed, context);
     MidiPorts::flushLog();

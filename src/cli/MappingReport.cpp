@@ -4,19 +4,15 @@
 #include "cli/JsonText.h"
 #include "model/NameTables.h"
 
-#include <array>
+#include <span>
 
 namespace Cli
 {
 namespace
 {
-constexpr std::array<const char*, 7> controlNames{
-    "joystick left/right", "joystick down",   "joystick up", "joystick centre",
-    "sustain button",      "arpeggio button", "keys"};
-
-template <size_t N> juce::String entryOrNumber(const std::array<const char*, N>& list, int index)
+juce::String entryOrNumber(std::span<const char* const> list, int index)
 {
-    if (index >= 0 && index < static_cast<int>(N))
+    if (index >= 0 && index < static_cast<int>(list.size()))
         return list[(size_t)index];
     return juce::String(index);
 }
@@ -27,7 +23,7 @@ juce::String typeName(const juce::String& slug)
         return "-";
     for (int type = CtType::CC; type <= CtType::Program; ++type)
         if (CtType::slugForType(type) == slug)
-            return Defa::_msgTypes[(size_t)type];
+            return ParameterBlock::messageTypeNames[(size_t)type];
     return slug;
 }
 
@@ -44,33 +40,35 @@ ControlReport reportControl(const CtMode& mode, const juce::ValueTree& node, int
 {
     ControlReport row;
     row.id = cid;
-    row.control = controlNames[(size_t)(cid - 1)];
+    row.control = controlNames[(size_t)(cid - 1)].label;
     row.type = node.getProperty(Tags::type).toString();
-    row.channel = node.getProperty(Tags::chan, 1);
+    row.channel = node.getProperty(Tags::channel, 1);
     row.value = node.getProperty(Tags::value, 0);
+    row.valueApplies = !controlIsKeys(cid); // the keys' value means nothing
 
-    if (controlIsPiano(cid))
+    // The settings of the control's list fields that the map keeps: the keys always
+    // have theirs, the arpeggio's resolution only once it was chosen.
+    for (const auto& field : ParameterBlock::fields)
     {
-        row.valueApplies = false;
+        if ((field.controls & (1u << cid)) == 0 || field.property == nullptr ||
+            field.field == ParameterBlock::Field::status || field.choices.empty())
+            continue;
+        if (!controlIsKeys(cid) && !node.hasProperty(*field.property))
+            continue;
         row.settings.push_back(
-            {"curve", entryOrNumber(Defa::_arrCurv, node.getProperty(Tags::cvva, 0))});
-        row.settings.push_back(
-            {"octave", entryOrNumber(Defa::_arrOcta, node.getProperty(Tags::ocva, 0))});
-        row.settings.push_back(
-            {"transposition", entryOrNumber(Defa::_arrTran, node.getProperty(Tags::tranva, 0))});
+            {field.words, entryOrNumber(field.choices, node.getProperty(*field.property, 0))});
     }
-    else if (controlIsArpe(cid))
+
+    if (controlIsArpeggio(cid))
     {
         // The arpeggio byte holds 1 for On and 2 for Off.
         if (row.value == 1 || row.value == 2)
-            row.valueName = Defa::_arrArpe[(size_t)(row.value - 1)];
-        if (node.hasProperty(Tags::reso))
-            row.settings.push_back({"resolution", entryOrNumber(Defa::_arrReso, node[Tags::reso])});
+            row.valueName = ParameterBlock::arpeggioStates[(size_t)(row.value - 1)];
     }
-    else
+    else if (!controlIsKeys(cid))
     {
         row.valueName =
-            Defa::getName3(mode, Defa::kindForCid(cid), row.value, statusNibbleOf(row.type));
+            NameTables::valueName(mode, kindForCid(cid), row.value, statusNibbleOf(row.type));
     }
     return row;
 }
@@ -84,19 +82,19 @@ juce::String settingsText(const ControlReport& row)
 }
 } // namespace
 
-MappingReport makeMappingReport(const juce::String& fileName, const CtMap& map,
-                                const Defa::Block& block)
+MappingReport makeMappingReport(const juce::String& fileName, const Mapping& mapping)
 {
+    const auto map = mapping.getCurrentMap();
     MappingReport report;
     report.file = fileName;
     report.mode = map.getCtMode();
-    report.block = block;
-    for (int cid = 1; cid <= Defa::numCids; ++cid)
+    report.block = mapping.getBlock();
+    for (int cid = 1; cid <= numControls; ++cid)
         report.controls.push_back(reportControl(report.mode, map.getControlById(cid), cid));
     return report;
 }
 
-juce::String blockHex(const Defa::Block& block)
+juce::String blockHex(const ParameterBlock::Block& block)
 {
     juce::StringArray bytes;
     for (auto byte : block)

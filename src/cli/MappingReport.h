@@ -1,10 +1,10 @@
 // What `plim show` prints about a mapping: the seven controls as the loaded map
-// holds them, with the names the editor gives their values, and the parameter
-// block the map produced; as a text table or as JSON.
+// holds them, with the names the editor gives their values and the settings the
+// field table lists for them, and the parameter block the map produced; as a text
+// table or as JSON.
 #pragma once
 
-#include "model/CtMap.h"
-#include "model/ParameterBlock.h"
+#include "model/Mapping.h"
 
 #include <utility>
 #include <vector>
@@ -28,14 +28,14 @@ struct MappingReport
     juce::String file;
     CtMode mode;
     std::vector<ControlReport> controls;
-    Defa::Block block{};
+    ParameterBlock::Block block{};
 };
 
-MappingReport makeMappingReport(const juce::String& fileName, const CtMap& map,
-                                const Defa::Block& block);
+/** The current map of the mapping and its block. */
+MappingReport makeMappingReport(const juce::String& fileName, const Mapping& mapping);
 
 /** "E0 00 00 ..." */
-juce::String blockHex(const Defa::Block& block);
+juce::String blockHex(const ParameterBlock::Block& block);
 
 juce::String formatText(const MappingReport& report);
 juce::String formatJson(const MappingReport& report);

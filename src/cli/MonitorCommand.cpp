@@ -7,7 +7,7 @@
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
 #include "cli/JsonText.h"
-#include "cli/MappingReport.h"
+#include "device/ControlMatcher.h"
 #include "device/ControllerPorts.h"
 #include "device/DeviceState.h"
 #include "midi/MidiPorts.h"
@@ -58,25 +58,20 @@ private:
     std::deque<Arrival> queue;
 };
 
-/** The controls of a mapping that send this message: same type and channel, and for
-    control changes the same controller number; notes come from the keys. */
-juce::StringArray controlsSending(const MappingReport& mapping, const MessageWords::Meaning& m,
-                                  juce::Array<int>& ids)
+/** The controls of the mapping's block that send this message, as the editor's select by
+    touch finds them. */
+juce::StringArray controlsSending(const ParameterBlock::Block& block,
+                                  const std::vector<std::uint8_t>& bytes, juce::Array<int>& ids)
 {
     juce::StringArray names;
-    for (const auto& control : mapping.controls)
+    if (bytes.empty() || bytes[0] < 0x80 || bytes[0] >= 0xF0)
+        return names;
+    const auto byteAt = [&](size_t i) { return i < bytes.size() ? bytes[i] & 0x7F : 0; };
+    const juce::MidiMessage message(bytes[0], byteAt(1), byteAt(2));
+    for (const int cid : ControlMatcher::controlsSending(block, message))
     {
-        const bool note = m.type == "note" || m.type == "noteOff";
-        const bool sends =
-            control.channel == m.channel &&
-            ((note && control.id == 7) ||
-             (m.type == "cc" && control.type == "cc" && control.value == m.value) ||
-             (m.type == "pitch" && control.type == "pitch"));
-        if (sends)
-        {
-            names.add(control.control);
-            ids.add(control.id);
-        }
+        names.add(controlNames[(size_t)(cid - 1)].label);
+        ids.add(cid);
     }
     return names;
 }
@@ -89,13 +84,13 @@ juce::String hexOf(const std::vector<std::uint8_t>& bytes)
     return parts.joinIntoString(" ");
 }
 
-juce::String line(const Arrival& arrival, const juce::String& port, const MappingReport* mapping,
-                  bool json)
+juce::String line(const Arrival& arrival, const juce::String& port,
+                  const ParameterBlock::Block* block, bool json)
 {
     const auto meaning = MessageWords::describe(arrival.bytes);
     juce::Array<int> ids;
     const auto controls =
-        mapping != nullptr ? controlsSending(*mapping, meaning, ids) : juce::StringArray();
+        block != nullptr ? controlsSending(*block, arrival.bytes, ids) : juce::StringArray();
 
     if (json)
     {
@@ -157,8 +152,9 @@ int runMonitor(const ParsedCommand& command, CommandContext& context)
         if (problem.isNotEmpty())
             return reportUsageError(command, problem);
 
-    // The mapping whose controls name the messages, loaded as 'plim show' loads it.
-    std::optional<MappingReport> mapping;
+    // The block of the mapping whose controls name the messages, loaded as 'plim show'
+    // loads it.
+    std::optional<ParameterBlock::Block> mapping;
     if (command.has("--mapping"))
     {
         const auto path = command.get("--mapping");
@@ -166,7 +162,7 @@ int runMonitor(const ParsedCommand& command, CommandContext& context)
         if (const auto loaded = state.openFile(fileFromArgument(path)); loaded.failed())
             return reportFailure(command,
                                  loaded.getErrorMessage() + ": " + OutsideText::printable(path));
-        mapping = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
+        mapping = state.getMapping().getBlock();
     }
 
     auto& ports = context.ports();

@@ -21,8 +21,7 @@ int runNew(const ParsedCommand& command, CommandContext&)
     const CtMode mode(command.get("--mode", CtMode(CtMode::UserDefined).getSlug()));
     // Pro Tools takes its defaults from the block, which a started editor holds
     // at the block's own defaults.
-    Defa::resetBlock();
-    const CtMap map(mode);
+    const CtMap map(mode, ParameterBlock::defaultBlock);
     const auto text = MappingFile::documentText(map.getState());
     if (text.isEmpty())
         return reportFailure(command, juce::String(MappingFile::noXml) + ": " + path);

@@ -17,7 +17,7 @@ int runShow(const ParsedCommand& command, CommandContext&)
         return reportFailure(command,
                              loaded.getErrorMessage() + ": " + OutsideText::printable(path));
 
-    const auto report = makeMappingReport(path, state.getCurrentMap(), Defa::_send);
+    const auto report = makeMappingReport(path, state.getMapping());
     Console::out(command.get("--format") == "json" ? formatJson(report) : formatText(report));
     return ExitCode::success;
 }

@@ -1,7 +1,6 @@
 #include "device/ControlMatcher.h"
 
 #include "model/MessageWords.h"
-#include "model/ParameterBlock.h"
 
 namespace ControlMatcher
 {
@@ -28,27 +27,28 @@ bool isJoystickVertical(int cid)
 }
 } // namespace
 
-std::optional<Signature> signatureOf(int cid)
+std::optional<Signature> signatureOf(const ParameterBlock::Block& block, int cid)
 {
-    if (cid < 1 || cid > Defa::numCids || controlIsArpe(cid))
+    if (cid < 1 || cid > numControls || controlIsArpeggio(cid))
         return std::nullopt;
-    const int kind = Defa::getMsgType(0, cid);
-    const int channel = Defa::getChan(0, cid);
+    const int kind = ParameterBlock::statusOf(block, cid);
+    const int channel = ParameterBlock::channelOf(block, cid);
     if (kind == controlChange)
-        return Signature{kind, channel, Defa::getMsVal(cid) & 0x7F};
+        return Signature{kind, channel, ParameterBlock::valueOf(block, cid) & 0x7F};
     if (kind == pitchBend || kind == note)
         return Signature{kind, channel, 0};
     return std::nullopt;
 }
 
-std::vector<int> controlsSending(const juce::MidiMessage& message)
+std::vector<int> controlsSending(const ParameterBlock::Block& block,
+                                 const juce::MidiMessage& message)
 {
     std::vector<int> cids;
     const auto sent = signatureOfMessage(message);
     if (!sent.has_value())
         return cids;
-    for (int cid = 1; cid <= Defa::numCids; ++cid)
-        if (signatureOf(cid) == sent)
+    for (int cid = 1; cid <= numControls; ++cid)
+        if (signatureOf(block, cid) == sent)
             cids.push_back(cid);
     return cids;
 }
@@ -72,41 +72,18 @@ juce::String describe(const juce::MidiMessage& message)
     return meaning.text + ", channel " + juce::String(meaning.channel);
 }
 
-juce::String controlName(int cid)
+std::optional<std::pair<int, int>> findSameMessage(const ParameterBlock::Block& block)
 {
-    switch (cid)
+    for (int a = 1; a <= numControls; ++a)
     {
-    case 1:
-        return "Joystick left/right";
-    case 2:
-        return "Joystick down";
-    case 3:
-        return "Joystick up";
-    case 4:
-        return "Joystick centre button";
-    case 5:
-        return "Sustain button";
-    case 6:
-        return "Arpeggio button";
-    case 7:
-        return "Keys";
-    default:
-        return {};
-    }
-}
-
-std::optional<std::pair<int, int>> findSameMessage()
-{
-    for (int a = 1; a <= Defa::numCids; ++a)
-    {
-        const auto first = signatureOf(a);
+        const auto first = signatureOf(block, a);
         if (!first.has_value())
             continue;
-        for (int b = a + 1; b <= Defa::numCids; ++b)
+        for (int b = a + 1; b <= numControls; ++b)
         {
             if (isJoystickVertical(a) && isJoystickVertical(b) && first->kind == pitchBend)
                 continue;
-            if (signatureOf(b) == first)
+            if (signatureOf(block, b) == first)
                 return std::make_pair(a, b);
         }
     }

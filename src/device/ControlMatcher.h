@@ -1,8 +1,11 @@
-// Which control of the controller sent a message, read from the parameter block:
-// the same kind of message (control change, pitch bend, note), the same channel
-// and, for a control change, the same controller number. Also the words for a
-// message and the controls that send the same message as another.
+// Which control of the controller sent a message, read from the parameter block the
+// controller was sent: the same kind of message (control change, pitch bend, note),
+// the same channel and, for a control change, the same controller number. The editor's
+// select by touch and plim's monitor both ask here. Also the words for a message and
+// the controls that send the same message as another.
 #pragma once
+
+#include "model/ParameterBlock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -26,11 +29,12 @@ struct Signature
 
 /** The control's message as the block holds it now; nothing for a control that sends
     no message of its own (the arpeggio button) or a cid outside 1..7. */
-std::optional<Signature> signatureOf(int cid);
+std::optional<Signature> signatureOf(const ParameterBlock::Block& block, int cid);
 
 /** The cids, ascending, whose message is this one; note-offs count as notes. Joystick
     down and up share a record: while it is pitch bend both match. */
-std::vector<int> controlsSending(const juce::MidiMessage& message);
+std::vector<int> controlsSending(const ParameterBlock::Block& block,
+                                 const juce::MidiMessage& message);
 
 /** Whether the message is in the lower half of its range (pitch bend below the centre,
     a controller value below 64): left or down on the joystick. */
@@ -41,10 +45,7 @@ bool isLowHalf(const juce::MidiMessage& message);
     messages, sysex). */
 juce::String describe(const juce::MidiMessage& message);
 
-/** The control's name as the editor shows it, e.g. "Joystick up". */
-juce::String controlName(int cid);
-
 /** The first two controls, in cid order, that send the same message. Joystick down and
     up on pitch bend are one control (its two directions), not a pair. */
-std::optional<std::pair<int, int>> findSameMessage();
+std::optional<std::pair<int, int>> findSameMessage(const ParameterBlock::Block& block);
 } // namespace ControlMatcher

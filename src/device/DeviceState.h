@@ -1,12 +1,12 @@
-// The state of the editing work: the control map of every mode, the current
-// mode, the product identifier of the controller being edited and the output
-// port to send to, with the operations on them (send, load, save). A plain
-// object: the editor's Zentor owns one, plim and the tests own their own.
-// It writes no settings file; that is the editor's business.
+// The state of the editing work: the mapping (the parameter block and the control
+// map of every mode, with the current mode), the product identifier of the
+// controller being edited and the output port to send to, with the operations on
+// them (send, load, save). A plain object: the editor's EditorDeviceState owns one,
+// plim and the tests own their own. It writes no settings file; that is the
+// editor's business.
 #pragma once
 
-#include "model/CtMap.h"
-#include "model/ParameterBlock.h"
+#include "model/Mapping.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -19,15 +19,23 @@ class Backend;
 class DeviceState
 {
 public:
-    /** The default maps of modes 0..6 with User Defined current, product 108 and
-        no port. Building the maps brings the parameter block to its defaults. */
+    /** The default mapping (maps of modes 0..6, User Defined current, the default
+        block), product 108 and no port. */
     DeviceState();
 
-    CtMode getCurrentCtMode() const;
-    /** Makes the mode current; the parameter block is left alone. */
-    void setCtMode(CtMode mode);
+    /** The mapping being edited. */
+    const Mapping& getMapping() const { return mapping; }
+    Mapping& getMapping() { return mapping; }
+    /** Puts a mapping in place of the one being edited (undo and redo do); the product
+        identifier and the port stay as they are. The map trees are new nodes
+        afterwards: whatever referred to the old ones must look again. */
+    void setMapping(const Mapping& other) { mapping = other; }
 
-    /** Stores the product identifier and writes it into the modes tree as "pid". */
+    CtMode getCurrentCtMode() const { return mapping.getMode(); }
+    /** Makes the mode current; the parameter block is left alone. */
+    void setCtMode(CtMode mode) { mapping.setMode(mode); }
+
+    /** Stores the product identifier, which the settings file then records as "pid". */
     void setPID(int pid);
     int getPID() const;
 
@@ -35,7 +43,7 @@ public:
     juce::String getCurrentOutputDevice() const;
 
     /** Refers to the current mode's map tree (invalid when that mode has no map). */
-    CtMap getCurrentMap() const;
+    CtMap getCurrentMap() const { return mapping.getCurrentMap(); }
 
     /** Sends the parameter block to the current output port of `ports`. */
     juce::Result sendCurrentMapping(MidiPorts::Backend& ports);
@@ -45,37 +53,21 @@ public:
     /** Writes the current map as a mapping file. */
     juce::Result saveCurrentMapping(const juce::File& file);
 
-    /** The tree of all maps, as the settings file stores it. */
+    /** The tree of all maps as the settings file stores it: the mapping's maps, and the
+        product identifier as "pid" once one was set. A copy. */
     juce::ValueTree getModes() const;
-
-    /** Everything a change of the mapping can touch: the parameter block and a copy
-        of all maps (with the current mode). The product identifier is not part of
-        it: it belongs to the hardware, not to the mapping. */
-    struct Snapshot
-    {
-        Defa::Block block{};
-        juce::ValueTree modes;
-        bool operator==(const Snapshot& other) const;
-    };
-    Snapshot takeSnapshot() const;
-    /** Puts the block and the maps back as they were; the product identifier and the
-        port stay as they are. The map trees are new nodes afterwards: whatever was
-        bound to the old ones must bind again. */
-    void restore(const Snapshot& snapshot);
 
     /** True when the mapping differs from the one last sent, saved or loaded (at
         first: from the defaults it started with). */
-    bool hasUnkeptChanges() const;
+    bool hasUnkeptChanges() const { return !(mapping == kept); }
 
 private:
-    juce::ValueTree findMode(CtMode mode) const;
-
     juce::String outputName;
     int pid = 108; // the 3-octave model
-    juce::ValueTree modes{Tags::modes};
-    juce::ValueTree currentMap;
+    bool pidSet = false;
+    Mapping mapping;
     /** The mapping as it was last sent, saved or loaded. */
-    Snapshot kept;
+    Mapping kept;
 
     JUCE_DECLARE_NON_COPYABLE(DeviceState)
 };

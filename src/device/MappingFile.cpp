@@ -5,35 +5,26 @@
 #include "catalogue/StrictXml.h"
 #include "model/CtMap.h"
 
-#include <cstring>
-
 namespace MappingFile
 {
 namespace
 {
-struct Range
-{
-    const juce::Identifier& property;
-    int low;
-    int high;
-};
+using ParameterBlock::Field;
 
-// The numbers a load writes into the parameter block, with the values their
-// fields can hold. A missing property reads as its default later on.
-const Range ranges[] = {
-    {Tags::chan, 1, 16}, {Tags::value, 0, 127}, {Tags::ocva, 0, 8},
-    {Tags::cvva, 0, 6},  {Tags::tranva, 0, 8},  {Tags::reso, 0, 8},
-};
+// The numbers a map may hold: every field that a control node keeps as a number, with
+// the picks it takes. A missing property reads as its default later on.
+bool isNumberProperty(const juce::Identifier& name)
+{
+    for (const auto& row : ParameterBlock::fields)
+        if (row.property != nullptr && *row.property == name && row.field != Field::status)
+            return true;
+    return false;
+}
 
 // Everything a control node may carry: the numbers above, its id, kind and type.
 bool isControlProperty(const juce::Identifier& name)
 {
-    if (name == Tags::id || name == Tags::kind || name == Tags::type)
-        return true;
-    for (const auto& range : ranges)
-        if (name == range.property)
-            return true;
-    return false;
+    return name == Tags::id || name == Tags::kind || name == Tags::type || isNumberProperty(name);
 }
 
 bool isInteger(const juce::String& text)
@@ -71,15 +62,17 @@ bool isValidControl(const juce::ValueTree& control)
         return false;
     if (!isInteger(control[Tags::id].toString()))
         return false;
-    for (const auto& range : ranges)
+    for (const auto& row : ParameterBlock::fields)
     {
-        if (!control.hasProperty(range.property))
+        if (row.property == nullptr || row.field == Field::status ||
+            !control.hasProperty(*row.property))
             continue;
-        const auto text = control[range.property].toString();
+        const auto text = control[*row.property].toString();
         if (!isInteger(text))
             return false;
         const auto v = text.trim().getIntValue();
-        if (v < range.low || v > range.high)
+        const auto [low, high] = ParameterBlock::pickRange(row);
+        if (v < low || v > high)
             return false;
     }
     return true;
@@ -139,12 +132,6 @@ juce::Result parseBytes(const void* data, size_t size, juce::ValueTree& map)
     return juce::Result::ok();
 }
 } // namespace
-
-juce::Result parse(const juce::String& text, juce::ValueTree& map)
-{
-    const auto* utf8 = text.toRawUTF8();
-    return parseBytes(utf8, std::strlen(utf8), map);
-}
 
 juce::Result read(const juce::File& file, juce::ValueTree& map)
 {

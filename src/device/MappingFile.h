@@ -22,11 +22,9 @@ inline constexpr const char* writeFailed = "Failed to write mapping file";
     compared exactly. */
 bool isValidMap(const juce::ValueTree& map);
 
-/** Reads a mapping file and checks it; on success `map` is the file's map tree. */
+/** Reads a mapping file and checks it; on success `map` is the file's map tree (no DTD
+    or external entity is ever loaded). */
 juce::Result read(const juce::File& file, juce::ValueTree& map);
-
-/** The same from the file's text (no DTD or external entity is ever loaded). */
-juce::Result parse(const juce::String& text, juce::ValueTree& map);
 
 /** The document a mapping file holds: the XML declaration and the map tree, lines
     wrapped at 60 characters. Empty when the tree gives no XML. */

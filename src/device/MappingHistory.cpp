@@ -3,8 +3,7 @@
 class MappingHistory::Step : public juce::UndoableAction
 {
 public:
-    Step(MappingHistory& owner, DeviceState::Snapshot beforeChange,
-         DeviceState::Snapshot afterChange, int markOfStep)
+    Step(MappingHistory& owner, Mapping beforeChange, Mapping afterChange, int markOfStep)
         : history(owner), before(std::move(beforeChange)), after(std::move(afterChange)),
           mark(markOfStep)
     {
@@ -28,16 +27,16 @@ public:
     int getSizeInUnits() override { return 1; }
 
 private:
-    void apply(const DeviceState::Snapshot& snapshot)
+    void apply(const Mapping& snapshot)
     {
-        history.state.restore(snapshot);
+        history.state.setMapping(snapshot);
         if (history.onRestored)
             history.onRestored(mark);
     }
 
     MappingHistory& history;
-    const DeviceState::Snapshot before;
-    const DeviceState::Snapshot after;
+    const Mapping before;
+    const Mapping after;
     const int mark;
     bool done = false;
 };
@@ -48,9 +47,9 @@ MappingHistory::~MappingHistory() = default;
 
 bool MappingHistory::record(const std::function<void()>& change, int mark)
 {
-    auto before = state.takeSnapshot();
+    Mapping before = state.getMapping();
     change();
-    auto after = state.takeSnapshot();
+    Mapping after = state.getMapping();
     if (after == before)
         return false;
     manager.beginNewTransaction();

@@ -1,7 +1,7 @@
 // Undo and redo of the changes of a mapping. Each change the user makes (a box
 // choice, a reset, a loaded file) is run through record() and kept as one step
-// holding the mapping before and after it, so that undoing brings the parameter
-// block and the maps back byte for byte. The product and the port are not the
+// holding the mapping before and after it (two Mapping values), so that undoing brings
+// the parameter block and the maps back byte for byte. The product and the port are not the
 // mapping's: they follow the controller in use, and undo leaves them alone. A
 // transfer changes nothing here and is never undone. The history is bounded.
 #pragma once

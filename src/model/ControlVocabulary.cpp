@@ -4,22 +4,14 @@
 
 namespace
 {
-const juce::StringArray& modeNames()
-{
-    static const juce::StringArray names{
-        "Nuendo (MCP)",       "Cubase (MCP)",    "Logic Pro (MCP)",    "Samplitude (MCP)",
-        "Ableton Live (MCP)", "Pro Tools (HUI)", "User Defined (MCP)", "Reaper (MCP)",
-        "Studio One (MCP)",   "Reason (MCP)",    "Bitwig (MCP)"};
-    return names;
-}
+constexpr std::array<const char*, CtMode::numModes> modeNames{
+    "Nuendo (MCP)",       "Cubase (MCP)",    "Logic Pro (MCP)",    "Samplitude (MCP)",
+    "Ableton Live (MCP)", "Pro Tools (HUI)", "User Defined (MCP)", "Reaper (MCP)",
+    "Studio One (MCP)",   "Reason (MCP)",    "Bitwig (MCP)"};
 
-const juce::StringArray& modeSlugs()
-{
-    static const juce::StringArray slugs{"Nuendo",       "Cubase",    "Logic",        "Samplitude",
-                                         "Ableton Live", "Pro Tools", "User Defined", "Reaper",
-                                         "Studio One",   "Reason",    "Bitwig"};
-    return slugs;
-}
+constexpr std::array<const char*, CtMode::numModes> modeSlugs{
+    "Nuendo",       "Cubase", "Logic",      "Samplitude", "Ableton Live", "Pro Tools",
+    "User Defined", "Reaper", "Studio One", "Reason",     "Bitwig"};
 
 constexpr std::array<const char*, 5> kindSlugs{"piano", "pedal-and-wheel", "button", "jog-wheel",
                                                "fader"};
@@ -37,12 +29,12 @@ template <size_t N> juce::String rowOrEmpty(const std::array<const char*, N>& ta
 
 juce::String CtMode::nameForType(int modeId)
 {
-    return modeNames()[modeId]; // StringArray gives an empty string outside its range
+    return rowOrEmpty(modeNames, modeId);
 }
 
 juce::String CtMode::slugForType(int modeId)
 {
-    return modeSlugs()[modeId];
+    return rowOrEmpty(modeSlugs, modeId);
 }
 
 int CtMode::typeForSlug(const juce::String& slug)
@@ -51,7 +43,7 @@ int CtMode::typeForSlug(const juce::String& slug)
     // Cubase first: it is also what anything unknown becomes.
     static constexpr std::array<int, numModes> order{1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     for (const auto modeId : order)
-        if (text == modeSlugs()[modeId])
+        if (text == modeSlugs[(size_t)modeId])
             return modeId;
     return Cubase;
 }
@@ -96,7 +88,7 @@ int CtType::typeForSlug(const juce::String& slug)
 //==============================================================================
 // Control ids
 
-bool controlIsLfOrRt(int cid)
+bool controlIsLeftRight(int cid)
 {
     return cid == 1;
 }
@@ -111,17 +103,17 @@ bool controlIsUp(int cid)
     return cid == 3;
 }
 
-bool controlIsCommon(int cid)
+bool controlIsAssignable(int cid)
 {
     return cid == 4 || cid == 5;
 }
 
-bool controlIsArpe(int cid)
+bool controlIsArpeggio(int cid)
 {
     return cid == 6;
 }
 
-bool controlIsPiano(int cid)
+bool controlIsKeys(int cid)
 {
     return cid == 7;
 }
@@ -131,19 +123,10 @@ bool controlIsButton(int cid)
     return inRange(cid, 1, 6);
 }
 
-bool controlIsPedalOrWheel(int)
+juce::String controlTitle(int cid)
 {
-    return false;
-}
-
-bool controlIsKnob(int)
-{
-    return false;
-}
-
-bool controlIsFader(int)
-{
-    return false;
+    return inRange(cid, 1, numControls) ? juce::String(controlNames[(size_t)(cid - 1)].title)
+                                        : juce::String();
 }
 
 bool inRange(int value, int low, int high)
@@ -151,59 +134,30 @@ bool inRange(int value, int low, int high)
     return low <= value && value <= high;
 }
 
-int getLo4(int byte)
-{
-    return byte & 0x0F;
-}
-
-void splitValue(int byte, int& high, int& low)
-{
-    high = (byte >> 4) & 0x0F;
-    low = byte & 0x0F;
-}
-
-bool isUsdf(const CtMode& mode)
+bool isUserDefined(const CtMode& mode)
 {
     return mode.getType() == CtMode::UserDefined;
 }
 
-int ty2sel(int nibble)
+int messageTypeOfStatus(int nibble)
 {
     if (nibble == 0xB)
-        return 0;
+        return CtType::CC;
     if (nibble == 0xE)
-        return 1;
+        return CtType::Pitch;
     return 9;
 }
 
-int cid2aid(int cid)
+int recordOffset(int cid)
 {
-    return inRange(cid, 1, Defa::numCids) ? Defa::_aids[(size_t)(cid - 1)] : 0;
+    return inRange(cid, 1, numControls) ? recordOffsets[(size_t)(cid - 1)] : 0;
 }
 
-int mappCid2Ind(int cid)
-{
-    return cid2aid(cid);
-}
-
-int mappCid2Aid(int cid)
-{
-    return mappCid2Ind(cid);
-}
-
-namespace Defa
-{
 int kindForCid(int cid)
 {
-    if (controlIsPiano(cid))
+    if (controlIsKeys(cid))
         return CtKind::Piano;
     if (controlIsButton(cid))
         return CtKind::Button;
     return -1;
 }
-
-int indexForId(int cid)
-{
-    return controlIsButton(cid) ? cid - 1 : -1;
-}
-} // namespace Defa

@@ -137,63 +137,57 @@ inline const juce::Identifier controls{"controls"};
 inline const juce::Identifier id{"id"};
 inline const juce::Identifier kind{"kind"};
 inline const juce::Identifier type{"type"};
-inline const juce::Identifier chan{"chan"};
+inline const juce::Identifier channel{"chan"};
 inline const juce::Identifier value{"value"};
-inline const juce::Identifier reso{"resolution"};
-inline const juce::Identifier cvva{"curve"};
-inline const juce::Identifier ocva{"octave"};
-inline const juce::Identifier tranva{"transposition"};
+inline const juce::Identifier resolution{"resolution"};
+inline const juce::Identifier curve{"curve"};
+inline const juce::Identifier octave{"octave"};
+inline const juce::Identifier transposition{"transposition"};
 } // namespace Tags
 
 /** Control ids: 1 joystick left/right, 2 joystick down, 3 joystick up, 4 and 5 the
-    assignable buttons, 6 the arpeggio button, 7 the keys. */
-bool controlIsLfOrRt(int cid);
+    assignable buttons (joystick centre and sustain), 6 the arpeggio button, 7 the keys. */
+inline constexpr int numControls = 7;
+
+bool controlIsLeftRight(int cid);
 bool controlIsDown(int cid);
 bool controlIsUp(int cid);
-bool controlIsCommon(int cid);
-bool controlIsArpe(int cid);
-bool controlIsPiano(int cid);
+bool controlIsAssignable(int cid);
+bool controlIsArpeggio(int cid);
+bool controlIsKeys(int cid);
+/** Cids 1..6: everything but the keys. */
 bool controlIsButton(int cid);
-bool controlIsPedalOrWheel(int cid);
-bool controlIsKnob(int cid);
-bool controlIsFader(int cid);
 
-namespace lisp_v1
+/** The names of a control, in cid order. */
+struct ControlNames
 {
-inline bool eqv(int a, int b)
-{
-    return a == b;
-}
-} // namespace lisp_v1
+    /** As the editor shows it: "Joystick centre button". */
+    const char* title;
+    /** As plim prints it: "joystick centre". */
+    const char* label;
+};
+inline constexpr std::array<ControlNames, numControls> controlNames{{
+    {"Joystick left/right", "joystick left/right"},
+    {"Joystick down", "joystick down"},
+    {"Joystick up", "joystick up"},
+    {"Joystick centre button", "joystick centre"},
+    {"Sustain button", "sustain button"},
+    {"Arpeggio button", "arpeggio button"},
+    {"Keys", "keys"},
+}};
+/** The editor's name of a control, e.g. "Joystick up"; empty for a cid outside 1..7. */
+juce::String controlTitle(int cid);
 
 /** low <= value <= high. */
 bool inRange(int value, int low, int high);
-/** The low four bits of a byte. */
-int getLo4(int byte);
-/** The two nibbles of a byte. */
-void splitValue(int byte, int& high, int& low);
 /** Whether the mode is User Defined, the only one whose message types reach the block. */
-bool isUsdf(const CtMode& mode);
-/** Status nibble -> message-type position: 0 for 0xB, 1 for 0xE, 9 for anything else. */
-int ty2sel(int nibble);
+bool isUserDefined(const CtMode& mode);
+/** The message type of a status nibble: CC for 0xB, Pitch for 0xE, 9 (no type) otherwise. */
+int messageTypeOfStatus(int nibble);
 
-/** Offset of a control's record in the parameter block for cids 1..7; 0 for any other cid. */
-int cid2aid(int cid);
-/** 0 for a cid outside 1..7, else the block offset of the control. */
-int mappCid2Ind(int cid);
-int mappCid2Aid(int cid);
-
-namespace Defa
-{
 /** Block offsets of the records in cid order; joystick down and up share one. */
-inline constexpr std::array<int, 7> _aids{0, 5, 5, 10, 14, 18, 28};
-/** Position in the control-mode box -> mode id. */
-inline constexpr std::array<int, 11> _modIdForSel{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-
-inline constexpr int numCids = 7;
-
+inline constexpr std::array<int, numControls> recordOffsets{0, 5, 5, 10, 14, 18, 28};
+/** Offset of a control's record in the parameter block for cids 1..7; 0 for any other cid. */
+int recordOffset(int cid);
 /** Kind id of a control: piano for the keys, button for cids 1..6, -1 otherwise. */
 int kindForCid(int cid);
-/** cid - 1 for the buttons (cids 1..6), -1 otherwise. */
-int indexForId(int cid);
-} // namespace Defa

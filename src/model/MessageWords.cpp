@@ -63,7 +63,7 @@ Meaning describe(const std::vector<std::uint8_t>& bytes)
     {
         m.type = "cc";
         m.value = first;
-        const juce::String name = Defa::_cc[static_cast<size_t>(first)];
+        const juce::String name = NameTables::controllerNames[static_cast<size_t>(first)];
         if (name != "--")
             m.valueName = name;
         m.data = second;

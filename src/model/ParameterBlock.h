@@ -1,45 +1,62 @@
-// The 36-byte parameter block that the controller receives, its defaults, the
-// readers of its fields and the lists of values a field can take. One block
-// serves every control mode.
-//
-// Record of each control (cid: bytes):
-//   1: 0 status, 1 channel, 2 value
-//   2+3: 5 status, 6 channel, 7 value of down, 8 value of up (shared record)
-//   4: 10 status, 11 channel, 12 value, 13 trigger     5: 14..17 likewise
-//   6: 18 resolution, 19 channel, 20 arpeggio (list index + 1)
-//   7: 28 channel, 29 octave, 30 transposition, 31 velocity curve
-// Status bytes carry the message type in the high nibble; channels are stored 0..15.
+// The 36-byte parameter block that the controller receives: its defaults, the one
+// table of its fields (where each lies in a control's record, the value list it
+// takes, the control-node property that keeps it in the maps), the readers of a
+// block's fields and the entries of the value box. One block serves every control
+// mode. Status bytes carry the message type in the high nibble; channels are
+// stored 0..15.
 #pragma once
 
 #include "model/ControlVocabulary.h"
 
 #include <array>
+#include <span>
 
-namespace Defa
+namespace ParameterBlock
 {
-inline constexpr int blockSize = 36;
-using Block = std::array<juce::uint8, blockSize>;
+inline constexpr int size = 36;
+using Block = std::array<juce::uint8, size>;
 
-/** The program's one parameter block, edited in place and sent to the controller. */
-extern Block _send;
+// clang-format off
 /** The block as a new Mackie Control map leaves it. */
-extern const Block _send0;
-
-/** Copies the defaults over the block. */
-void resetBlock();
+inline constexpr Block defaultBlock{
+    0xE0, 0x00, 0x00, 0x00, 0x00,                               // joystick left/right
+    0xB0, 0x00, 0x02, 0x01, 0x00,                               // joystick down and up
+    0xB0, 0x00, 0x43, 0x00,                                     // first assignable button
+    0xB0, 0x00, 0x40, 0x00,                                     // second assignable button
+    0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // arpeggio button
+    0x00, 0x04, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00              // keys
+};
+// clang-format on
 
 //==============================================================================
-// Named fields: the one place that knows where a field lies in a record
+// Value lists
 
-/** A field of a control's record (the record starts at mappCid2Aid; the layout
-    is at the top of this file). */
+/** The message types by position in the message-type box, and the status nibbles of
+    the two a joystick can send. */
+inline constexpr std::array<const char*, 4> messageTypeNames{"CC", "Pitch Bend", "Note", "Program"};
+inline constexpr std::array<int, 2> messageTypeStatuses{11, 14};
+
+inline constexpr std::array<const char*, 2> triggerModes{"Momentary", "Toggle"};
+inline constexpr std::array<const char*, 9> resolutions{"1/32", "1/24", "1/16", "1/12", "1/8",
+                                                        "1/6",  "1/4",  "1/2",  "1/1"};
+inline constexpr std::array<const char*, 2> arpeggioStates{"On", "Off"};
+inline constexpr std::array<const char*, 9> octaves{"-4", "-3", "-2", "-1", "0",
+                                                    "+1", "+2", "+3", "+4"};
+inline constexpr std::array<const char*, 9> transpositions = octaves;
+inline constexpr std::array<const char*, 7> velocityCurves{
+    "Curve 1", "Curve 2", "Curve 3", "Curve 4", "Curve 5", "Curve 6", "Curve 7"};
+
+//==============================================================================
+// The fields
+
+/** A field of a control's record. */
 enum class Field
 {
-    /** message type in the high nibble */
+    /** message type in the high nibble (joystick, assignable buttons) */
     status,
     /** MIDI channel - 1 (for the keys the record's first byte) */
     channel,
-    /** controller number or list index (joystick up has its own, after down's) */
+    /** controller number (joystick up has its own, after down's) */
     value,
     /** 0 Momentary, 1 Toggle (assignable buttons) */
     trigger,
@@ -55,64 +72,106 @@ enum class Field
     curve
 };
 
-/** Block offset of a control's field. */
+/** The controls a field row serves, as a bit per cid. */
+constexpr unsigned controlsOf(std::initializer_list<int> cids)
+{
+    unsigned bits = 0;
+    for (const int cid : cids)
+        bits |= 1u << cid;
+    return bits;
+}
+
+/** One field of the records of some controls. */
+struct FieldRow
+{
+    Field field;
+    /** controlsOf(cids) */
+    unsigned controls;
+    /** Position of the byte in the control's record. */
+    int place;
+    /** What the user picks is stored as this much more (channel 1..16 as 0..15: -1; the
+        arpeggio list index as 1 or 2: +1). */
+    int stored = 0;
+    /** The texts the field's list offers; empty where the value is a number. */
+    std::span<const char* const> choices = {};
+    /** The control-node property that keeps the user's pick in the maps; null where only
+        the block holds it (trigger mode, arpeggio on/off). */
+    const juce::Identifier* property = nullptr;
+    /** Whether loading a map writes the property into the block (a map's message types
+        and the arpeggio's resolution stay out of it). */
+    bool loaded = false;
+    /** The field's name in plim's reports ("octave"). */
+    const char* words = "";
+};
+
+// clang-format off
+inline const FieldRow fields[] = {
+    {.field = Field::status, .controls = controlsOf({1, 2, 3, 4, 5}), .place = 0,
+     .choices = messageTypeNames, .property = &Tags::type, .words = "type"},
+    {.field = Field::channel, .controls = controlsOf({1, 2, 3, 4, 5, 6}), .place = 1, .stored = -1,
+     .property = &Tags::channel, .loaded = true, .words = "channel"},
+    {.field = Field::channel, .controls = controlsOf({7}), .place = 0, .stored = -1,
+     .property = &Tags::channel, .loaded = true, .words = "channel"},
+    {.field = Field::value, .controls = controlsOf({1, 2, 4, 5}), .place = 2,
+     .property = &Tags::value, .loaded = true, .words = "value"},
+    {.field = Field::value, .controls = controlsOf({3}), .place = 3,
+     .property = &Tags::value, .loaded = true, .words = "value"},
+    {.field = Field::trigger, .controls = controlsOf({4, 5}), .place = 3,
+     .choices = triggerModes, .words = "trigger"},
+    {.field = Field::resolution, .controls = controlsOf({6}), .place = 0,
+     .choices = resolutions, .property = &Tags::resolution, .words = "resolution"},
+    {.field = Field::arpeggio, .controls = controlsOf({6}), .place = 2, .stored = 1,
+     .choices = arpeggioStates, .words = "arpeggio"},
+    {.field = Field::curve, .controls = controlsOf({7}), .place = 3,
+     .choices = velocityCurves, .property = &Tags::curve, .loaded = true, .words = "curve"},
+    {.field = Field::octave, .controls = controlsOf({7}), .place = 1,
+     .choices = octaves, .property = &Tags::octave, .loaded = true, .words = "octave"},
+    {.field = Field::transposition, .controls = controlsOf({7}), .place = 2,
+     .choices = transpositions, .property = &Tags::transposition, .loaded = true,
+     .words = "transposition"},
+};
+// clang-format on
+
+/** The row of a control's field; null when the control has no such field. */
+const FieldRow* rowOf(Field field, int cid);
+
+/** The picks a field takes: a list's positions, channels 1..16, controller numbers
+    0..127; the message type has no number range (0, -1). */
+std::pair<int, int> pickRange(const FieldRow& row);
+
+/** Block offset of a control's field; the record's first byte when the control has no
+    such field. */
 int offsetOf(Field field, int cid);
-/** The field's byte in the block. */
-int getField(Field field, int cid);
-/** Stores the low eight bits of value in the field's byte, unchecked. */
-void setField(Field field, int cid, int value);
 
 //==============================================================================
-// Field readers (the mode is accepted for symmetry and ignored)
+// Readers of a block
 
-/** MIDI channel 1..16 of a control. */
-int getChan(int mode, int cid);
+/** The field's byte. */
+int fieldByte(const Block& block, Field field, int cid);
+/** MIDI channel 1..16 of a control (the low four bits of its channel byte, plus one). */
+int channelOf(const Block& block, int cid);
 /** Status nibble of a control: 9 for the keys, 0 for the arpeggio button. */
-int getMsgType(int mode, int cid);
+int statusOf(const Block& block, int cid);
 /** The control's value byte. */
-int getMsVal(int cid);
-/** Octave, transposition and velocity-curve indexes of the keys; 0 for other controls. */
-int getOcValue(int mode, int cid);
-int getTranValue(int mode, int cid);
-int getCvValue(int mode, int cid);
-
-//==============================================================================
-// Message types
-
-inline constexpr std::array<int, 2> _msgTypeValues{11, 14};
-inline constexpr std::array<const char*, 4> _msgTypes{"CC", "Pitch Bend", "Note", "Program"};
+int valueOf(const Block& block, int cid);
 
 /** 0 for 11 (control change), 1 for 14 (pitch bend), -1 for anything else. */
-int selForMsgType(int nibble);
-/** The status nibble at a position of the message-type list; -1 past the list. */
-int getMstyForSel(int position);
+int messageTypePosition(int nibble);
 /** Tree slug of a status nibble: "cc", "pitch", or empty. */
-juce::String getMstyStr(int nibble);
-
-//==============================================================================
-// Value lists of the block's own fields
-
-inline constexpr std::array<const char*, 2> _arrTrig{"Momentary", "Toggle"};
-inline constexpr std::array<const char*, 9> _arrReso{"1/32", "1/24", "1/16", "1/12", "1/8",
-                                                     "1/6",  "1/4",  "1/2",  "1/1"};
-inline constexpr std::array<const char*, 2> _arrArpe{"On", "Off"};
-inline constexpr std::array<const char*, 9> _arrOcta{"-4", "-3", "-2", "-1", "0",
-                                                     "+1", "+2", "+3", "+4"};
-inline constexpr std::array<const char*, 9> _arrTran = _arrOcta;
-inline constexpr std::array<const char*, 7> _arrCurv{"Curve 1", "Curve 2", "Curve 3", "Curve 4",
-                                                     "Curve 5", "Curve 6", "Curve 7"};
+juce::String typeSlugOf(int nibble);
 
 //==============================================================================
 // What the value box offers
 
 /** Number of entries: 128 in a Mackie Control mode; in Pro Tools 50 for a button, else 0. */
-int nSelsInFunc2(int mode, int kind);
+int numValueEntries(int mode, int kind);
 /** Value of entry i: i for buttons, jog-wheels and faders, 0 for pianos and pedals. */
-int getValue2(int mode, int kind, int i);
+int valueOfEntry(int kind, int i);
 /** First entry whose value is v, -1 when none. */
-int selForval2(int mode, int kind, int v);
-int getValue(int mode, int kind, int i);
+int entryOfValue(int mode, int kind, int v);
 
-/** Default "value" of a control node in a fresh map of the mode. */
-int factoryValue(int mode, int cid);
-} // namespace Defa
+/** Default "value" of a control node in a fresh map of the mode whose block is this:
+    User Defined takes the buttons' value bytes, Pro Tools the record offsets, the
+    workstation presets 0. */
+int factoryValue(int mode, int cid, const Block& block);
+} // namespace ParameterBlock

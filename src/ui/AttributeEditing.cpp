@@ -1,8 +1,8 @@
 // The editing half of the editor: selecting a control on the picture, filling
-// the four attribute boxes for it, writing a choice back through the control's
-// widget, and re-binding after the map in use changed. What each box is for
-// each class of control is one table, attributeRows, that filling and writing
-// back both follow.
+// the four attribute boxes for it from the mapping, writing a choice into the
+// mapping, and refreshing after the mapping changed. What each box is for each
+// class of control is one table, attributeRows, that filling and writing back
+// both follow; what a field holds and where is the block's field table.
 #include "ui/ContentComponent.h"
 
 #include "model/NameTables.h"
@@ -22,44 +22,49 @@ enum ControlClass : unsigned
 /** 0 for a cid that stands for no control. */
 unsigned classOf(int cid)
 {
-    if (controlIsLfOrRt(cid) || controlIsDown(cid) || controlIsUp(cid))
+    if (controlIsLeftRight(cid) || controlIsDown(cid) || controlIsUp(cid))
         return joystick;
-    if (controlIsCommon(cid))
+    if (controlIsAssignable(cid))
         return assignable;
-    if (controlIsArpe(cid))
+    if (controlIsArpeggio(cid))
         return arpeggio;
-    if (controlIsPiano(cid))
+    if (controlIsKeys(cid))
         return keys;
     return 0;
 }
 
 constexpr int pitchBend = 14;
 
-/** The control the boxes are filled for, in the mode it is edited in. */
+/** The control the boxes are filled for, in the mapping it is edited in. */
 struct Subject
 {
+    const Mapping& mapping;
     CtMode mode;
     int cid;
     int kind;
     int msgType; // status nibble; 9 for the keys, 0 for the arpeggio button
 };
 
+using ParameterBlock::Field;
+
 //==============================================================================
 // Items
 
-/** The texts of a list, item ids from 1. */
-template <const auto& list> void listItems(MapComboBox& box, const Subject&)
+/** The texts of the field's list, item ids from 1. */
+template <Field field> void listItems(MapComboBox& box, const Subject& s)
 {
-    for (size_t i = 0; i < list.size(); ++i)
-        box.addItem(list[i], static_cast<int>(i) + 1);
+    const auto choices = ParameterBlock::rowOf(field, s.cid)->choices;
+    for (size_t i = 0; i < choices.size(); ++i)
+        box.addItem(choices[i], static_cast<int>(i) + 1);
 }
 
-/** "1) ..." to "count) ...": the first count texts of a list, numbered from 1. */
-template <const auto& list, size_t count> void numberedItems(MapComboBox& box, const Subject&)
+/** "1) ..." to "count) ...": the first count texts of the field's list, numbered from 1. */
+template <Field field, size_t count = 0> void numberedItems(MapComboBox& box, const Subject& s)
 {
-    static_assert(count <= list.size());
-    for (size_t i = 0; i < count; ++i)
-        box.addItem(juce::String(i + 1) + ") " + list[i], static_cast<int>(i) + 1);
+    const auto choices = ParameterBlock::rowOf(field, s.cid)->choices;
+    const size_t n = count > 0 ? juce::jmin(count, choices.size()) : choices.size();
+    for (size_t i = 0; i < n; ++i)
+        box.addItem(juce::String(i + 1) + ") " + choices[i], static_cast<int>(i) + 1);
 }
 
 void channelItems(MapComboBox& box, const Subject&)
@@ -71,63 +76,64 @@ void channelItems(MapComboBox& box, const Subject&)
 /** "0) name" onwards, numbered from 0, each item carrying the value it stands for. */
 void valueItems(MapComboBox& box, const Subject& s)
 {
-    const int n = Defa::nSelsInFunc2(s.mode, s.kind);
+    const int n = ParameterBlock::numValueEntries(s.mode, s.kind);
     for (int i = 0; i < n; ++i)
     {
-        box.addItem(juce::String(i) + ") " + Defa::getName3(s.mode, s.kind, i, s.msgType), i + 1);
-        box.get_values().add(Defa::getValue2(s.mode, s.kind, i));
+        box.addItem(juce::String(i) + ") " + NameTables::valueName(s.mode, s.kind, i, s.msgType),
+                    i + 1);
+        box.getItemValues().add(ParameterBlock::valueOfEntry(s.kind, i));
     }
 }
 
 //==============================================================================
 // Reads: the index to select
 
-/** The field's byte, less `base` (the arpeggio byte counts from 1). */
-template <Defa::Field field, int base = 0> int fieldIndex(const Subject& s)
+/** The field's position in its list (the byte less what the row adds). */
+template <Field field> int fieldIndex(const Subject& s)
 {
-    return Defa::getField(field, s.cid) - base;
+    return s.mapping.get(field, s.cid) - ParameterBlock::rowOf(field, s.cid)->stored;
 }
 
 int messageTypeIndex(const Subject& s)
 {
-    return Defa::selForMsgType(s.msgType);
+    return ParameterBlock::messageTypePosition(s.msgType);
 }
 
 int channelIndex(const Subject& s)
 {
-    return Defa::getChan(s.mode, s.cid) - 1;
+    return ParameterBlock::channelOf(s.mapping.getBlock(), s.cid) - 1;
 }
 
 int valueIndex(const Subject& s)
 {
-    return Defa::selForval2(s.mode, s.kind, Defa::getMsVal(s.cid));
+    return ParameterBlock::entryOfValue(s.mode, s.kind,
+                                        ParameterBlock::valueOf(s.mapping.getBlock(), s.cid));
 }
 
 //==============================================================================
-// Writes: the chosen item through the widget
+// Writes: what the chosen item stands for, into the mapping
 
-/** The item's position in its list (the item id counts from 1). */
-template <void (MappableButton::*setter)(int)>
-void writeIndex(MappableButton& widget, const MapComboBox& box)
+/** The item's position in the field's list (the item id counts from 1). */
+template <Field field> void writeIndex(Mapping& mapping, int cid, const MapComboBox& box)
 {
-    (widget.*setter)(box.getSelectedId() - 1);
+    mapping.set(field, cid, box.getSelectedId() - 1);
 }
 
-void writeMessageType(MappableButton& widget, const MapComboBox& box)
+void writeMessageType(Mapping& mapping, int cid, const MapComboBox& box)
 {
     const auto position = static_cast<size_t>(box.getSelectedId() - 1);
-    if (position < Defa::_msgTypeValues.size())
-        widget.setMsgType(Defa::_msgTypeValues[position]);
+    if (position < ParameterBlock::messageTypeStatuses.size())
+        mapping.set(Field::status, cid, ParameterBlock::messageTypeStatuses[position]);
 }
 
-void writeChannel(MappableButton& widget, const MapComboBox& box)
+void writeChannel(Mapping& mapping, int cid, const MapComboBox& box)
 {
-    widget.setChan(box.getSelectedId());
+    mapping.set(Field::channel, cid, box.getSelectedId());
 }
 
-void writeValue(MappableButton& widget, const MapComboBox& box)
+void writeValue(Mapping& mapping, int cid, const MapComboBox& box)
 {
-    widget.setValue(box.getMappedValue());
+    mapping.set(Field::value, cid, box.getMappedValue());
 }
 } // namespace
 
@@ -147,24 +153,23 @@ struct ContentComponent::AttributeRow
     /** The index to select; none selects nothing. */
     int (*read)(const Subject&) = nullptr;
     /** Writes the chosen item; none: a choice there changes nothing. */
-    void (*write)(MappableButton&, const MapComboBox&) = nullptr;
+    void (*write)(Mapping&, int cid, const MapComboBox&) = nullptr;
 };
 
 // clang-format off
 const ContentComponent::AttributeRow ContentComponent::attributeRows[] = {
     {.box = &ContentComponent::msgTypeBox, .classes = joystick, .label = "Msg Type",
-     .items = numberedItems<Defa::_msgTypes, 2>, .read = messageTypeIndex,
+     .items = numberedItems<Field::status, 2>, .read = messageTypeIndex,
      .write = writeMessageType},
     {.box = &ContentComponent::msgTypeBox, .classes = assignable, .label = "Msg Type",
      .enabled = false,
-     .items = numberedItems<Defa::_msgTypes, 2>, .read = messageTypeIndex},
+     .items = numberedItems<Field::status, 2>, .read = messageTypeIndex},
     {.box = &ContentComponent::msgTypeBox, .classes = arpeggio, .label = "Resolution",
-     .items = numberedItems<Defa::_arrReso, Defa::_arrReso.size()>,
-     .read = fieldIndex<Defa::Field::resolution>,
-     .write = writeIndex<&MappableButton::setResoValue>},
+     .items = numberedItems<Field::resolution>, .read = fieldIndex<Field::resolution>,
+     .write = writeIndex<Field::resolution>},
     {.box = &ContentComponent::msgTypeBox, .classes = keys, .label = "Velocity Curve",
-     .items = listItems<Defa::_arrCurv>, .read = fieldIndex<Defa::Field::curve>,
-     .write = writeIndex<&MappableButton::setCvValue>},
+     .items = listItems<Field::curve>, .read = fieldIndex<Field::curve>,
+     .write = writeIndex<Field::curve>},
 
     {.box = &ContentComponent::channelBox, .classes = joystick | assignable | keys,
      .label = "Channel",
@@ -179,20 +184,20 @@ const ContentComponent::AttributeRow ContentComponent::attributeRows[] = {
     {.box = &ContentComponent::valueBox, .classes = arpeggio, .label = "MIDI Message",
      .shown = false},
     {.box = &ContentComponent::valueBox, .classes = keys, .label = "Octave",
-     .items = listItems<Defa::_arrOcta>, .read = fieldIndex<Defa::Field::octave>,
-     .write = writeIndex<&MappableButton::setOcValue>},
+     .items = listItems<Field::octave>, .read = fieldIndex<Field::octave>,
+     .write = writeIndex<Field::octave>},
 
     {.box = &ContentComponent::triggerBox, .classes = joystick, .label = "Trigger Mode",
      .shown = false},
     {.box = &ContentComponent::triggerBox, .classes = assignable, .label = "Trigger Mode",
-     .items = listItems<Defa::_arrTrig>, .read = fieldIndex<Defa::Field::trigger>,
-     .write = writeIndex<&MappableButton::setTrigValue>},
+     .items = listItems<Field::trigger>, .read = fieldIndex<Field::trigger>,
+     .write = writeIndex<Field::trigger>},
     {.box = &ContentComponent::triggerBox, .classes = arpeggio, .label = "Arpeggio",
-     .items = listItems<Defa::_arrArpe>, .read = fieldIndex<Defa::Field::arpeggio, 1>,
-     .write = writeIndex<&MappableButton::setArpeValue>},
+     .items = listItems<Field::arpeggio>, .read = fieldIndex<Field::arpeggio>,
+     .write = writeIndex<Field::arpeggio>},
     {.box = &ContentComponent::triggerBox, .classes = keys, .label = "Transposition",
-     .items = listItems<Defa::_arrTran>, .read = fieldIndex<Defa::Field::transposition>,
-     .write = writeIndex<&MappableButton::setTranValue>},
+     .items = listItems<Field::transposition>, .read = fieldIndex<Field::transposition>,
+     .write = writeIndex<Field::transposition>},
 };
 // clang-format on
 
@@ -235,11 +240,12 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
     const auto cls = classOf(cid);
     if (cls == 0)
         return;
-    const CtMode mode = state.getCurrentCtMode();
-    const Subject subject{mode, cid, widget.getType(), Defa::getMsgType(mode, cid)};
+    const auto& mapping = state.getMapping();
+    const Subject subject{mapping, mapping.getMode(), cid, widget.getType(),
+                          ParameterBlock::statusOf(mapping.getBlock(), cid)};
 
     box.clear(juce::dontSendNotification);
-    box.get_values().clear();
+    box.getItemValues().clear();
 
     for (const auto& row : attributeRows)
     {
@@ -284,7 +290,7 @@ void ContentComponent::writeBack(juce::ComboBox& box, MappableButton& widget)
     const auto cls = classOf(widget.getCid());
     for (const auto& row : attributeRows)
         if ((row.classes & cls) != 0 && &(this->*row.box) == &box && row.write != nullptr)
-            row.write(widget, this->*row.box);
+            row.write(state.getMapping(), widget.getCid(), this->*row.box);
 
     // The value list follows the message type (controller or pitch-bend names).
     if (&box == &msgTypeBox)

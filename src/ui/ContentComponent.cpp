@@ -3,14 +3,12 @@
 #include "ui/ContentComponent.h"
 
 #include "BinaryData.h"
-#include "base/Environment.h"
 #include "catalogue/Product.h"
-#include "device/ControlMatcher.h"
+#include "device/ControllerPorts.h"
 #include "model/NameTables.h"
 #include "ui/AboutComponent.h"
-#include "ui/DeviceSelectComponent.h"
+#include "ui/ConnectDialog.h"
 #include "ui/FirmwareUpgrade.h"
-#include "ui/UserDialogs.h"
 
 namespace
 {
@@ -25,20 +23,12 @@ void styleLabel(juce::Label& label, const juce::String& text)
     label.setColour(juce::Label::textColourId, juce::Colours::black);
     label.setJustificationType(juce::Justification::centred);
 }
-
-int productIdOf(const juce::String& portName)
-{
-    return static_cast<int>(korvo::Product::fromDeviceName(portName));
-}
 } // namespace
 
-ContentComponent::ContentComponent(DeviceState& deviceState)
-    : ContentComponent(deviceState, MidiPorts::get())
-{
-}
-
-ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend& portsToUse)
-    : state(deviceState), ports(portsToUse), controllerInput(ports), portWatcher(ports)
+ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend& midiPorts,
+                                   UserDialogs& userDialogs, EditorSession::Options options)
+    : state(deviceState), ports(midiPorts), dialogs(userDialogs),
+      session(deviceState, midiPorts, options)
 {
     korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
     prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
@@ -50,21 +40,11 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
 
     addAndMakeVisible(modelBox);
     modelBox.addListener(this);
-    for (int i = 0; i < static_cast<int>(Defa::_arrSerie.size()); ++i)
-        modelBox.addItem(Defa::_arrSerie[static_cast<size_t>(i)], i + 1);
+    for (int i = 0; i < static_cast<int>(NameTables::modelNames.size()); ++i)
+        modelBox.addItem(NameTables::modelNames[static_cast<size_t>(i)], i + 1);
     modelBox.setTitle("Model");
 
-    if (_g_lastSelectedDevice.isEmpty() &&
-        !korvo::PortNames::controllerPorts(ports.getOutputNames()).isEmpty())
-    {
-        _g_lastSelectedDevice = firstControllerPort(isPidInRange, ports);
-        auto pid = productIdOf(_g_lastSelectedDevice);
-        if (isPidInRange(pid))
-            state.setPID(pid);
-    }
-    const int model = modelIndexOf(state.getPID());
-    updPianoImg(model);
-    modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
+    showModel();
 
     styleLabel(ctModeLabel, "Control Mode");
     addAndMakeVisible(ctModeLabel);
@@ -112,21 +92,25 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     statusLine.setFont(juce::Font(13.0f));
     statusLine.setMinimumHorizontalScale(0.7f);
     statusLine.setDescription("Controller status");
-    history.onRestored = [this](int mark) { showRestoredState(mark); };
-    controllerInput.onMessage = [this](const juce::MidiMessage& m) { handleControllerMessage(m); };
+    statusLine.setText(session.getStatusText(), juce::dontSendNotification);
     addAndMakeVisible(statusLine);
-    link.use(_g_lastSelectedDevice, false);
-    followPorts();
-    if (Environment::getOr(Environment::portPolling, {}) != "off")
-        portPoll.startTimer(portPollMs);
+    session.onStatusChanged = [this]
+    { statusLine.setText(session.getStatusText(), juce::dontSendNotification); };
+    session.onSelected = [this] { showSelection(true); };
+    session.onModelAdopted = [this] { showModel(); };
+    session.onRestored = [this] { showRestoredState(); };
+    session.isChoosing = [this] { return isAttributeListOpen(); };
 
     setSize(fixedWidth, fixedHeight);
 }
 
 ContentComponent::~ContentComponent()
 {
-    portPoll.stopTimer();
-    controllerInput.close();
+    session.onStatusChanged = nullptr;
+    session.onSelected = nullptr;
+    session.onModelAdopted = nullptr;
+    session.onRestored = nullptr;
+    session.isChoosing = nullptr;
 }
 
 //==============================================================================
@@ -142,7 +126,7 @@ juce::Rectangle<int> ContentComponent::prodLogoArea() const
     return {465 - prodLogo.getWidth() / 2, 8, prodLogo.getWidth(), prodLogo.getHeight()};
 }
 
-void ContentComponent::updLayoutOfComboBoxes()
+void ContentComponent::layOutBoxes()
 {
     const int w = getWidth();
     const int h = getHeight();
@@ -160,7 +144,7 @@ void ContentComponent::updLayoutOfComboBoxes()
     place(triggerLabel, triggerBox, {675, h - 75, 110, 22});
 }
 
-void ContentComponent::updLayoutOfCommandBtns()
+void ContentComponent::layOutCommandButtons()
 {
     const int y = getHeight() - 33;
     firmwareButton.setBounds(65, y, 94, 23);
@@ -174,14 +158,21 @@ void ContentComponent::updLayoutOfCommandBtns()
 
 void ContentComponent::resized()
 {
-    updLayoutOfComboBoxes();
-    updLayoutOfCommandBtns();
+    layOutBoxes();
+    layOutCommandButtons();
     panel.setBounds(0, prodLogoArea().getBottom(), getWidth(), getHeight());
 }
 
-void ContentComponent::updPianoImg(int index)
+void ContentComponent::showKeyboardPicture(int index)
 {
     panel.getKeyboardPicture().setImage(index == 1 ? keyboard4 : keyboard3);
+}
+
+void ContentComponent::showModel()
+{
+    const int model = modelIndexOf(state.getPID());
+    showKeyboardPicture(model);
+    modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
 }
 
 //==============================================================================
@@ -249,7 +240,7 @@ void ContentComponent::mouseDown(const juce::MouseEvent& event)
     {
         hoverOverLogo = false;
         repaint();
-        showAboutDlg();
+        showAbout();
     }
 }
 
@@ -259,13 +250,13 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     const auto command = ModifierKeys::commandModifier;
     if (key == juce::KeyPress('z', command, 0))
     {
-        history.undo();
+        session.undo();
         return true;
     }
     if (key == juce::KeyPress('z', command | ModifierKeys::shiftModifier, 0) ||
         key == juce::KeyPress('y', command, 0))
     {
-        history.redo();
+        session.redo();
         return true;
     }
 
@@ -273,110 +264,47 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     const int code = key.getKeyCode();
     if (code == 'R' || code == 'r')
     {
-        recordChange(
-            [this]
-            {
-                auto map = state.getCurrentMap();
-                if (map.getState().isValid())
-                    map.reset();
-            });
+        session.resetCurrentMap();
         stabilizeControls();
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
     {
-        showAboutDlg();
+        showAbout();
     }
     return juce::Component::keyPressed(key);
 }
 
 //==============================================================================
-// The controller port as ports come and go
+// What the session reports
 
-void ContentComponent::pollPorts()
+MappableButton& ContentComponent::widgetOf(EditorSession::Control control)
 {
-    if (portWatcher.poll() || _g_lastSelectedDevice != link.getPort())
-        followPorts();
+    // The panel's widget of each of the session's controls, in the session's order.
+    using PanelWidget = MappableButton& (ControllerPicture::*)();
+    static constexpr PanelWidget widgets[] = {
+        &ControllerPicture::getKeysArea,      &ControllerPicture::getJoystickLeft,
+        &ControllerPicture::getJoystickRight, &ControllerPicture::getJoystickUp,
+        &ControllerPicture::getJoystickDown,  &ControllerPicture::getJoystickCentre,
+        &ControllerPicture::getSustainButton, &ControllerPicture::getArpeggioButton,
+    };
+    static_assert(std::size(widgets) == EditorSession::allControls.size());
+    return (panel.*widgets[static_cast<size_t>(control)])();
 }
 
-void ContentComponent::syncLink(bool pickedByUser)
+void ContentComponent::showSelection(bool takeFocus)
 {
-    if (pickedByUser)
-        link.use(_g_lastSelectedDevice, true);
-    else if (_g_lastSelectedDevice != link.getPort())
-        link.use(_g_lastSelectedDevice, false);
-}
-
-void ContentComponent::followPorts()
-{
-    syncLink(false);
-    const auto change = link.follow(portWatcher.getLists().outputs);
-    if (change == ControllerLink::Change::port)
-    {
-        _g_lastSelectedDevice = link.getPort();
-        adoptModelOfLastSelectedDevice();
-    }
-    // Ports of other devices coming and going leave the line as it is.
-    if (change != ControllerLink::Change::nothing || statusLine.getText().isEmpty())
-    {
-        showStatus(link.describe());
-        showingSameMessage = false;
-    }
-    listenToPortInUse();
-}
-
-void ContentComponent::listenToPortInUse()
-{
-    const bool there = link.getStatus() == ControllerLink::Status::connected;
-    if (!there)
-        controllerInput.close();
-    else if (controllerInput.getName() != link.getPort())
-        controllerInput.open(link.getPort());
-}
-
-//==============================================================================
-// Select by touch
-
-MappableButton* ContentComponent::widgetSending(const juce::MidiMessage& message)
-{
-    const auto cids = ControlMatcher::controlsSending(message);
-    if (cids.empty())
-        return nullptr;
-    const bool low = ControlMatcher::isLowHalf(message);
-    // Joystick down and up on pitch bend: one axis, the direction tells which.
-    if (cids.size() >= 2 && controlIsDown(cids[0]) && controlIsUp(cids[1]))
-        return low ? &panel.getJoystickDown() : &panel.getJoystickUp();
-    const int cid = cids.front();
-    if (controlIsLfOrRt(cid))
-        return low ? &panel.getJoystickLeft() : &panel.getJoystickRight();
-    if (controlIsDown(cid))
-        return &panel.getJoystickDown();
-    if (controlIsUp(cid))
-        return &panel.getJoystickUp();
-    if (controlIsPiano(cid))
-        return &panel.getKeysArea();
-    for (auto* widget : {&panel.getJoystickCentre(), &panel.getSustainButton()})
-        if (widget->getCid() == cid)
-            return widget;
-    return nullptr;
-}
-
-void ContentComponent::handleControllerMessage(const juce::MidiMessage& message)
-{
-    const auto words = ControlMatcher::describe(message);
-    if (words.isEmpty())
+    clearToggleStates();
+    const auto selection = session.getSelection();
+    if (!selection.has_value())
         return;
-    showingSameMessage = false;
-    if (auto* widget = widgetSending(message))
+    auto& widget = widgetOf(*selection);
+    widget.setToggleState(true, juce::dontSendNotification);
+    if (takeFocus)
     {
-        // While the user picks in an open list, the selection under it stays: the
-        // pick belongs to the control the list was opened for. The message is only
-        // shown, and selects nothing after the list has closed either.
-        if (!isAttributeListOpen())
-            selectControl(*widget);
-        showStatus(widget->getTitle() + ": " + words);
-        return;
+        if (widget.isShowing())
+            widget.grabKeyboardFocus();
+        updAttrBoxesWith(widget);
     }
-    showStatus("No control sends " + words);
 }
 
 bool ContentComponent::isAttributeListOpen() const
@@ -387,53 +315,13 @@ bool ContentComponent::isAttributeListOpen() const
     return false;
 }
 
-void ContentComponent::reportSameMessage()
+void ContentComponent::showRestoredState()
 {
-    if (const auto pair = ControlMatcher::findSameMessage())
-    {
-        showStatus(ControlMatcher::controlName(pair->first) + " and " +
-                   ControlMatcher::controlName(pair->second) + " send the same message");
-        showingSameMessage = true;
-    }
-    else if (showingSameMessage)
-    {
-        showingSameMessage = false;
-        showStatus(link.describe());
-    }
-}
-
-void ContentComponent::showStatus(const juce::String& text)
-{
-    statusLine.setText(text, juce::dontSendNotification);
-}
-
-//==============================================================================
-// Undo and redo
-
-void ContentComponent::recordChange(const std::function<void()>& change)
-{
-    if (history.record(change, selectionMark()))
-        reportSameMessage();
-}
-
-int ContentComponent::selectionMark()
-{
-    auto* selected = findSelectedControl();
-    return selected != nullptr ? panel.getIndexOfChildComponent(selected) : -1;
-}
-
-void ContentComponent::showRestoredState(int mark)
-{
-    const int model = modelIndexOf(state.getPID());
-    updPianoImg(model);
-    modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
+    showModel();
     ctModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentCtMode()),
                                    juce::dontSendNotification);
-    clearToggleStates();
-    if (auto* widget = dynamic_cast<MappableButton*>(panel.getChildComponent(mark)))
-        widget->setToggleState(true, juce::dontSendNotification);
+    showSelection(false);
     stabilizeControls();
-    reportSameMessage();
 }
 
 //==============================================================================
@@ -450,77 +338,44 @@ void ContentComponent::buttonClicked(juce::Button* button)
     else if (button == &saveButton)
         saveFile();
     else if (button == &firmwareButton)
-        doFirmwareUpgrade();
+        runFirmwareUpgrade();
     else if (auto* widget = dynamic_cast<MappableButton*>(button);
              widget != nullptr && widget->getParentComponent() == &panel)
     {
-        selectControl(*widget);
+        for (const auto control : EditorSession::allControls)
+            if (&widgetOf(control) == widget)
+                session.select(control);
     }
-}
-
-void ContentComponent::selectControl(MappableButton& widget)
-{
-    clearToggleStates();
-    widget.setToggleState(true, juce::dontSendNotification);
-    if (widget.isShowing())
-        widget.grabKeyboardFocus();
-    updAttrBoxesWith(widget);
-}
-
-void ContentComponent::adoptModelOfLastSelectedDevice()
-{
-    const auto pid = productIdOf(_g_lastSelectedDevice);
-    if (!isPidInRange(pid))
-        return;
-    state.setPID(pid);
-    updPianoImg(modelIndexOf(pid));
-    modelBox.setSelectedId(modelIndexOf(pid) + 1, juce::dontSendNotification);
 }
 
 void ContentComponent::connect()
 {
-    if (_g_lastSelectedDevice.isEmpty())
-        _g_lastSelectedDevice = firstControllerPort(isPidInRange, ports);
-
-    auto content = std::make_unique<DeviceSelectComponent>();
-    const int result = UserDialogs::get().runModalDialog(
-        *content, DialogOptions::make("Select your device", this));
-
-    if (result > 0)
-        state.setCurrentOutputDevice(content->getLastSelectedDevice());
-    adoptModelOfLastSelectedDevice();
-    content.reset();
-    syncLink(result > 0);
-    portWatcher.poll();
-    followPorts();
+    const auto offered = session.portToOffer();
+    ConnectDialog content(korvo::PortNames::controllerPorts(ports.getOutputNames()), offered,
+                          ports.getUnavailableReason());
+    const int result =
+        dialogs.runModalDialog(content, DialogOptions::make("Select your device", this));
+    session.connect(content.getChosenPort(), result > 0);
 }
 
 void ContentComponent::sendData()
 {
-    if (_g_lastSelectedDevice.isEmpty())
-    {
-        _g_lastSelectedDevice = firstControllerPort(isPidInRange, ports);
-        adoptModelOfLastSelectedDevice();
-        followPorts();
-    }
-
-    state.setCurrentOutputDevice(_g_lastSelectedDevice);
-    const auto result = state.sendCurrentMapping(ports);
-    UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping",
-                                        result.failed() ? result.getErrorMessage() : "Done!");
+    const auto result = session.sendMapping();
+    dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping",
+                             result.failed() ? result.getErrorMessage() : "Done!");
 }
 
 void ContentComponent::loadFile()
 {
-    auto file = UserDialogs::get().chooseFileToOpen("Load Mapping", juce::File(), "*.plim");
+    auto file = dialogs.chooseFileToOpen("Load Mapping", juce::File(), "*.plim");
     if (!file.has_value())
         return;
 
     juce::Result result = juce::Result::ok();
-    recordChange([&] { result = state.openFile(*file); });
+    session.recordChange([&] { result = state.openFile(*file); });
     if (result.failed())
-        UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
-                                            result.getErrorMessage());
+        dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
+                                 result.getErrorMessage());
 
     modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
                                   juce::dontSendNotification);
@@ -529,46 +384,39 @@ void ContentComponent::loadFile()
 
 void ContentComponent::saveFile()
 {
-    auto file = UserDialogs::get().chooseFileToSave("Save Mapping", juce::File(), "*.plim", true);
+    auto file = dialogs.chooseFileToSave("Save Mapping", juce::File(), "*.plim", true);
     if (!file.has_value())
         return;
 
     auto result = state.saveCurrentMapping(*file);
     if (result.failed())
-        UserDialogs::get().showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Save Mapping",
-                                            result.getErrorMessage());
+        dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Save Mapping",
+                                 result.getErrorMessage());
 }
 
 bool ContentComponent::confirmQuit()
 {
-    if (!state.hasUnkeptChanges())
+    if (!session.hasUnsavedChanges())
         return true;
-    return UserDialogs::get().askGoOnOrGoBack(juce::MessageBoxIconType::WarningIcon,
-                                              unkeptChangesTitle, unkeptChangesText, quitAnywayText,
-                                              goBackText);
+    return dialogs.askGoOnOrGoBack(juce::MessageBoxIconType::WarningIcon, unkeptChangesTitle,
+                                   unkeptChangesText, quitAnywayText, goBackText);
 }
 
-void ContentComponent::doFirmwareUpgrade()
+void ContentComponent::runFirmwareUpgrade()
 {
     // The wizard talks to the controller's ports itself (some systems open an input
     // only once), and the controller's ports come and go while it upgrades: the
     // editor stands aside until it is closed.
-    const bool polling = portPoll.isTimerRunning();
-    portPoll.stopTimer();
-    controllerInput.close();
-    korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), UserDialogs::get(),
-                                                 state.getPID(), this, true, true);
-    if (polling)
-        portPoll.startTimer(portPollMs);
-    pollPorts();
-    listenToPortInUse();
+    session.standAside();
+    korvo::FirmwareUpgrade::runWizardDialogModal(ports, dialogs, state.getPID(), this, true,
+                                                 true);
+    session.resume();
 }
 
-void ContentComponent::showAboutDlg()
+void ContentComponent::showAbout()
 {
-    UserDialogs::get().showDialogAsync(
-        std::make_unique<AboutComponent>(),
-        DialogOptions::make("About Quilla mini Plim", nullptr, false));
+    dialogs.showDialogAsync(std::make_unique<AboutComponent>(),
+                            DialogOptions::make("About Quilla mini Plim", nullptr, false));
 }
 
 //==============================================================================
@@ -582,7 +430,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (k < 1)
             return;
         // The model is the hardware's, not the mapping's: no step to undo.
-        updPianoImg(k - 1);
+        showKeyboardPicture(k - 1);
         state.setPID(korvo::servedPidAt(k - 1));
         return;
     }
@@ -590,7 +438,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
     {
         if (ctModeBox.getSelectedItemIndex() < 0)
             return;
-        recordChange([this] { state.setCtMode(ctModeBox.getSelectedMode()); });
+        session.recordChange([this] { state.setCtMode(ctModeBox.getSelectedMode()); });
         stabilizeControls();
         return;
     }
@@ -598,7 +446,7 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
     {
         if (auto* widget = findSelectedControl())
         {
-            recordChange([&] { writeBack(*box, *widget); });
+            session.recordChange([&] { writeBack(*box, *widget); });
             // The drop-down list took the keyboard focus away; once it has closed,
             // give it back to the selected control so that R still reaches the editor.
             juce::Component::SafePointer<MappableButton> selected(widget);

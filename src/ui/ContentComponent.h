@@ -1,20 +1,19 @@
 // The editor: the whole content of the main window. It owns the picture of the
 // controller, the model box, the four attribute boxes with their labels and the
-// command buttons; paints the backdrop, the joystick ring and the logos; carries
-// out the commands (connect, send, load, save, firmware upgrade, About box); and
-// does the attribute editing: selecting a control, filling the boxes for it and
-// writing the user's choices back through the control's widget.
+// command buttons; paints the backdrop, the joystick ring and the logos; asks the
+// user (connect, load, save, firmware upgrade, About box); does the attribute
+// editing: filling the boxes for the selected control and writing the user's
+// choices back through the control's widget; and shows what its EditorSession
+// (ports, controller input, selection, undo, status text) reports.
 #pragma once
 
-#include "device/ControllerLink.h"
 #include "device/DeviceState.h"
-#include "device/MappingHistory.h"
-#include "midi/MessageThreadInput.h"
-#include "midi/PortListWatcher.h"
+#include "device/EditorSession.h"
 #include "ui/CommandButton.h"
+#include "ui/ControllerPicture.h"
 #include "ui/CtModeComboBox.h"
 #include "ui/MapComboBox.h"
-#include "ui/MixerSection.h"
+#include "ui/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,11 +25,10 @@ public:
     static constexpr int fixedWidth = 979;
     static constexpr int fixedHeight = 434;
 
-    /** The editor works on this state and follows the controller on `ports`; both must
-        outlive it. */
-    ContentComponent(DeviceState& state, MidiPorts::Backend& ports);
-    /** The same on the ports of the backend in use. */
-    explicit ContentComponent(DeviceState& state);
+    /** The editor works on this state over these ports and asks the user through
+        these dialogs; all three must outlive it. */
+    ContentComponent(DeviceState& state, MidiPorts::Backend& ports, UserDialogs& dialogs,
+                     EditorSession::Options options = {});
     ~ContentComponent() override;
 
     void mouseMove(const juce::MouseEvent& event) override;
@@ -42,15 +40,9 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
-    /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
-    void updPianoImg(int index);
+    /** Where the maker's logo (a click opens the About box) and the product logo lie. */
     juce::Rectangle<int> korvoLogoArea() const;
     juce::Rectangle<int> prodLogoArea() const;
-    void paintLogos(juce::Graphics& g);
-    void updLayoutOfComboBoxes();
-    void updLayoutOfCommandBtns();
-    void doFirmwareUpgrade();
-    void showAboutDlg();
 
     /** Attribute editing. */
     /** The selected control: the first panel widget whose toggle state is on. */
@@ -65,7 +57,7 @@ public:
     void stabilizeControls();
 
     /** The parts, for whoever drives or checks the editor. */
-    MixerSection& getPanel() { return panel; }
+    ControllerPicture& getPanel() { return panel; }
     MapComboBox& getModelBox() { return modelBox; }
     CtModeComboBox& getCtModeBox() { return ctModeBox; }
     MapComboBox& getMsgTypeBox() { return msgTypeBox; }
@@ -84,9 +76,8 @@ public:
     bool isAboutBubbleShown() const { return hoverOverLogo; }
     /** The line under the picture that says what the editor is talking to. */
     juce::Label& getStatusLine() { return statusLine; }
-    const ControllerLink& getLink() const { return link; }
-    /** The changes of the mapping made in this editor, for undo and redo. */
-    MappingHistory& getHistory() { return history; }
+    /** The session the editor shows. */
+    EditorSession& getSession() { return session; }
 
     /** Before the program quits at the user's request (Escape, the close button, the
         quit command): when the mapping has changes that were neither sent nor saved
@@ -99,48 +90,32 @@ public:
     static constexpr const char* quitAnywayText = "Quit Anyway";
     static constexpr const char* goBackText = "Go Back";
 
-    /** How often the port lists are read while the editor is open. */
-    static constexpr int portPollMs = 500;
-    /** Reads the port lists now and follows what changed (the timer does this). */
-    void pollPorts();
-    /** A message from the controller: selects the control that sends it, as a click
-        would, and shows the message in the status line. While one of the four boxes
-        has its list open the message is only shown: the selection stays. */
-    void handleControllerMessage(const juce::MidiMessage& message);
-    /** The name of the input the editor listens to; empty when none. */
-    juce::String getListenedInput() const { return controllerInput.getName(); }
+    /** The widget of a control of the session. */
+    MappableButton& widgetOf(EditorSession::Control control);
 
 private:
-    /** Follows the port lists: takes, loses or gets back the controller port. */
-    void followPorts();
-    /** Makes the link agree with the remembered port after a command changed it. */
-    void syncLink(bool pickedByUser);
-    void showStatus(const juce::String& text);
-    /** Opens the input of the port in use while it is there, closes it otherwise. */
-    void listenToPortInUse();
-    /** Selects the widget's control as a click does. */
-    void selectControl(MappableButton& widget);
-    /** The widget of a control that sends the message; null when none. */
-    MappableButton* widgetSending(const juce::MidiMessage& message);
+    /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
+    void showKeyboardPicture(int index);
+    void paintLogos(juce::Graphics& g);
+    void layOutBoxes();
+    void layOutCommandButtons();
+    /** Runs the upgrade wizard while the session stands aside. */
+    void runFirmwareUpgrade();
+    void showAbout();
+
+    /** Shows the session's selection: the widget's toggle state and the boxes. */
+    void showSelection(bool takeFocus);
     /** True while one of the four attribute boxes shows its list. */
     bool isAttributeListOpen() const;
-    /** Says so in the status line when two controls send the same message. */
-    void reportSameMessage();
-
-    /** Runs a change of the mapping as one undoable step. */
-    void recordChange(const std::function<void()>& change);
-    /** Shows the state an undo or redo brought back; `mark` is the selected control's
-        position in the panel (-1: none). */
-    void showRestoredState(int mark);
-    int selectionMark();
+    /** Shows the state an undo or redo brought back. */
+    void showRestoredState();
+    /** Shows the model being edited in the picture and the model box. */
+    void showModel();
 
     void connect();
     void sendData();
     void loadFile();
     void saveFile();
-    /** Takes the product of the last selected port as the model being edited
-        when it is one of the editable models. */
-    void adoptModelOfLastSelectedDevice();
     /** Writes the choice made in one of the four boxes through the widget. */
     void writeBack(juce::ComboBox& box, MappableButton& widget);
     void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
@@ -153,6 +128,7 @@ private:
 
     DeviceState& state;
     MidiPorts::Backend& ports;
+    UserDialogs& dialogs;
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
     juce::Image prodLogo;
@@ -174,21 +150,11 @@ private:
     CommandButton sendButton;
     CommandButton firmwareButton;
     CommandButton connectButton;
-    MixerSection panel{state};
+    ControllerPicture panel;
     bool hoverOverLogo = false;
 
-    MappingHistory history{state};
     juce::Label statusLine;
-    bool showingSameMessage = false;
-    ControllerLink link;
-    MessageThreadInput controllerInput;
-    PortListWatcher portWatcher;
-    struct PortPoll : juce::Timer
-    {
-        explicit PortPoll(ContentComponent& e) : editor(e) {}
-        void timerCallback() override { editor.pollPorts(); }
-        ContentComponent& editor;
-    } portPoll{*this};
+    EditorSession session;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
 };

@@ -17,7 +17,8 @@ CtModeComboBox::~CtModeComboBox() = default;
 CtMode CtModeComboBox::getSelectedMode() const
 {
     auto index = getSelectedItemIndex();
-    if (index < 0 || index >= static_cast<int>(Defa::_modIdForSel.size()))
+    // The items are the modes in id order.
+    if (index < 0 || index >= CtMode::numModes)
         return {};
-    return CtMode(Defa::_modIdForSel[static_cast<size_t>(index)]);
+    return CtMode(index);
 }

@@ -12,8 +12,8 @@ public:
 
     /** The value list, kept by the owner in step with the items: entry i is the
         integer that the item at index i stands for. */
-    juce::Array<int>& get_values() { return values; }
-    const juce::Array<int>& get_values() const { return values; }
+    juce::Array<int>& getItemValues() { return values; }
+    const juce::Array<int>& getItemValues() const { return values; }
 
     /** The value of the selected item; 0 when nothing is selected or the list
         has no entry for the selected item. */

@@ -97,6 +97,11 @@ private:
 UserDialogs* installed = nullptr;
 } // namespace
 
+std::unique_ptr<UserDialogs> UserDialogs::makeJuceDialogs()
+{
+    return std::make_unique<JuceDialogs>();
+}
+
 UserDialogs& UserDialogs::get()
 {
     if (installed != nullptr)

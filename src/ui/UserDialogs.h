@@ -78,6 +78,9 @@ public:
     virtual void showDialogAsync(std::unique_ptr<juce::Component> content,
                                  const DialogOptions& options) = 0;
 
+    /** JUCE's own dialogs, as the program shows them. */
+    static std::unique_ptr<UserDialogs> makeJuceDialogs();
+
     /** The form in use: JUCE's dialogs unless a test has installed another one.
         Message thread only. */
     static UserDialogs& get();

@@ -21,14 +21,14 @@ using PlimTests::Workspace;
 namespace
 {
 /** The block the editor holds after loading the file into a freshly started device state. */
-Defa::Block editorBlockAfterLoading(const juce::File& file)
+ParameterBlock::Block editorBlockAfterLoading(const juce::File& file)
 {
     FreshDeviceState state;
     EXPECT_TRUE(state->openFile(file).wasOk()) << file.getFullPathName();
-    return Defa::_send;
+    return state->getMapping().getBlock();
 }
 
-juce::String blockLine(const Defa::Block& block)
+juce::String blockLine(const ParameterBlock::Block& block)
 {
     return "block: " + PlimTests::hex({block.begin(), block.end()});
 }

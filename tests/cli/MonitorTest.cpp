@@ -119,6 +119,34 @@ TEST(CliMonitor, JsonLinesUseTheFieldNamesOfShow)
     }
 }
 
+TEST(CliMonitor, NamesTheControlTheBlockSaysSendsItAsTheEditorDoes)
+{
+    // A Cubase map whose joystick down says pitch bend: outside User Defined a message type
+    // never reaches the block, so the controller sends pitch bend from left/right alone.
+    // The editor's select by touch answers the same.
+    Workspace space;
+    ASSERT_EQ(space.run({"new", "--mode", "Cubase", "cubase.plim"}).exitCode, 0);
+    auto text = space.file("cubase.plim").loadFileAsString();
+    const auto down = text.indexOf("id=\"2\"");
+    ASSERT_GE(down, 0) << text;
+    const auto type = text.indexOf(down, "type=\"cc\"");
+    ASSERT_GE(type, 0) << text;
+    text = text.replaceSection(type, 9, "type=\"pitch\"");
+    ASSERT_TRUE(space.file("cubase.plim").replaceWithText(text));
+
+    ASSERT_TRUE(space.file("controller.script")
+                    .replaceWithText("100 in \"Quilla 4 mini\" E0 00 20\n"));
+    PlimTests::Call call;
+    call.args = {"monitor", "--count", "1", "--mapping", "cubase.plim"};
+    call.devices = "Quilla 4 mini";
+    call.env["PLIM_VIRTUAL_SCRIPT"] = "controller.script";
+    const auto run = space.run(call);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto shown = lines(run.out);
+    ASSERT_EQ(shown.size(), 2) << run.out;
+    EXPECT_TRUE(shown[1].endsWith("Pitch bend -4096  <- joystick left/right")) << shown[1];
+}
+
 TEST(CliMonitor, PortNamesFromOutsideCannotBreakTheOutput)
 {
     // BEL, an escape sequence that would clear the terminal, and a byte that is not UTF-8:

@@ -46,9 +46,7 @@ std::vector<Bytes> editorSends(const juce::File* file)
     {
         FreshDeviceState state;
         ScopedScriptedDialogs dialogs;
-        Defa::fillPitchNames();
-        _g_lastSelectedDevice = {};
-        ContentComponent editor(*state);
+        ContentComponent editor(*state, MidiPorts::get(), dialogs);
         if (file != nullptr)
         {
             dialogs.answerFile(*file);
@@ -62,7 +60,6 @@ std::vector<Bytes> editorSends(const juce::File* file)
             EXPECT_EQ(boxes.back().text, "Done!");
         }
     }
-    _g_lastSelectedDevice = {};
     MidiPorts::use(previous);
     const std::lock_guard<std::mutex> guard(recorder->lock);
     return recorder->messages;
@@ -133,7 +130,7 @@ TEST(CliSend, DefaultsSendTheDefaultBlock)
         EXPECT_EQ(sent[i], expected[i]) << "message " << i + 1;
     const auto controller = decode(sent, "Quilla 3 mini");
     ASSERT_TRUE(controller->getLastBlock().has_value());
-    EXPECT_EQ(*controller->getLastBlock(), Defa::_send0);
+    EXPECT_EQ(*controller->getLastBlock(), ParameterBlock::defaultBlock);
 }
 
 TEST(CliSend, PortAndProductAreChosenAsTheEditorChoosesThem)

@@ -2,13 +2,25 @@
 // the controls that send the same message.
 #include "device/ControlMatcher.h"
 
-#include "model/BlockGuard.h"
-#include "model/BlockWriter.h"
+#include "model/Mapping.h"
 
-using ControlMatcher::controlsSending;
+#include <gtest/gtest.h>
 
-class ControlMatcherTest : public BlockGuard
+using F = ParameterBlock::Field;
+
+class ControlMatcherTest : public ::testing::Test
 {
+protected:
+    std::vector<int> controlsSending(const juce::MidiMessage& message) const
+    {
+        return ControlMatcher::controlsSending(mapping.getBlock(), message);
+    }
+    std::optional<std::pair<int, int>> findSameMessage() const
+    {
+        return ControlMatcher::findSameMessage(mapping.getBlock());
+    }
+
+    Mapping mapping; // User Defined
 };
 
 TEST_F(ControlMatcherTest, MatchesKindChannelAndControllerNumberOfTheDefaults)
@@ -41,18 +53,18 @@ TEST_F(ControlMatcherTest, MatchesKindChannelAndControllerNumberOfTheDefaults)
 
 TEST_F(ControlMatcherTest, FollowsEditsOfTheBlock)
 {
-    BlockWriter::setChan(5, 10);
-    BlockWriter::setValue(5, 11);
+    mapping.set(F::channel, 5, 10);
+    mapping.set(F::value, 5, 11);
     EXPECT_EQ(controlsSending(juce::MidiMessage::controllerEvent(10, 11, 1)), std::vector<int>{5});
     EXPECT_TRUE(controlsSending(juce::MidiMessage::controllerEvent(1, 64, 1)).empty());
 
     // The keys keep other bits in their channel byte; only the low four count.
-    Defa::setField(Defa::Field::channel, 7, 0x30 | 3);
+    mapping.editBlock()[28] = 0x30 | 3;
     EXPECT_EQ(controlsSending(juce::MidiMessage::noteOn(4, 1, (juce::uint8) 1)), std::vector<int>{7});
 
     // Down and up share their kind and channel: on pitch bend both answer.
-    BlockWriter::setMsgType(CtMode::UserDefined, 3, 0xE);
-    BlockWriter::setChan(1, 2);
+    mapping.set(F::status, 3, 0xE);
+    mapping.set(F::channel, 1, 2);
     EXPECT_EQ(controlsSending(juce::MidiMessage::pitchWheel(1, 9000)), (std::vector<int>{2, 3}));
 }
 
@@ -68,18 +80,29 @@ TEST_F(ControlMatcherTest, DescribesMessagesInTheProgramsWordsWithTheirChannel)
 
 TEST_F(ControlMatcherTest, FindsTwoControlsSendingTheSameMessage)
 {
-    EXPECT_FALSE(ControlMatcher::findSameMessage().has_value()) << "the defaults differ";
+    EXPECT_FALSE(findSameMessage().has_value()) << "the defaults differ";
 
-    BlockWriter::setValue(4, 64); // centre button onto the sustain's CC 64
-    EXPECT_EQ(ControlMatcher::findSameMessage(), std::make_pair(4, 5));
-    BlockWriter::setChan(4, 2);
-    EXPECT_FALSE(ControlMatcher::findSameMessage().has_value());
+    mapping.set(F::value, 4, 64); // centre button onto the sustain's CC 64
+    EXPECT_EQ(findSameMessage(), std::make_pair(4, 5));
+    mapping.set(F::channel, 4, 2);
+    EXPECT_FALSE(findSameMessage().has_value());
 
     // Down and up on pitch bend are one axis; with left/right on the same channel
     // they are the same message as left/right.
-    BlockWriter::setMsgType(CtMode::UserDefined, 2, 0xE);
-    BlockWriter::setChan(2, 5);
-    EXPECT_FALSE(ControlMatcher::findSameMessage().has_value());
-    BlockWriter::setChan(2, 1);
-    EXPECT_EQ(ControlMatcher::findSameMessage(), std::make_pair(1, 2));
+    mapping.set(F::status, 2, 0xE);
+    mapping.set(F::channel, 2, 5);
+    EXPECT_FALSE(findSameMessage().has_value());
+    mapping.set(F::channel, 2, 1);
+    EXPECT_EQ(findSameMessage(), std::make_pair(1, 2));
+}
+
+TEST_F(ControlMatcherTest, AnswersFromTheBlockNotFromWhatAMapSays)
+{
+    // Outside User Defined a message-type pick reaches the map but not the block: the
+    // controller keeps sending what the block says, and that is what matches.
+    mapping.setMode(CtMode::Cubase);
+    mapping.set(F::status, 2, 0xE);
+    EXPECT_EQ(mapping.getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");
+    EXPECT_EQ(controlsSending(juce::MidiMessage::pitchWheel(1, 100)), std::vector<int>{1});
+    EXPECT_EQ(controlsSending(juce::MidiMessage::controllerEvent(1, 2, 1)), std::vector<int>{2});
 }

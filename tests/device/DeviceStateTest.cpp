@@ -1,9 +1,8 @@
 // The device state of a run: its default maps and current mode, the product
-// identifier; and the editor's singleton with the settings file it writes at
+// identifier; and the editor's state with the settings file it writes at
 // shut-down.
+#include "device/EditorDeviceState.h"
 #include "device/Settings.h"
-#include "device/Zentor.h"
-#include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestDirectory.h"
@@ -23,9 +22,12 @@ TEST(DeviceState, FreshRunStartsFromTheDefaults)
     EXPECT_EQ(state->getPID(), 108);
     EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
     EXPECT_TRUE(state->getCurrentOutputDevice().isEmpty());
-    EXPECT_EQ(Defa::_send, Defa::_send0);
-    // the current map is the tree inside the modes tree, not a copy
-    EXPECT_EQ(state->getCurrentMap().getState(), modes.getChild(CtMode::UserDefined));
+    EXPECT_EQ(state->getMapping().getBlock(), ParameterBlock::defaultBlock);
+    // the current map is the tree inside the mapping's maps, not a copy
+    EXPECT_EQ(state->getCurrentMap().getState(),
+              state->getMapping().getMaps().getChild(CtMode::UserDefined));
+    EXPECT_TRUE(state->getMapping().getMaps().isEquivalentTo(modes))
+        << "the settings' tree is the maps while no product was set";
 }
 
 TEST(DeviceState, ProductIdentifierAndModeSwitch)
@@ -35,12 +37,12 @@ TEST(DeviceState, ProductIdentifierAndModeSwitch)
     EXPECT_EQ(state->getPID(), 109);
     EXPECT_EQ(state->getModes()["pid"], juce::var(109));
 
-    BlockWriter::setChan(1, 7);
-    const auto block = Defa::_send;
+    state->getMapping().set(ParameterBlock::Field::channel, 1, 7);
+    const auto block = state->getMapping().getBlock();
     state->setCtMode(CtMode::ProTools);
     EXPECT_EQ(state->getCurrentCtMode(), CtMode::ProTools);
     EXPECT_EQ(state->getModes()["current"].toString(), "Pro Tools");
-    EXPECT_EQ(Defa::_send, block) << "switching modes leaves the block alone";
+    EXPECT_EQ(state->getMapping().getBlock(), block) << "switching modes leaves the block alone";
 
     // a mode without a map: the current map is invalid and reads as Cubase
     state->setCtMode(CtMode::StudioOne);
@@ -48,44 +50,23 @@ TEST(DeviceState, ProductIdentifierAndModeSwitch)
     EXPECT_EQ(state->getCurrentCtMode(), CtMode::Cubase);
 }
 
-// The editor's singleton, one run of it from creation to shut-down (a process
-// has only one).
-TEST(EditorDeviceState, OneInstanceThatStoresEveryMapAtShutdown)
+// The editor's state, one run of it from start-up to shut-down.
+TEST(EditorDeviceState, StoresEveryMapWhenTheRunEnds)
 {
     TestDirectory folder;
     ScopedEnvironment settingsDir("PLIM_SETTINGS_DIR", folder.get().getFullPathName().toRawUTF8());
     const auto file = Settings().getCommonFile();
     ASSERT_TRUE(file.isAChildOf(folder.get()));
 
-    auto* editorState = Zentor::getInstance();
-    ASSERT_NE(editorState, nullptr);
-    EXPECT_EQ(Zentor::getInstance(), editorState);
-    auto& state = editorState->getState();
-    state.setCtMode(CtMode::Cubase);
-    state.getCurrentMap().getControlById(4).setProperty(Tags::chan, 12, nullptr);
-    state.setCtMode(CtMode::Nuendo);
-    state.getCurrentMap().getControlById(7).setProperty(Tags::ocva, 8, nullptr);
-
-    // Whatever still listens to a map when the state goes away (a widget bound
-    // to it, say) finds no singleton any more rather than the one being destroyed.
-    struct MapListener : juce::ValueTree::Listener
     {
-        void valueTreeParentChanged(juce::ValueTree&) override
-        {
-            notified = true;
-            singletonSeen = Zentor::getInstance();
-        }
-        bool notified = false;
-        Zentor* singletonSeen = nullptr;
-    } listener;
-    auto map = state.getCurrentMap().getState();
-    map.addListener(&listener);
-
-    Zentor::deleteInstance();
-    map.removeListener(&listener);
-    ASSERT_TRUE(listener.notified) << "the modes tree went away with the singleton";
-    EXPECT_EQ(listener.singletonSeen, nullptr);
-    EXPECT_EQ(Zentor::getInstance(), nullptr) << "not created again after shut-down";
+        EditorDeviceState editorState;
+        auto& state = editorState.getState();
+        state.setCtMode(CtMode::Cubase);
+        state.getCurrentMap().getControlById(4).setProperty(Tags::channel, 12, nullptr);
+        state.setCtMode(CtMode::Nuendo);
+        state.getCurrentMap().getControlById(7).setProperty(Tags::octave, 8, nullptr);
+        EXPECT_FALSE(file.existsAsFile()) << "written at the end of the run, not before";
+    }
 
     ASSERT_TRUE(file.existsAsFile());
     EXPECT_FALSE(file.loadFileAsString().contains("<modes")) << "stored compressed, not as text";

@@ -3,7 +3,6 @@
 #include "device/MappingFile.h"
 #include "base/OutputFile.h"
 #include "device/DeviceState.h"
-#include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +52,12 @@ struct Snapshot
     juce::String modes;
     int pid;
     int mode;
-    Defa::Block block;
+    ParameterBlock::Block block;
 
     static Snapshot of(DeviceState& z)
     {
-        return {z.getModes().toXmlString(), z.getPID(), z.getCurrentCtMode(), Defa::_send};
+        return {z.getModes().toXmlString(), z.getPID(), z.getCurrentCtMode(),
+                z.getMapping().getBlock()};
     }
     bool operator==(const Snapshot&) const = default;
 };
@@ -69,19 +69,20 @@ TEST_F(MappingFiles, SaveAndLoadRestoresTheBlock)
     ASSERT_TRUE(state->saveCurrentMapping(file).wasOk());
     EXPECT_TRUE(file.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
-    BlockWriter::setChan(1, 9);
-    BlockWriter::setValue(3, 99);
-    BlockWriter::setOcValue(7, 8);
+    auto& mapping = state->getMapping();
+    mapping.editBlock()[1] = 9;
+    mapping.editBlock()[8] = 99;
+    mapping.editBlock()[29] = 8;
     ASSERT_TRUE(state->openFile(file).wasOk());
-    EXPECT_EQ(Defa::_send, Defa::_send0);
+    EXPECT_EQ(mapping.getBlock(), ParameterBlock::defaultBlock);
     EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
 }
 
 TEST_F(MappingFiles, LoadWritesChannelsValuesAndKeySettings)
 {
-    Defa::_send[0] = 0xE0;
+    state->getMapping().editBlock()[0] = 0xE0;
     ASSERT_TRUE(state->openFile(write("a.plim", mapText())).wasOk());
-    const auto& b = Defa::_send;
+    const auto& b = state->getMapping().getBlock();
     EXPECT_EQ(b[0], 0xE0) << "status bytes are not written by a load";
     EXPECT_EQ(b[1], 1);
     EXPECT_EQ(b[6], 3) << "joystick up's channel wins over down's";
@@ -140,12 +141,13 @@ TEST_F(MappingFiles, ModeTextIsStoredAsTheModeItWasReadAs)
 TEST_F(MappingFiles, MissingAttributesReadAsDefaults)
 {
     auto text = mapText().replace(" octave=\"5\"", "").replace("chan=\"4\" value=\"5\"", "");
-    Defa::_send[7] = 33;
+    state->getMapping().editBlock()[7] = 33;
     ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
-    EXPECT_EQ(Defa::_send[29], 0);
-    EXPECT_EQ(Defa::_send[8], 0);
-    EXPECT_EQ(Defa::_send[6], 0);
-    EXPECT_EQ(Defa::_send[7], 12);
+    const auto& b = state->getMapping().getBlock();
+    EXPECT_EQ(b[29], 0);
+    EXPECT_EQ(b[8], 0);
+    EXPECT_EQ(b[6], 0);
+    EXPECT_EQ(b[7], 12);
 }
 
 TEST_F(MappingFiles, ProductIdentifierKeptWithoutOne)
@@ -166,7 +168,7 @@ TEST_F(MappingFiles, ArpeggioByteTakesOnlyOnOrOff)
         auto text = mapText().replace("chan=\"1\" value=\"1\"",
                                       "chan=\"1\" value=\"" + juce::String(value) + "\"");
         ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
-        EXPECT_EQ(Defa::_send[20], expected) << value;
+        EXPECT_EQ(state->getMapping().getBlock()[20], expected) << value;
     }
 }
 
@@ -174,12 +176,12 @@ TEST_F(MappingFiles, ProToolsValueAboveItsListStillLoads)
 {
     auto text = mapText("Pro Tools").replace("value=\"70\"", "value=\"77\"");
     ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
-    EXPECT_EQ(Defa::_send[12], 77);
+    EXPECT_EQ(state->getMapping().getBlock()[12], 77);
 }
 
 TEST_F(MappingFiles, FilesThatAreNotMappingsChangeNothing)
 {
-    BlockWriter::setChan(4, 11);
+    state->getMapping().set(ParameterBlock::Field::channel, 4, 11);
     state->setPID(109);
     ASSERT_TRUE(state->openFile(write("ok.plim", mapText("Cubase"))).wasOk());
     const auto before = Snapshot::of(*state);

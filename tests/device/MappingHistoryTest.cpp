@@ -3,7 +3,6 @@
 // are not kept, and the history is bounded.
 #include "device/MappingHistory.h"
 
-#include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +12,21 @@ namespace
 /** Writes an edit into the block and the current map's control node, as the editor does. */
 void editChannel(DeviceState& state, int cid, int channel)
 {
-    auto written = BlockWriter::setChan(cid, channel);
-    state.getCurrentMap().getControlById(cid).setProperty(written.property, written.value, nullptr);
+    state.getMapping().set(ParameterBlock::Field::channel, cid, channel);
 }
 
-void expectSame(const DeviceState::Snapshot& expected, const DeviceState& state)
+int channelOf(const DeviceState& state, int cid)
 {
-    const auto now = state.takeSnapshot();
-    EXPECT_EQ(now.block, expected.block);
-    EXPECT_TRUE(now.modes.isEquivalentTo(expected.modes))
-        << now.modes.toXmlString() << "\nexpected\n"
-        << expected.modes.toXmlString();
+    return ParameterBlock::channelOf(state.getMapping().getBlock(), cid);
+}
+
+void expectSame(const Mapping& expected, const DeviceState& state)
+{
+    const auto& now = state.getMapping();
+    EXPECT_EQ(now.getBlock(), expected.getBlock());
+    EXPECT_TRUE(now.getMaps().isEquivalentTo(expected.getMaps()))
+        << now.getMaps().toXmlString() << "\nexpected\n"
+        << expected.getMaps().toXmlString();
 }
 } // namespace
 
@@ -45,7 +48,7 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
     };
     const std::vector<Case> cases{
         {"box choice", [](DeviceState& s) { editChannel(s, 3, 12); }},
-        {"reset", [](DeviceState& s) { s.getCurrentMap().reset(); }},
+        {"reset", [](DeviceState& s) { s.getMapping().resetCurrentMap(); }},
         {"load file", [&](DeviceState& s) { ASSERT_TRUE(s.openFile(file).wasOk()); }},
         {"mode", [](DeviceState& s) { s.setCtMode(CtMode::Logic); }},
     };
@@ -56,7 +59,7 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
         MappingHistory history(*state);
         // Something to reset first, so that every change has an effect.
         ASSERT_TRUE(history.record([&] { editChannel(*state, 7, 4); }));
-        const auto before = state->takeSnapshot();
+        const Mapping before = state->getMapping();
 
         int restored = 0;
         int lastMark = -1;
@@ -66,14 +69,14 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
             lastMark = mark;
         };
         ASSERT_TRUE(history.record([&] { c.change(*state); }, 42));
-        const auto after = state->takeSnapshot();
+        const Mapping after = state->getMapping();
         ASSERT_FALSE(after == before);
 
         ASSERT_TRUE(history.undo());
         expectSame(before, *state);
         EXPECT_EQ(state->getCurrentCtMode(),
-                  CtMode(before.modes.getProperty("current").toString()));
-        EXPECT_EQ(state->getCurrentMap().getState().getParent(), state->getModes())
+                  CtMode(before.getMaps().getProperty("current").toString()));
+        EXPECT_EQ(state->getCurrentMap().getState().getParent(), state->getMapping().getMaps())
             << "the current map is one of the state's own maps";
         EXPECT_EQ(lastMark, 42);
 
@@ -102,7 +105,7 @@ TEST(MappingHistory, UndoAndRedoLeaveTheProductAndThePortAsTheyAre)
         EXPECT_EQ(state->getModes()["pid"], juce::var(108));
         EXPECT_EQ(state->getCurrentOutputDevice(), "Quilla 3 mini");
     }
-    EXPECT_EQ(Defa::getChan(CtMode::UserDefined, 3), 12) << "the mapping itself came back";
+    EXPECT_EQ(channelOf(*state, 3), 12) << "the mapping itself came back";
 }
 
 TEST(MappingHistory, NothingChangedIsNoStepAndANewStepDropsTheRedos)
@@ -119,7 +122,7 @@ TEST(MappingHistory, NothingChangedIsNoStepAndANewStepDropsTheRedos)
     history.record([&] { editChannel(*state, 3, 5); });
     EXPECT_FALSE(history.canRedo());
     history.undo();
-    EXPECT_EQ(Defa::getChan(0, 3), 2);
+    EXPECT_EQ(channelOf(*state, 3), 2);
     EXPECT_FALSE(history.undo() && history.undo()) << "only two steps are left";
 }
 
@@ -129,12 +132,14 @@ TEST(MappingHistory, KeepsOnlyTheLastSteps)
     MappingHistory history(*state);
     const int steps = MappingHistory::limit + 20;
     for (int i = 0; i < steps; ++i)
-        ASSERT_TRUE(history.record([&] { BlockWriter::setValue(4, i % 2 == 0 ? 10 : 11); }));
+        ASSERT_TRUE(history.record(
+            [&]
+            { state->getMapping().set(ParameterBlock::Field::value, 4, i % 2 == 0 ? 10 : 11); }));
 
     int undone = 0;
     while (history.undo())
         ++undone;
     EXPECT_EQ(undone, MappingHistory::limit);
     // The oldest steps are the ones gone: the value is the one after step 20.
-    EXPECT_EQ(Defa::getMsVal(4), 11);
+    EXPECT_EQ(ParameterBlock::valueOf(state->getMapping().getBlock(), 4), 11);
 }

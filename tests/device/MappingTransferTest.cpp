@@ -3,7 +3,6 @@
 #include "device/MappingTransfer.h"
 #include "catalogue/Product.h"
 #include "midi/MidiPorts.h"
-#include "model/BlockWriter.h"
 #include "support/FreshDeviceState.h"
 #include "support/ScopedVirtualMidi.h"
 
@@ -38,7 +37,7 @@ TEST(MappingTransfer, StartMessageCarriesTheProductIdentifier)
 
 TEST(MappingTransfer, FortyMessagesWithTheirPauses)
 {
-    Defa::Block block = Defa::_send0;
+    ParameterBlock::Block block = ParameterBlock::defaultBlock;
     block[12] = 0x43;
     const auto steps = MappingTransfer::makeSequence(block, 108);
     ASSERT_EQ(steps.size(), 40u);
@@ -108,9 +107,10 @@ TEST(MappingTransfer, ControllerDecodesTheBlockForBothModels)
         FreshDeviceState state;
         const int pid = korvo::Product::fromDeviceName(port);
         state->setPID(pid);
-        BlockWriter::setMsgType(CtMode::UserDefined, 3, 14);
-        BlockWriter::setChan(7, 16);
-        BlockWriter::setArpeValue(6, 0);
+        using F = ParameterBlock::Field;
+        state->getMapping().set(F::status, 3, 14);
+        state->getMapping().set(F::channel, 7, 16);
+        state->getMapping().set(F::arpeggio, 6, 0);
         state->setCurrentOutputDevice(port);
 
         ASSERT_TRUE(state->sendCurrentMapping(MidiPorts::get()).wasOk());
@@ -120,7 +120,8 @@ TEST(MappingTransfer, ControllerDecodesTheBlockForBothModels)
         EXPECT_FALSE(controller->getFirstFault().has_value()) << controller->getFirstFault()->text;
         ASSERT_TRUE(controller->getLastBlock().has_value());
         const auto received = *controller->getLastBlock();
-        EXPECT_TRUE(std::equal(received.begin(), received.end(), Defa::_send.begin()));
+        EXPECT_TRUE(
+            std::equal(received.begin(), received.end(), state->getMapping().getBlock().begin()));
         EXPECT_EQ(received[5], 0xE0);
         EXPECT_EQ(received[28], 15);
         EXPECT_EQ(received[20], 1);

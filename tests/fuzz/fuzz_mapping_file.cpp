@@ -13,7 +13,7 @@
 
 namespace
 {
-bool blockInRange(const Defa::Block& b)
+bool blockInRange(const ParameterBlock::Block& b)
 {
     for (int status : {0, 5, 10, 14})
         if (b[(size_t)status] != 0xB0 && b[(size_t)status] != 0xE0)
@@ -46,18 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static DeviceState deviceState;
     auto* state = &deviceState;
     const auto modesBefore = state->getModes().toXmlString();
-    const auto blockBefore = Defa::_send;
+    const auto blockBefore = state->getMapping().getBlock();
     const auto pidBefore = state->getPID();
     const int modeBefore = state->getCurrentCtMode();
 
     if (state->openFile(file).failed())
     {
-        if (state->getModes().toXmlString() != modesBefore || Defa::_send != blockBefore ||
-            state->getPID() != pidBefore || state->getCurrentCtMode() != modeBefore)
+        if (state->getModes().toXmlString() != modesBefore ||
+            state->getMapping().getBlock() != blockBefore || state->getPID() != pidBefore ||
+            state->getCurrentCtMode() != modeBefore)
             std::abort();
     }
     else if (!MappingFile::isValidMap(state->getCurrentMap().getState()) ||
-             !blockInRange(Defa::_send))
+             !blockInRange(state->getMapping().getBlock()))
     {
         std::abort();
     }

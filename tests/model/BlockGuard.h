@@ -1,5 +1,5 @@
-// Test fixture for anything that touches the program-wide parameter block: each
-// test starts from the defaults and leaves the block as it found it.
+// Test fixture for the readers of a parameter block: each test starts from a
+// block of the defaults of its own.
 #pragma once
 
 #include "model/ParameterBlock.h"
@@ -9,17 +9,9 @@
 class BlockGuard : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saved = Defa::_send;
-        Defa::resetBlock();
-    }
-    void TearDown() override { Defa::_send = saved; }
-
-    /** Puts one byte value everywhere, so that any byte a test expects to be written
+    /** Puts one byte value everywhere, so that any byte a test expects to be read
         stands out from what was there. */
-    static void fillBlock(juce::uint8 byte) { Defa::_send.fill(byte); }
+    void fillBlock(juce::uint8 byte) { block.fill(byte); }
 
-private:
-    Defa::Block saved{};
+    ParameterBlock::Block block = ParameterBlock::defaultBlock;
 };

@@ -40,7 +40,7 @@ TEST(CtModeTest, EveryModeHasItsNameSlugAndProtocolAndReadsBackFromItsSlug)
         EXPECT_EQ(mode.isHUI(), row.protocol == 1);
         EXPECT_EQ(mode.isMack(), row.protocol == 0);
         EXPECT_EQ(CtMode(juce::String(row.slug)).getType(), row.id);
-        EXPECT_EQ(isUsdf(mode), row.id == 6);
+        EXPECT_EQ(isUserDefined(mode), row.id == 6);
     }
 }
 
@@ -125,13 +125,20 @@ TEST(CtTypeTest, SlugsReadExactlyAndAnythingElseIsCc)
 TEST(TagsTest, IdentifiersCarryTheTreeTexts)
 {
     const std::pair<juce::Identifier, const char*> tags[] = {
-        {Tags::modes, "modes"},       {Tags::mode, "mode"},
-        {Tags::map, "map"},           {Tags::name, "name"},
-        {Tags::controls, "controls"}, {Tags::id, "id"},
-        {Tags::kind, "kind"},         {Tags::type, "type"},
-        {Tags::chan, "chan"},         {Tags::value, "value"},
-        {Tags::reso, "resolution"},   {Tags::cvva, "curve"},
-        {Tags::ocva, "octave"},       {Tags::tranva, "transposition"},
+        {Tags::modes, "modes"},
+        {Tags::mode, "mode"},
+        {Tags::map, "map"},
+        {Tags::name, "name"},
+        {Tags::controls, "controls"},
+        {Tags::id, "id"},
+        {Tags::kind, "kind"},
+        {Tags::type, "type"},
+        {Tags::channel, "chan"},
+        {Tags::value, "value"},
+        {Tags::resolution, "resolution"},
+        {Tags::curve, "curve"},
+        {Tags::octave, "octave"},
+        {Tags::transposition, "transposition"},
     };
     for (const auto& [identifier, text] : tags)
         EXPECT_EQ(identifier.toString(), text);
@@ -145,64 +152,50 @@ struct CidRow
     bool lfOrRt, down, up, common, arpe, piano, button;
     int aid;
     int kind;
-    int index;
 };
 
 const CidRow cidRows[] = {
-    // cid   lr     down   up     common arpe   piano  button aid kind index
-    {-3, false, false, false, false, false, false, false, 0, -1, -1},
-    {0, false, false, false, false, false, false, false, 0, -1, -1},
-    {1, true, false, false, false, false, false, true, 0, 2, 0},
-    {2, false, true, false, false, false, false, true, 5, 2, 1},
-    {3, false, false, true, false, false, false, true, 5, 2, 2},
-    {4, false, false, false, true, false, false, true, 10, 2, 3},
-    {5, false, false, false, true, false, false, true, 14, 2, 4},
-    {6, false, false, false, false, true, false, true, 18, 2, 5},
-    {7, false, false, false, false, false, true, false, 28, 0, -1},
-    {8, false, false, false, false, false, false, false, 0, -1, -1},
+    // cid   lr     down   up     common arpe   piano  button aid kind
+    {-3, false, false, false, false, false, false, false, 0, -1},
+    {0, false, false, false, false, false, false, false, 0, -1},
+    {1, true, false, false, false, false, false, true, 0, 2},
+    {2, false, true, false, false, false, false, true, 5, 2},
+    {3, false, false, true, false, false, false, true, 5, 2},
+    {4, false, false, false, true, false, false, true, 10, 2},
+    {5, false, false, false, true, false, false, true, 14, 2},
+    {6, false, false, false, false, true, false, true, 18, 2},
+    {7, false, false, false, false, false, true, false, 28, 0},
+    {8, false, false, false, false, false, false, false, 0, -1},
 };
 } // namespace
 
-TEST(CidTest, PredicatesOffsetsKindsAndIndexes)
+TEST(CidTest, PredicatesOffsetsKindsAndNames)
 {
     for (const auto& row : cidRows)
     {
         SCOPED_TRACE(row.cid);
-        EXPECT_EQ(controlIsLfOrRt(row.cid), row.lfOrRt);
+        EXPECT_EQ(controlIsLeftRight(row.cid), row.lfOrRt);
         EXPECT_EQ(controlIsDown(row.cid), row.down);
         EXPECT_EQ(controlIsUp(row.cid), row.up);
-        EXPECT_EQ(controlIsCommon(row.cid), row.common);
-        EXPECT_EQ(controlIsArpe(row.cid), row.arpe);
-        EXPECT_EQ(controlIsPiano(row.cid), row.piano);
+        EXPECT_EQ(controlIsAssignable(row.cid), row.common);
+        EXPECT_EQ(controlIsArpeggio(row.cid), row.arpe);
+        EXPECT_EQ(controlIsKeys(row.cid), row.piano);
         EXPECT_EQ(controlIsButton(row.cid), row.button);
-        EXPECT_FALSE(controlIsPedalOrWheel(row.cid));
-        EXPECT_FALSE(controlIsKnob(row.cid));
-        EXPECT_FALSE(controlIsFader(row.cid));
-        EXPECT_EQ(mappCid2Ind(row.cid), row.aid);
-        EXPECT_EQ(mappCid2Aid(row.cid), row.aid);
-        EXPECT_EQ(cid2aid(row.cid), row.aid);
-        EXPECT_EQ(Defa::kindForCid(row.cid), row.kind);
-        EXPECT_EQ(Defa::indexForId(row.cid), row.index);
+        EXPECT_EQ(recordOffset(row.cid), row.aid);
+        EXPECT_EQ(kindForCid(row.cid), row.kind);
+        if (inRange(row.cid, 1, numControls))
+            EXPECT_EQ(controlTitle(row.cid), controlNames[(size_t)row.cid - 1].title);
+        else
+            EXPECT_EQ(controlTitle(row.cid), "");
     }
 }
 
-TEST(NibbleTest, StatusNibblesBytesAndRanges)
+TEST(NibbleTest, StatusNibblesAndRanges)
 {
-    EXPECT_EQ(ty2sel(11), 0);
-    EXPECT_EQ(ty2sel(14), 1);
+    EXPECT_EQ(messageTypeOfStatus(11), 0);
+    EXPECT_EQ(messageTypeOfStatus(14), 1);
     for (const int other : {0, 9, 12, 0xB0, -1})
-        EXPECT_EQ(ty2sel(other), 9) << other;
-
-    const std::tuple<int, int, int> splits[] = {
-        {0xE0, 14, 0}, {0xB5, 11, 5}, {0x0F, 0, 15}, {0x1FF, 15, 15}};
-    for (const auto& [byte, high, low] : splits)
-    {
-        int h = -1, l = -1;
-        splitValue(byte, h, l);
-        EXPECT_EQ(h, high) << byte;
-        EXPECT_EQ(l, low) << byte;
-        EXPECT_EQ(getLo4(byte), low) << byte;
-    }
+        EXPECT_EQ(messageTypeOfStatus(other), 9) << other;
 
     EXPECT_TRUE(inRange(1, 1, 7));
     EXPECT_TRUE(inRange(7, 1, 7));

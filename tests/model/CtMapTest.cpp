@@ -1,8 +1,9 @@
-// Control maps: their skeleton, the defaults of each mode, what building one does
-// to the parameter block, lookups of control nodes and their sorting by kind.
+// Control maps: their skeleton, the defaults of each mode read from a block, the
+// mapping's reset of its current map, and lookups of control nodes.
 #include "BlockGuard.h"
 
 #include "model/CtMap.h"
+#include "model/Mapping.h"
 
 #include <vector>
 
@@ -31,7 +32,7 @@ void expectControls(const CtMap& map, const std::vector<ControlRow>& rows)
         EXPECT_EQ((int)control[Tags::id], row.cid);
         EXPECT_EQ(control[Tags::kind].toString(), row.kind);
         EXPECT_EQ(control[Tags::type].toString(), row.type);
-        EXPECT_EQ((int)control[Tags::chan], row.chan);
+        EXPECT_EQ((int)control[Tags::channel], row.chan);
         EXPECT_EQ((int)control[Tags::value], row.value);
     }
 }
@@ -39,17 +40,9 @@ void expectControls(const CtMap& map, const std::vector<ControlRow>& rows)
 void expectKeys(const CtMap& map, int octave, int transposition, int curve)
 {
     const auto keys = map.getControlById(7);
-    EXPECT_EQ((int)keys[Tags::ocva], octave);
-    EXPECT_EQ((int)keys[Tags::tranva], transposition);
-    EXPECT_EQ((int)keys[Tags::cvva], curve);
-}
-
-std::vector<int> ids(const juce::Array<juce::ValueTree>& controls)
-{
-    std::vector<int> result;
-    for (const auto& control : controls)
-        result.push_back(static_cast<int>(control[Tags::id]));
-    return result;
+    EXPECT_EQ((int)keys[Tags::octave], octave);
+    EXPECT_EQ((int)keys[Tags::transposition], transposition);
+    EXPECT_EQ((int)keys[Tags::curve], curve);
 }
 
 juce::ValueTree control(int cid, const char* kind)
@@ -73,8 +66,8 @@ TEST_F(CtMapTest, UserDefinedDefaults)
                          {6, "button", "", 1, 2},
                          {7, "piano", "", 1, 0}});
     expectKeys(map, 4, 4, 0);
-    EXPECT_FALSE(map.getControlById(6).hasProperty(Tags::reso));
-    EXPECT_FALSE(map.getControlById(1).hasProperty(Tags::ocva));
+    EXPECT_FALSE(map.getControlById(6).hasProperty(Tags::resolution));
+    EXPECT_FALSE(map.getControlById(1).hasProperty(Tags::octave));
 }
 
 TEST_F(CtMapTest, WorkstationPresetsGiveEveryButtonValueZero)
@@ -121,17 +114,15 @@ TEST_F(CtMapTest, ProToolsHasItsValuesAndReadsTheRestFromTheBlockAsItIs)
         expectKeys(map, 4, 4, 0);
     }
 
-    auto& b = Defa::_send;
+    auto& b = block;
     b[0] = 0xB0; // cid 1 control change
     b[1] = 3;    // cid 1 channel 4
     b[6] = 0x0F; // cids 2 and 3 channel 16
     b[28] = 8;   // keys channel 9
     b[29] = 2;
     b[31] = 5;
-    const auto before = b;
 
-    const CtMap map(CtMode::ProTools);
-    EXPECT_EQ(Defa::_send, before);
+    const CtMap map(CtMode::ProTools, block);
     expectControls(map, {{1, "button", "cc", 4, 0},
                          {2, "button", "cc", 16, 5},
                          {3, "button", "cc", 16, 5},
@@ -142,49 +133,50 @@ TEST_F(CtMapTest, ProToolsHasItsValuesAndReadsTheRestFromTheBlockAsItIs)
     expectKeys(map, 2, 4, 5);
 }
 
-TEST_F(CtMapTest, BuildingAMackieMapResetsTheBlock)
+TEST_F(CtMapTest, AMackieMapTakesTheBlocksDefaultsWhateverItIsGiven)
 {
+    fillBlock(0x0C);
     for (const int mode : {0, 1, 4, 6, 10})
     {
         SCOPED_TRACE(mode);
-        fillBlock(0x0C);
-        const CtMap map{CtMode(mode)};
-        EXPECT_EQ(Defa::_send, Defa::_send0);
+        const CtMap map{CtMode(mode), block};
+        EXPECT_TRUE(map.getState().isEquivalentTo(CtMap(CtMode(mode)).getState()));
+        EXPECT_EQ(map.getControlById(4)[Tags::channel], juce::var(1));
     }
-    fillBlock(0x0C);
-    const CtMap cubase;
-    EXPECT_EQ(Defa::_send, Defa::_send0);
 }
 
 TEST_F(CtMapTest, ResetRecomputesDefaultsAndKeepsTheResolution)
 {
-    CtMap map(CtMode::UserDefined);
+    Mapping mapping; // User Defined
+    auto map = mapping.getCurrentMap();
     auto arpeggio = map.getControlById(6);
-    arpeggio.setProperty(Tags::reso, 5, nullptr);
+    arpeggio.setProperty(Tags::resolution, 5, nullptr);
     map.getControlById(2).setProperty(Tags::value, 99, nullptr);
-    map.getControlById(7).setProperty(Tags::ocva, 0, nullptr);
-    Defa::_send[7] = 99;
-    Defa::_send[29] = 0;
+    map.getControlById(7).setProperty(Tags::octave, 0, nullptr);
+    mapping.editBlock()[7] = 99;
+    mapping.editBlock()[29] = 0;
 
-    map.reset();
+    mapping.resetCurrentMap();
 
-    EXPECT_EQ(Defa::_send, Defa::_send0);
+    EXPECT_EQ(mapping.getBlock(), ParameterBlock::defaultBlock);
     EXPECT_EQ((int)map.getControlById(2)[Tags::value], 2);
     expectKeys(map, 4, 4, 0);
-    EXPECT_EQ((int)arpeggio[Tags::reso], 5);
+    EXPECT_EQ((int)arpeggio[Tags::resolution], 5);
 }
 
-TEST_F(CtMapTest, ResettingProToolsLeavesTheBlockAlone)
+TEST_F(CtMapTest, ResettingProToolsLeavesTheBlockAloneAndReadsIt)
 {
-    CtMap map(CtMode::ProTools);
-    Defa::_send[1] = 6;
-    Defa::_send[12] = 77;
-    const auto before = Defa::_send;
+    Mapping mapping;
+    mapping.setMode(CtMode::ProTools);
+    mapping.editBlock()[1] = 6;
+    mapping.editBlock()[12] = 77;
+    const auto before = mapping.getBlock();
 
-    map.reset();
+    mapping.resetCurrentMap();
 
-    EXPECT_EQ(Defa::_send, before);
-    EXPECT_EQ((int)map.getControlById(1)[Tags::chan], 7);
+    EXPECT_EQ(mapping.getBlock(), before);
+    const auto map = mapping.getCurrentMap();
+    EXPECT_EQ((int)map.getControlById(1)[Tags::channel], 7);
     EXPECT_EQ((int)map.getControlById(4)[Tags::value], 10);
 }
 
@@ -192,11 +184,8 @@ TEST_F(CtMapTest, WrappingATreeSharesItAndChangesNothing)
 {
     juce::ValueTree tree(Tags::map);
     tree.setProperty(Tags::mode, "Reaper", nullptr);
-    fillBlock(0x33);
-    const auto block = Defa::_send;
 
     CtMap map(tree);
-    EXPECT_EQ(Defa::_send, block);
     EXPECT_EQ(tree.getNumChildren(), 0);
     EXPECT_EQ(tree.getNumProperties(), 1);
     EXPECT_EQ(map.getCtMode().getType(), CtMode::Reaper);
@@ -226,7 +215,7 @@ TEST_F(CtMapTest, AddMissingPropertiesRebuildsExactlySevenControls)
 {
     juce::ValueTree controls(Tags::controls);
     controls.appendChild(control(9, "fader"), nullptr);
-    controls.appendChild(control(3, "piano").setProperty(Tags::reso, 4, nullptr), nullptr);
+    controls.appendChild(control(3, "piano").setProperty(Tags::resolution, 4, nullptr), nullptr);
     controls.appendChild(control(3, "button"), nullptr);
     controls.appendChild(juce::ValueTree("other"), nullptr);
     juce::ValueTree tree(Tags::map, {{Tags::mode, "Reaper"}}, {controls});
@@ -264,7 +253,7 @@ TEST_F(CtMapTest, DefaultsOfAShortMapFillOnlyTheControlsItHas)
     controls.appendChild(control(7, "piano"), nullptr);
     CtMap map(juce::ValueTree(Tags::map, {{Tags::mode, "User Defined"}}, {controls}));
 
-    map.reset();
+    map.setDefaultValues(ParameterBlock::defaultBlock);
 
     EXPECT_EQ(controls.getNumChildren(), 2);
     EXPECT_EQ((int)map.getControl(0)[Tags::value], 1); // joystick up's value, byte 8
@@ -287,38 +276,4 @@ TEST_F(CtMapTest, LookupsOutsideTheControlsAreInvalid)
     controls.appendChild(juce::ValueTree("control", {{Tags::id, "5"}}), nullptr);
     const CtMap loaded(juce::ValueTree(Tags::map, {}, {controls}));
     EXPECT_EQ(loaded.getControlById(5), controls.getChild(0));
-}
-
-TEST_F(CtMapTest, ControlsSortIntoTheirKindsByIdAscending)
-{
-    const CtMap map(CtMode::UserDefined);
-    juce::Array<juce::ValueTree> buttons, pedals, jogs, faders, pianos;
-    map.getControls(buttons, pedals, jogs, faders, pianos);
-    EXPECT_EQ(ids(buttons), (std::vector<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(ids(pianos), (std::vector<int>{7}));
-    EXPECT_TRUE(pedals.isEmpty());
-    EXPECT_TRUE(jogs.isEmpty());
-    EXPECT_TRUE(faders.isEmpty());
-
-    juce::ValueTree controls(Tags::controls);
-    for (const auto& [cid, kind] :
-         std::initializer_list<std::pair<int, const char*>>{{5, "button"},
-                                                            {2, "fader"},
-                                                            {9, "jog-wheel"},
-                                                            {1, "bogus"},
-                                                            {3, "piano"},
-                                                            {4, "pedal-and-wheel"},
-                                                            {0, "fader"},
-                                                            {-1, "button"}})
-        controls.appendChild(control(cid, kind), nullptr);
-    const CtMap mixed(juce::ValueTree(Tags::map, {}, {controls}));
-
-    buttons.clear();
-    pianos.clear();
-    mixed.getControls(buttons, pedals, jogs, faders, pianos);
-    EXPECT_EQ(ids(buttons), (std::vector<int>{-1, 1, 5}));
-    EXPECT_EQ(ids(faders), (std::vector<int>{0, 2}));
-    EXPECT_EQ(ids(jogs), (std::vector<int>{9}));
-    EXPECT_EQ(ids(pedals), (std::vector<int>{4}));
-    EXPECT_EQ(ids(pianos), (std::vector<int>{3}));
 }

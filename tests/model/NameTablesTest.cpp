@@ -1,28 +1,10 @@
 // Controller, pitch-bend, Pro Tools and model names, and the lookups that name an
 // entry of the value box.
-#include "BlockGuard.h"
-
 #include "model/NameTables.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
-
-using ButtonValueTest = BlockGuard;
-
-// The pitch-bend names are filled once at start-up; these tests fill them
-// themselves and put back whatever was there.
-class PitchNamesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        saved = Defa::_pitch;
-        Defa::fillPitchNames();
-    }
-    void TearDown() override { Defa::_pitch = saved; }
-
-private:
-    Defa::NameTable saved{};
-};
 
 namespace
 {
@@ -113,7 +95,8 @@ TEST(NameTableTest, ControllerNamesRowByRow)
     for (int row = 0; row < 128; ++row)
     {
         const auto it = named.find(row);
-        EXPECT_EQ(juce::String(Defa::_cc[(size_t)row]), it != named.end() ? it->second : "--")
+        EXPECT_EQ(juce::String(NameTables::controllerNames[(size_t)row]),
+                  it != named.end() ? it->second : "--")
             << "row " << row;
     }
 }
@@ -124,42 +107,38 @@ TEST(NameTableTest, ProToolsNamesRowByRow)
     ASSERT_EQ(expected.size(), 50);
     for (int row = 0; row < 50; ++row)
     {
-        EXPECT_EQ(juce::String(Defa::protoolsControlNames[(size_t)row]), expected[row])
+        EXPECT_EQ(juce::String(NameTables::protoolsControlNames[(size_t)row]), expected[row])
             << "row " << row;
-        EXPECT_EQ(Defa::getNameHUI(pt, CtKind::Button, row), expected[row]) << "row " << row;
+        EXPECT_EQ(NameTables::proToolsName(CtKind::Button, row), expected[row]) << "row " << row;
     }
 }
 
 TEST(NameTableTest, ModelNames)
 {
-    EXPECT_STREQ(Defa::_arrSerie[0], "Quilla 3 mini");
-    EXPECT_STREQ(Defa::_arrSerie[1], "Quilla 4 mini");
+    EXPECT_STREQ(NameTables::modelNames[0], "Quilla 3 mini");
+    EXPECT_STREQ(NameTables::modelNames[1], "Quilla 4 mini");
 }
 
 TEST(NameTableTest, ProToolsValuesOutsideTheTableAreNamedByTheirNumber)
 {
     for (const int value : {50, 127, 1000, -1})
-        EXPECT_EQ(Defa::getNameHUI(pt, CtKind::Button, value), juce::String(value));
+        EXPECT_EQ(NameTables::proToolsName(CtKind::Button, value), juce::String(value));
     // Pianos and pedals take value 0 whatever the entry.
-    EXPECT_EQ(Defa::getValueHUI(pt, CtKind::Piano, 30), 0);
-    EXPECT_EQ(Defa::getNameHUI(pt, CtKind::Piano, 30), "Vol.1");
-    EXPECT_EQ(Defa::getValueHUI(pt, CtKind::Fader, 30), 30);
+    EXPECT_EQ(NameTables::proToolsName(CtKind::Piano, 30), "Vol.1");
+    EXPECT_EQ(NameTables::proToolsName(CtKind::Fader, 30), "SOLO.4");
 }
 
-TEST_F(PitchNamesTest, PitchNamesAreDashesOnceFilledAndNothingBefore)
+TEST(NameTableTest, PitchNamesAreDashes)
 {
-    Defa::_pitch.fill(nullptr);
-    EXPECT_EQ(Defa::getName3(cubase, CtKind::Button, 7, 14), "");
-
-    Defa::fillPitchNames();
+    static_assert(NameTables::pitchBendNames[127][0] == '-', "a constant table");
     for (int row = 0; row < 128; ++row)
     {
-        EXPECT_STREQ(Defa::_pitch[(size_t)row], "--") << "row " << row;
-        EXPECT_EQ(Defa::getName3(usdf, CtKind::Button, row, 14), "--") << "row " << row;
+        EXPECT_STREQ(NameTables::pitchBendNames[(size_t)row], "--") << "row " << row;
+        EXPECT_EQ(NameTables::valueName(usdf, CtKind::Button, row, 14), "--") << "row " << row;
     }
 }
 
-TEST_F(PitchNamesTest, ValueBoxNames)
+TEST(NameTableTest, ValueBoxNames)
 {
     struct Row
     {
@@ -186,22 +165,7 @@ TEST_F(PitchNamesTest, ValueBoxNames)
         {cubase, CtKind::Button, -1, 14, ""},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(Defa::getName3(r.mode, r.kind, r.entry, r.nibble), r.name)
+        EXPECT_EQ(NameTables::valueName(r.mode, r.kind, r.entry, r.nibble), r.name)
             << "mode " << r.mode << " kind " << r.kind << " entry " << r.entry << " nibble "
             << r.nibble;
-}
-
-TEST_F(ButtonValueTest, ButtonValuesFromTheBlockInUserDefinedOnly)
-{
-    const int defaults[] = {0, 2, 1, 67, 64, 2};
-    for (int i = 0; i < 6; ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(Defa::getButtonValue2(usdf, i), defaults[i]);
-        EXPECT_EQ(Defa::getButtonValue2(cubase, i), 0);
-        EXPECT_EQ(Defa::getButtonValue2(pt, i), 0);
-        EXPECT_EQ(Defa::getButtonValue(cubase, i), i);
-    }
-    Defa::_send[8] = 33; // joystick up's value byte
-    EXPECT_EQ(Defa::getButtonValue2(usdf, 2), 33);
 }

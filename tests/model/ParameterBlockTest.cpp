@@ -35,19 +35,11 @@ TEST_F(ParameterBlockTest, DefaultsByteForByte)
         {28, 0},    {29, 4}, {30, 4},  {31, 0},                   // keys: ch 1, octave 0, ...
         {32, 0},    {33, 0}, {34, 0},  {35, 0},
     };
-    ASSERT_EQ(std::size(bytes), (size_t)Defa::blockSize);
+    ASSERT_EQ(std::size(bytes), (size_t)ParameterBlock::size);
     for (const auto& [offset, value] : bytes)
     {
-        EXPECT_EQ(Defa::_send0[(size_t)offset], value) << "byte " << offset;
-        EXPECT_EQ(Defa::_send[(size_t)offset], value) << "byte " << offset;
+        EXPECT_EQ(ParameterBlock::defaultBlock[(size_t)offset], value) << "byte " << offset;
     }
-}
-
-TEST_F(ParameterBlockTest, ResetBringsBackEveryByte)
-{
-    fillBlock(0x5A);
-    Defa::resetBlock();
-    EXPECT_EQ(Defa::_send, Defa::_send0);
 }
 
 TEST_F(ParameterBlockTest, ReadersOnTheDefaults)
@@ -61,23 +53,26 @@ TEST_F(ParameterBlockTest, ReadersOnTheDefaults)
         {4, 11, 1, 67, 0, 0, 0}, {5, 11, 1, 64, 0, 0, 0}, {6, 0, 1, 2, 0, 0, 0},
         {7, 9, 1, 4, 4, 4, 0},
     };
-    for (const int mode : {cubase, pt, usdf})
-        for (const auto& row : rows)
+    using ParameterBlock::Field;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "cid " << row.cid);
+        EXPECT_EQ(ParameterBlock::statusOf(block, row.cid), row.msgType);
+        EXPECT_EQ(ParameterBlock::channelOf(block, row.cid), row.chan);
+        EXPECT_EQ(ParameterBlock::valueOf(block, row.cid), row.msVal);
+        if (row.cid == 7)
         {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " cid " << row.cid);
-            EXPECT_EQ(Defa::getMsgType(mode, row.cid), row.msgType);
-            EXPECT_EQ(Defa::getChan(mode, row.cid), row.chan);
-            EXPECT_EQ(Defa::getMsVal(row.cid), row.msVal);
-            EXPECT_EQ(Defa::getOcValue(mode, row.cid), row.octave);
-            EXPECT_EQ(Defa::getTranValue(mode, row.cid), row.transposition);
-            EXPECT_EQ(Defa::getCvValue(mode, row.cid), row.curve);
+            EXPECT_EQ(ParameterBlock::fieldByte(block, Field::octave, 7), row.octave);
+            EXPECT_EQ(ParameterBlock::fieldByte(block, Field::transposition, 7), row.transposition);
+            EXPECT_EQ(ParameterBlock::fieldByte(block, Field::curve, 7), row.curve);
         }
+    }
 }
 
 TEST_F(ParameterBlockTest, ReadersTakeTheirOwnBitsAndBytes)
 {
     fillBlock(0);
-    auto& b = Defa::_send;
+    auto& b = block;
     b[0] = 0xB7;  // status nibble 11 with stray low bits
     b[1] = 0x3F;  // channel 16 with stray high bits
     b[7] = 21;    // joystick down's value
@@ -88,30 +83,28 @@ TEST_F(ParameterBlockTest, ReadersTakeTheirOwnBitsAndBytes)
     b[30] = 1;
     b[31] = 6;
 
-    EXPECT_EQ(Defa::getMsgType(cubase, 1), 11);
-    EXPECT_EQ(Defa::getChan(cubase, 1), 16);
-    EXPECT_EQ(Defa::getMsVal(2), 21);
-    EXPECT_EQ(Defa::getMsVal(3), 42);
-    EXPECT_EQ(Defa::getMsgType(cubase, 6), 0);
-    EXPECT_EQ(Defa::getMsgType(cubase, 7), 9);
-    EXPECT_EQ(Defa::getChan(cubase, 7), 6);
-    EXPECT_EQ(Defa::getOcValue(cubase, 7), 8);
-    EXPECT_EQ(Defa::getTranValue(cubase, 7), 1);
-    EXPECT_EQ(Defa::getCvValue(cubase, 7), 6);
-    // The keys' fields belong to the keys alone.
-    EXPECT_EQ(Defa::getOcValue(cubase, 6), 0);
-    EXPECT_EQ(Defa::getCvValue(cubase, 1), 0);
+    using ParameterBlock::Field;
+    EXPECT_EQ(ParameterBlock::statusOf(block, 1), 11);
+    EXPECT_EQ(ParameterBlock::channelOf(block, 1), 16);
+    EXPECT_EQ(ParameterBlock::valueOf(block, 2), 21);
+    EXPECT_EQ(ParameterBlock::valueOf(block, 3), 42);
+    EXPECT_EQ(ParameterBlock::statusOf(block, 6), 0);
+    EXPECT_EQ(ParameterBlock::statusOf(block, 7), 9);
+    EXPECT_EQ(ParameterBlock::channelOf(block, 7), 6);
+    EXPECT_EQ(ParameterBlock::fieldByte(block, Field::octave, 7), 8);
+    EXPECT_EQ(ParameterBlock::fieldByte(block, Field::transposition, 7), 1);
+    EXPECT_EQ(ParameterBlock::fieldByte(block, Field::curve, 7), 6);
     // A cid outside 1..7 reads the first record.
     for (const int cid : {0, 8, -2})
     {
-        EXPECT_EQ(Defa::getMsgType(cubase, cid), 11) << cid;
-        EXPECT_EQ(Defa::getChan(cubase, cid), 16) << cid;
+        EXPECT_EQ(ParameterBlock::statusOf(block, cid), 11) << cid;
+        EXPECT_EQ(ParameterBlock::channelOf(block, cid), 16) << cid;
     }
 }
 
 TEST_F(ParameterBlockTest, NamedFieldsLieWhereTheLayoutPutsThem)
 {
-    using F = Defa::Field;
+    using F = ParameterBlock::Field;
     const std::tuple<F, int, int> fields[] = {
         {F::status, 1, 0},   {F::channel, 1, 1},        {F::value, 1, 2},
         {F::status, 2, 5},   {F::channel, 2, 6},        {F::value, 2, 7},
@@ -125,15 +118,24 @@ TEST_F(ParameterBlockTest, NamedFieldsLieWhereTheLayoutPutsThem)
     for (const auto& [field, cid, offset] : fields)
     {
         SCOPED_TRACE(testing::Message() << "field " << static_cast<int>(field) << " cid " << cid);
-        EXPECT_EQ(Defa::offsetOf(field, cid), offset);
+        EXPECT_EQ(ParameterBlock::offsetOf(field, cid), offset);
+        ASSERT_NE(ParameterBlock::rowOf(field, cid), nullptr);
 
-        // The field's byte and no other, low eight bits only.
+        // The field's byte and no other.
         fillBlock(0xAA);
-        Defa::setField(field, cid, 0x105);
-        EXPECT_EQ(Defa::getField(field, cid), 0x05);
-        for (int i = 0; i < Defa::blockSize; ++i)
-            EXPECT_EQ(Defa::_send[(size_t)i], i == offset ? 0x05 : 0xAA) << "byte " << i;
+        block[(size_t)offset] = 0x05;
+        EXPECT_EQ(ParameterBlock::fieldByte(block, field, cid), 0x05);
     }
+
+    // A field the control does not have has no row.
+    for (const auto& [field, cid] : {std::pair{F::trigger, 1},
+                                     {F::octave, 6},
+                                     {F::status, 7},
+                                     {F::value, 6},
+                                     {F::channel, 0},
+                                     {F::curve, 8}})
+        EXPECT_EQ(ParameterBlock::rowOf(field, cid), nullptr)
+            << "field " << static_cast<int>(field) << " cid " << cid;
 }
 
 TEST(MessageTypeTest, NibblesPositionsAndSlugs)
@@ -143,29 +145,28 @@ TEST(MessageTypeTest, NibblesPositionsAndSlugs)
     for (const auto& [nibble, position, slug] : nibbles)
     {
         SCOPED_TRACE(nibble);
-        EXPECT_EQ(Defa::selForMsgType(nibble), position);
-        EXPECT_EQ(Defa::getMstyStr(nibble), slug);
+        EXPECT_EQ(ParameterBlock::messageTypePosition(nibble), position);
+        EXPECT_EQ(ParameterBlock::typeSlugOf(nibble), slug);
     }
-    EXPECT_EQ(Defa::getMstyForSel(0), 11);
-    EXPECT_EQ(Defa::getMstyForSel(1), 14);
-    EXPECT_EQ(Defa::getMstyForSel(2), -1);
-    EXPECT_EQ(Defa::getMstyForSel(-1), -1);
 }
 
 TEST(ValueListTest, ListsHoldTheirTextsInOrder)
 {
-    EXPECT_EQ(texts(Defa::_msgTypes), juce::StringArray({"CC", "Pitch Bend", "Note", "Program"}));
-    EXPECT_EQ(texts(Defa::_arrTrig), juce::StringArray({"Momentary", "Toggle"}));
-    EXPECT_EQ(texts(Defa::_arrReso), juce::StringArray({"1/32", "1/24", "1/16", "1/12", "1/8",
-                                                        "1/6", "1/4", "1/2", "1/1"}));
-    EXPECT_EQ(texts(Defa::_arrArpe), juce::StringArray({"On", "Off"}));
+    EXPECT_EQ(texts(ParameterBlock::messageTypeNames),
+              juce::StringArray({"CC", "Pitch Bend", "Note", "Program"}));
+    EXPECT_EQ(texts(ParameterBlock::triggerModes), juce::StringArray({"Momentary", "Toggle"}));
+    EXPECT_EQ(
+        texts(ParameterBlock::resolutions),
+        juce::StringArray({"1/32", "1/24", "1/16", "1/12", "1/8", "1/6", "1/4", "1/2", "1/1"}));
+    EXPECT_EQ(texts(ParameterBlock::arpeggioStates), juce::StringArray({"On", "Off"}));
     const juce::StringArray shifts{"-4", "-3", "-2", "-1", "0", "+1", "+2", "+3", "+4"};
-    EXPECT_EQ(texts(Defa::_arrOcta), shifts);
-    EXPECT_EQ(texts(Defa::_arrTran), shifts);
-    EXPECT_EQ(texts(Defa::_arrCurv), juce::StringArray({"Curve 1", "Curve 2", "Curve 3", "Curve 4",
-                                                        "Curve 5", "Curve 6", "Curve 7"}));
-    EXPECT_EQ(Defa::_msgTypeValues[0], 11);
-    EXPECT_EQ(Defa::_msgTypeValues[1], 14);
+    EXPECT_EQ(texts(ParameterBlock::octaves), shifts);
+    EXPECT_EQ(texts(ParameterBlock::transpositions), shifts);
+    EXPECT_EQ(texts(ParameterBlock::velocityCurves),
+              juce::StringArray(
+                  {"Curve 1", "Curve 2", "Curve 3", "Curve 4", "Curve 5", "Curve 6", "Curve 7"}));
+    EXPECT_EQ(ParameterBlock::messageTypeStatuses[0], 11);
+    EXPECT_EQ(ParameterBlock::messageTypeStatuses[1], 14);
 }
 
 TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)
@@ -174,7 +175,7 @@ TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)
         for (int kind = CtKind::Piano; kind <= CtKind::Fader; ++kind)
         {
             const int expected = mode != pt ? 128 : (kind == CtKind::Button ? 50 : 0);
-            EXPECT_EQ(Defa::nSelsInFunc2(mode, kind), expected)
+            EXPECT_EQ(ParameterBlock::numValueEntries(mode, kind), expected)
                 << "mode " << mode << " kind " << kind;
         }
 }
@@ -182,15 +183,9 @@ TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)
 TEST(ValueListTest, EntryValuesAndTheirReverseLookup)
 {
     for (const int kind : {CtKind::Button, CtKind::JogWheel, CtKind::Fader})
-    {
-        EXPECT_EQ(Defa::getValue2(cubase, kind, 93), 93);
-        EXPECT_EQ(Defa::getValue(cubase, kind, 93), 93);
-    }
+        EXPECT_EQ(ParameterBlock::valueOfEntry(kind, 93), 93);
     for (const int kind : {CtKind::Piano, CtKind::PedalAndWheel})
-    {
-        EXPECT_EQ(Defa::getValue2(cubase, kind, 93), 0);
-        EXPECT_EQ(Defa::getValue(cubase, kind, 93), 0);
-    }
+        EXPECT_EQ(ParameterBlock::valueOfEntry(kind, 93), 0);
 
     const std::tuple<int, int, int, int> lookups[] = {
         // mode, kind, value, entry
@@ -201,7 +196,7 @@ TEST(ValueListTest, EntryValuesAndTheirReverseLookup)
         {pt, CtKind::Piano, 0, -1}, // no entries at all
     };
     for (const auto& [mode, kind, value, entry] : lookups)
-        EXPECT_EQ(Defa::selForval2(mode, kind, value), entry)
+        EXPECT_EQ(ParameterBlock::entryOfValue(mode, kind, value), entry)
             << "mode " << mode << " kind " << kind << " value " << value;
 }
 
@@ -212,16 +207,16 @@ TEST_F(ParameterBlockTest, FactoryValuesByMode)
     for (int cid = 1; cid <= 7; ++cid)
     {
         SCOPED_TRACE(cid);
-        EXPECT_EQ(Defa::factoryValue(usdf, cid), userDefined[cid - 1]);
-        EXPECT_EQ(Defa::factoryValue(pt, cid), proTools[cid - 1]);
+        EXPECT_EQ(ParameterBlock::factoryValue(usdf, cid, block), userDefined[cid - 1]);
+        EXPECT_EQ(ParameterBlock::factoryValue(pt, cid, block), proTools[cid - 1]);
         for (const int preset : {0, 1, 2, 3, 4, 7, 8, 9, 10})
-            EXPECT_EQ(Defa::factoryValue(preset, cid), 0) << "mode " << preset;
+            EXPECT_EQ(ParameterBlock::factoryValue(preset, cid, block), 0) << "mode " << preset;
     }
 
-    // User Defined takes whatever the block holds at that moment.
-    Defa::_send[8] = 99;
-    Defa::_send[7] = 11;
-    EXPECT_EQ(Defa::factoryValue(usdf, 3), 99);
-    EXPECT_EQ(Defa::factoryValue(usdf, 2), 11);
-    EXPECT_EQ(Defa::factoryValue(pt, 3), 5);
+    // User Defined takes whatever the block it is given holds.
+    block[8] = 99;
+    block[7] = 11;
+    EXPECT_EQ(ParameterBlock::factoryValue(usdf, 3, block), 99);
+    EXPECT_EQ(ParameterBlock::factoryValue(usdf, 2, block), 11);
+    EXPECT_EQ(ParameterBlock::factoryValue(pt, 3, block), 5);
 }

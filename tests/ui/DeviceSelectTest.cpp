@@ -1,7 +1,8 @@
-// The editor's port dialog and the helpers that find the controller: which port
+// The editor's Connect dialog and the helpers that find the controller: which port
 // names are offered, what is preselected, what Connect and Cancel leave behind.
+#include "device/ControllerPorts.h"
 #include "support/ScopedVirtualMidi.h"
-#include "ui/DeviceSelectComponent.h"
+#include "ui/ConnectDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,25 @@ private:
     std::shared_ptr<int> result = std::make_shared<int>(-1);
 };
 
-struct LastSelected
-{
-    LastSelected(const juce::String& name) { _g_lastSelectedDevice = name; }
-    ~LastSelected() { _g_lastSelectedDevice = {}; }
-};
-
 const juce::StringArray mixedPorts{
     "Quilla 3 mini", "QUILLA 4 ZIVO port 2", "Korvo MIDI 1", "Korvo firmware upgrade",
     "Other synth",   "Quilla 3 mini",        "   "};
+
+juce::StringArray itemTexts(const juce::ComboBox& box)
+{
+    juce::StringArray texts;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        texts.add(box.getItemText(i));
+    return texts;
+}
+
+/** The dialog as the editor opens it over mixedPorts, with `preselected`. */
+std::unique_ptr<ConnectDialog> makeDialog(const juce::String& preselected,
+                                          const juce::StringArray& outputs = mixedPorts)
+{
+    return std::make_unique<ConnectDialog>(korvo::PortNames::controllerPorts(outputs), preselected,
+                                           juce::String());
+}
 } // namespace
 
 TEST(ControllerPorts, FindsTheFirstEditableModelOnTheBackendsPorts)
@@ -68,74 +79,61 @@ TEST(ControllerPorts, FindsTheFirstEditableModelOnTheBackendsPorts)
     }
 }
 
-TEST(DeviceSelectComponent, PreselectsTheRememberedPort)
+TEST(ConnectDialog, PreselectsThePortInUse)
 {
-    ScopedVirtualMidi midi(mixedPorts);
     {
-        LastSelected last("QUILLA 4 ZIVO port 2");
-        DeviceSelectComponent dialog;
-        EXPECT_EQ(dialog.getDeviceBox().getSelectedItemIndex(), 1);
-        EXPECT_EQ(dialog.getLastSelectedDevice(), "QUILLA 4 ZIVO port 2");
+        auto dialog = makeDialog("QUILLA 4 ZIVO port 2");
+        EXPECT_EQ(itemTexts(dialog->getDeviceBox()),
+                  juce::StringArray({"Quilla 3 mini", "QUILLA 4 ZIVO port 2", "Korvo MIDI 1"}));
+        EXPECT_EQ(dialog->getDeviceBox().getSelectedItemIndex(), 1);
+        EXPECT_EQ(dialog->getChosenPort(), "QUILLA 4 ZIVO port 2");
     }
     {
-        LastSelected last("Gone away");
-        DeviceSelectComponent dialog;
-        EXPECT_EQ(dialog.getDeviceBox().getSelectedItemIndex(), 0);
-        EXPECT_EQ(dialog.getLastSelectedDevice(), "Gone away");
+        auto dialog = makeDialog("Gone away");
+        EXPECT_EQ(dialog->getDeviceBox().getSelectedItemIndex(), 0);
+        EXPECT_EQ(dialog->getChosenPort(), "Gone away");
     }
 }
 
-TEST(DeviceSelectComponent, ConnectEndsTheDialogWithThePick)
+TEST(ConnectDialog, ConnectEndsTheDialogWithThePick)
 {
-    ScopedVirtualMidi midi(mixedPorts);
-    LastSelected last("");
-    DeviceSelectComponent dialog;
-    DialogHost host(dialog);
-    dialog.getDeviceBox().setSelectedItemIndex(2, juce::sendNotificationSync);
-    EXPECT_EQ(_g_lastSelectedDevice, ""); // a change of the box alone does nothing
+    auto dialog = makeDialog("");
+    DialogHost host(*dialog);
+    dialog->getDeviceBox().setSelectedItemIndex(2, juce::sendNotificationSync);
+    EXPECT_EQ(dialog->getChosenPort(), ""); // a change of the box alone does nothing
 
-    dialog.getConnectButton().triggerClick();
+    dialog->getConnectButton().triggerClick();
     EXPECT_EQ(host.finalResult(), 1);
-    EXPECT_EQ(dialog.getLastSelectedDevice(), "Korvo MIDI 1");
-    EXPECT_EQ(_g_lastSelectedDevice, "Korvo MIDI 1");
+    EXPECT_EQ(dialog->getChosenPort(), "Korvo MIDI 1");
 }
 
-TEST(DeviceSelectComponent, CancelLeavesTheRememberedPort)
+TEST(ConnectDialog, CancelLeavesThePreselectedPort)
 {
-    ScopedVirtualMidi midi(mixedPorts);
-    LastSelected last("Quilla 3 mini");
-    DeviceSelectComponent dialog;
-    DialogHost host(dialog);
-    dialog.getDeviceBox().setSelectedItemIndex(1, juce::sendNotificationSync);
+    auto dialog = makeDialog("Quilla 3 mini");
+    DialogHost host(*dialog);
+    dialog->getDeviceBox().setSelectedItemIndex(1, juce::sendNotificationSync);
 
-    dialog.getCancelButton().triggerClick();
+    dialog->getCancelButton().triggerClick();
     EXPECT_EQ(host.finalResult(), 0);
-    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 3 mini");
-    EXPECT_EQ(dialog.getLastSelectedDevice(), "Quilla 3 mini");
+    EXPECT_EQ(dialog->getChosenPort(), "Quilla 3 mini");
 }
 
-TEST(DeviceSelectComponent, WithoutPortsConnectKeepsTheDialogOpen)
+TEST(ConnectDialog, WithoutPortsConnectKeepsTheDialogOpen)
 {
-    ScopedVirtualMidi midi({"Other synth"});
-    LastSelected last("Quilla 3 mini");
-    DeviceSelectComponent dialog;
-    DialogHost host(dialog);
-    EXPECT_EQ(dialog.getDeviceBox().getNumItems(), 0);
+    auto dialog = makeDialog("Quilla 3 mini", {"Other synth"});
+    DialogHost host(*dialog);
+    EXPECT_EQ(dialog->getDeviceBox().getNumItems(), 0);
 
-    dialog.getConnectButton().triggerClick();
+    dialog->getConnectButton().triggerClick();
     EXPECT_EQ(host.finalResult(), -1);
     EXPECT_TRUE(host.isCurrentlyModal());
-    EXPECT_EQ(_g_lastSelectedDevice, "");
+    EXPECT_EQ(dialog->getChosenPort(), "");
     host.exitModalState(0);
 }
 
-TEST(DeviceSelectComponent, SaysWhenTheMidiServiceIsMissing)
+TEST(ConnectDialog, SaysWhenTheMidiServiceIsMissing)
 {
-    {
-        ScopedVirtualMidi midi(mixedPorts);
-        DeviceSelectComponent dialog;
-        EXPECT_FALSE(dialog.getServiceNote().isVisible());
-    }
+    EXPECT_FALSE(makeDialog("")->getServiceNote().isVisible());
 
     struct NoService : MidiPorts::Backend
     {
@@ -152,10 +150,10 @@ TEST(DeviceSelectComponent, SaysWhenTheMidiServiceIsMissing)
             return nullptr;
         }
     };
-    const auto previous = MidiPorts::installed();
-    MidiPorts::use(std::make_shared<NoService>());
+    NoService ports;
     {
-        DeviceSelectComponent dialog;
+        ConnectDialog dialog(korvo::PortNames::controllerPorts(ports.getOutputNames()), {},
+                             ports.getUnavailableReason());
         EXPECT_TRUE(dialog.getServiceNote().isVisible());
         EXPECT_EQ(dialog.getServiceNote().getText(), MidiPorts::serviceUnavailable);
         EXPECT_EQ(dialog.getDeviceBox().getNumItems(), 0);
@@ -163,14 +161,12 @@ TEST(DeviceSelectComponent, SaysWhenTheMidiServiceIsMissing)
         EXPECT_LE(dialog.getServiceNote().getBottom(), dialog.getDeviceBox().getY());
         EXPECT_GE(dialog.getServiceNote().getHeight(), 3 * 15);
     }
-    MidiPorts::use(previous);
 }
 
-TEST(DeviceSelectComponent, LaysOutBoxAndButtons)
+TEST(ConnectDialog, LaysOutBoxAndButtons)
 {
-    ScopedVirtualMidi midi(mixedPorts);
-    DeviceSelectComponent dialog;
-    EXPECT_EQ(dialog.getName(), "DeviceSelectComponent");
+    ConnectDialog dialog(korvo::PortNames::controllerPorts(mixedPorts), {}, {});
+    EXPECT_EQ(dialog.getName(), "ConnectDialog");
     EXPECT_EQ(dialog.getBounds().getWidth(), 300);
     EXPECT_EQ(dialog.getDeviceBox().getBounds(), juce::Rectangle<int>(8, 76, 284, 24));
     EXPECT_EQ(dialog.getConnectButton().getBounds(), juce::Rectangle<int>(90, 160, 100, 30));

@@ -50,7 +50,7 @@ protected:
 TEST_F(QuillaFourEditorTest, FindsTheFirstControllerAtStartAndShowsItsModel)
 {
     auto& e = editor();
-    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 4 mini");
     EXPECT_EQ(state->getPID(), 109);
     EXPECT_EQ(shownModel(e), 1);
     EXPECT_EQ(e.getModelBox().getText(), "Quilla 4 mini");
@@ -60,7 +60,7 @@ TEST_F(QuillaFourEditorTest, FindsTheFirstControllerAtStartAndShowsItsModel)
 TEST_F(NoControllerEditorTest, WithoutAControllerStartsOnTheThreeOctaveModel)
 {
     auto& e = editor();
-    EXPECT_TRUE(_g_lastSelectedDevice.isEmpty());
+    EXPECT_TRUE(e.getSession().getPort().isEmpty());
     EXPECT_EQ(state->getPID(), 108);
     EXPECT_EQ(shownModel(e), 0);
 }
@@ -73,7 +73,7 @@ TEST_F(QuillaFourEditorTest, ConnectOffersOnlyControllerPortsAndTakesThePick)
     dialogs.answerDialog(
         [&](juce::Component& content)
         {
-            auto* dialog = dynamic_cast<DeviceSelectComponent*>(&content);
+            auto* dialog = dynamic_cast<ConnectDialog*>(&content);
             if (dialog == nullptr)
                 return 0;
             offered = itemTexts(dialog->getDeviceBox());
@@ -94,8 +94,8 @@ TEST_F(QuillaFourEditorTest, ConnectOffersOnlyControllerPortsAndTakesThePick)
     EXPECT_EQ(offered, juce::StringArray({"Quilla 4 mini", "Quilla 3 mini"}));
     EXPECT_EQ(preselected, "Quilla 4 mini");
 
-    EXPECT_EQ(state->getCurrentOutputDevice(), "Quilla 3 mini");
-    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 3 mini");
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 3 mini");
+    EXPECT_TRUE(e.getSession().getLink().isPickedByUser());
     EXPECT_EQ(state->getPID(), 108);
     EXPECT_EQ(shownModel(e), 0);
 }
@@ -109,7 +109,8 @@ TEST_F(QuillaFourEditorTest, CancelledConnectKeepsThePortButStillShowsTheRemembe
 
     click(e.getConnectButton());
 
-    EXPECT_TRUE(state->getCurrentOutputDevice().isEmpty());
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 4 mini");
+    EXPECT_FALSE(e.getSession().getLink().isPickedByUser());
     EXPECT_EQ(state->getPID(), 109);
     EXPECT_EQ(shownModel(e), 1);
 }
@@ -128,10 +129,10 @@ TEST_F(QuillaFourEditorTest, SendDataDeliversTheEditedBlockToTheController)
     ASSERT_NE(controller, nullptr);
     EXPECT_FALSE(controller->getFirstFault().has_value());
     ASSERT_TRUE(controller->getLastBlock().has_value());
-    const auto block = *controller->getLastBlock();
-    EXPECT_EQ(block[5], 0xE0);
-    EXPECT_EQ(block[17], 1);
-    EXPECT_TRUE(std::equal(block.begin(), block.end(), Defa::_send.begin()));
+    const auto received = *controller->getLastBlock();
+    EXPECT_EQ(received[5], 0xE0);
+    EXPECT_EQ(received[17], 1);
+    EXPECT_TRUE(std::equal(received.begin(), received.end(), block().begin()));
     EXPECT_EQ(controller->getLastProductId(), 109);
     EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 0);
 
@@ -234,7 +235,8 @@ TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
     EXPECT_EQ(byteAt(1), 8);
     EXPECT_EQ(e.getModelBox().getText(), "Quilla 4 mini");
     EXPECT_EQ(e.getValueBox().getNumItems(), 50);
-    EXPECT_EQ(e.getValueBox().getText(), "12) " + juce::String(Defa::protoolsControlNames[12]));
+    EXPECT_EQ(e.getValueBox().getText(),
+              "12) " + juce::String(NameTables::protoolsControlNames[12]));
     EXPECT_EQ(e.getChannelBox().getText(), "2");
 }
 
@@ -246,7 +248,7 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     auto& e = editor();
     click(panel().getJoystickUp());
     choose(e.getChannelBox(), 3);
-    const auto before = Defa::_send;
+    const auto before = block();
 
     dialogs.answerFile(file);
     click(e.getLoadButton());
@@ -256,7 +258,7 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     EXPECT_EQ(boxes[0].title, "Load Mapping");
     EXPECT_EQ(boxes[0].text, "Could not load mapping data");
     EXPECT_EQ(boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
-    EXPECT_TRUE(before == Defa::_send);
+    EXPECT_TRUE(before == block());
     EXPECT_EQ(state->getCurrentCtMode().getType(), CtMode::UserDefined);
     EXPECT_EQ(e.getChannelBox().getText(), "3");
 }
@@ -264,12 +266,12 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
 TEST_F(EditorTest, CancelledChoosersDoNothing)
 {
     auto& e = editor();
-    const auto before = Defa::_send;
+    const auto before = block();
     dialogs.answerFileCancelled().answerFileCancelled();
     click(e.getLoadButton());
     click(e.getSaveButton());
     EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u);
-    EXPECT_TRUE(before == Defa::_send);
+    EXPECT_TRUE(before == block());
     EXPECT_EQ(dialogs.answersLeft(), 0);
 }
 
@@ -358,7 +360,7 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
          [&](ContentComponent& e)
          {
              edit(e);
-             _g_lastSelectedDevice = "Gone synth";
+             e.getSession().connect("Gone synth", true);
              click(e.getSendButton());
          },
          true},
@@ -409,9 +411,8 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        _g_lastSelectedDevice = {};
         FreshDeviceState run;
-        ContentComponent e(*run);
+        ContentComponent e(*run, MidiPorts::get(), dialogs);
         c.steps(e);
         const auto before = dialogs.shown().size();
 

@@ -1,6 +1,6 @@
 // What every editor test starts from: a new run's device state, the virtual MIDI
 // backend with the named emulated ports, scripted answers to the user's
-// questions, no remembered port, and the editor itself (built after all that,
+// questions, and the editor itself (built after all that,
 // as at program start).
 #pragma once
 
@@ -8,8 +8,8 @@
 #include "model/ParameterBlock.h"
 #include "support/FreshDeviceState.h"
 #include "support/ScopedVirtualMidi.h"
+#include "ui/ConnectDialog.h"
 #include "ui/ContentComponent.h"
-#include "ui/DeviceSelectComponent.h"
 #include "support/ui/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
@@ -55,26 +55,21 @@ inline juce::StringArray itemTexts(const juce::ComboBox& box)
 class EditorTest : public ::testing::Test
 {
 protected:
-    explicit EditorTest(const juce::StringArray& ports = {"Quilla 3 mini"}) : midi(ports)
-    {
-        Defa::fillPitchNames();
-        _g_lastSelectedDevice = {};
-    }
-
-    ~EditorTest() override { _g_lastSelectedDevice = {}; }
+    explicit EditorTest(const juce::StringArray& ports = {"Quilla 3 mini"}) : midi(ports) {}
 
     /** The editor, built on first use. */
     ContentComponent& editor()
     {
         if (editorPointer == nullptr)
-            editorPointer = std::make_unique<ContentComponent>(*state);
+            editorPointer = std::make_unique<ContentComponent>(*state, MidiPorts::get(), dialogs);
         return *editorPointer;
     }
 
-    MixerSection& panel() { return editor().getPanel(); }
+    ControllerPicture& panel() { return editor().getPanel(); }
 
-    /** Block byte as an int. */
-    static int byteAt(int offset) { return Defa::_send[static_cast<size_t>(offset)]; }
+    /** Byte of the state's block as an int. */
+    int byteAt(int offset) { return state->getMapping().getBlock()[static_cast<size_t>(offset)]; }
+    const ParameterBlock::Block& block() { return state->getMapping().getBlock(); }
 
     FreshDeviceState state;
     ScopedVirtualMidi midi;

@@ -44,7 +44,7 @@ TEST_F(HotPlugTest, AControllerPluggedInAfterStartIsTakenWithinASecondAndReceive
     // The editor's own timer notices it; nothing here asks it to look.
     ASSERT_TRUE(eventually([&] { return status() == "Quilla 4 mini connected"; }, 1500))
         << status();
-    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 4 mini");
     EXPECT_EQ(state->getPID(), 109);
     EXPECT_EQ(e.getModelBox().getSelectedItemIndex(), 1);
     EXPECT_EQ(e.getPanel().getKeyboardPicture().getImage(),
@@ -65,13 +65,13 @@ TEST_F(HotPlugTest, APortThatVanishesIsReportedFailsSendDataAndIsUsedAgainWhenBa
     ASSERT_EQ(status(), "Quilla 3 mini connected");
 
     unplug("Quilla 3 mini");
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(status(), "Quilla 3 mini unplugged");
     click(e.getSendButton());
     EXPECT_EQ(messageTexts(), juce::StringArray("Quilla 3 mini: device does not exist"));
 
     plug("Quilla 3 mini");
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(status(), "Quilla 3 mini connected");
     click(e.getSendButton());
     EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 1);
@@ -85,7 +85,7 @@ TEST_F(HotPlugTest, APortPickedWithConnectIsNotReplacedByAnotherController)
     dialogs.answerDialog(
         [&](juce::Component& content)
         {
-            auto* dialog = dynamic_cast<DeviceSelectComponent*>(&content);
+            auto* dialog = dynamic_cast<ConnectDialog*>(&content);
             if (dialog == nullptr)
                 return 0;
             dialog->getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
@@ -93,17 +93,17 @@ TEST_F(HotPlugTest, APortPickedWithConnectIsNotReplacedByAnotherController)
             return 1;
         });
     click(e.getConnectButton());
-    ASSERT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
-    EXPECT_TRUE(e.getLink().isPickedByUser());
+    ASSERT_EQ(e.getSession().getPort(), "Quilla 4 mini");
+    EXPECT_TRUE(e.getSession().getLink().isPickedByUser());
 
     unplug("Quilla 4 mini");
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(status(), "Quilla 4 mini unplugged");
-    EXPECT_EQ(_g_lastSelectedDevice, "Quilla 4 mini");
+    EXPECT_EQ(e.getSession().getPort(), "Quilla 4 mini");
     EXPECT_EQ(state->getPID(), 109);
 
     plug("Quilla 4 mini");
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(status(), "Quilla 4 mini connected");
 }
 

@@ -93,7 +93,8 @@ TEST_F(EditorTest, SelectedKeysAreTintedViolet)
     click(e.getPanel().getKeysArea());
     const auto after = snapshotOf(e).getPixelAt(whiteKey.x, whiteKey.y);
     // The look and feel draws an unfocused button at 0.9 of its colour's saturation.
-    const auto tint = juce::Colour(MixerSection::selectionColour).withMultipliedSaturation(0.9f);
+    const auto tint =
+        juce::Colour(ControllerPicture::selectionColour).withMultipliedSaturation(0.9f);
     EXPECT_TRUE(PixelChecks::sameColour(after, before.overlaidWith(tint), 4));
     EXPECT_GT(after.getBlue(), after.getGreen() + 20);
 }

@@ -5,7 +5,7 @@
 
 namespace
 {
-using WidgetOf = MappableButton& (MixerSection::*)();
+using WidgetOf = MappableButton& (ControllerPicture::*)();
 
 struct BoxExpectation
 {
@@ -28,7 +28,7 @@ struct SelectionCase
 // What a fresh run in User Defined shows for each control.
 const SelectionCase selectionCases[] = {
     {"joystick left",
-     &MixerSection::getJoystickLeft,
+     &ControllerPicture::getJoystickLeft,
      "Msg Type",
      "MIDI Message",
      "Trigger Mode",
@@ -37,7 +37,7 @@ const SelectionCase selectionCases[] = {
      {true, false, 128, "0) --"},
      {false, true, 0, ""}},
     {"joystick right",
-     &MixerSection::getJoystickRight,
+     &ControllerPicture::getJoystickRight,
      "Msg Type",
      "MIDI Message",
      "Trigger Mode",
@@ -46,7 +46,7 @@ const SelectionCase selectionCases[] = {
      {true, false, 128, "0) --"},
      {false, true, 0, ""}},
     {"joystick up",
-     &MixerSection::getJoystickUp,
+     &ControllerPicture::getJoystickUp,
      "Msg Type",
      "MIDI Message",
      "Trigger Mode",
@@ -55,7 +55,7 @@ const SelectionCase selectionCases[] = {
      {true, true, 128, "1) Modulation(GM)"},
      {false, true, 0, ""}},
     {"joystick down",
-     &MixerSection::getJoystickDown,
+     &ControllerPicture::getJoystickDown,
      "Msg Type",
      "MIDI Message",
      "Trigger Mode",
@@ -64,7 +64,7 @@ const SelectionCase selectionCases[] = {
      {true, true, 128, "2) Breath"},
      {false, true, 0, ""}},
     {"first assignable button",
-     &MixerSection::getJoystickCentre,
+     &ControllerPicture::getJoystickCentre,
      "Msg Type",
      "MIDI Message",
      "Trigger Mode",
@@ -73,7 +73,7 @@ const SelectionCase selectionCases[] = {
      {true, true, 128, "67) Soft Pedal(Gs)"},
      {true, true, 2, "Momentary"}},
     {"second assignable button",
-     &MixerSection::getSustainButton,
+     &ControllerPicture::getSustainButton,
      "Msg Type",
      "MIDI Message",
      "Trigger Mode",
@@ -82,7 +82,7 @@ const SelectionCase selectionCases[] = {
      {true, true, 128, "64) Hold Pedal #1*(GM)"},
      {true, true, 2, "Momentary"}},
     {"arpeggio button",
-     &MixerSection::getArpeggioButton,
+     &ControllerPicture::getArpeggioButton,
      "Resolution",
      "MIDI Message",
      "Arpeggio",
@@ -91,7 +91,7 @@ const SelectionCase selectionCases[] = {
      {false, true, 0, ""},
      {true, true, 2, "Off"}},
     {"keys",
-     &MixerSection::getKeysArea,
+     &ControllerPicture::getKeysArea,
      "Velocity Curve",
      "Octave",
      "Transposition",
@@ -163,8 +163,8 @@ TEST_F(EditorTest, ItemListsReadAsTheUserSeesThem)
     EXPECT_EQ(e.getValueBox().getItemText(0), "0) Bank MSB*(GS)");
     EXPECT_EQ(e.getValueBox().getItemText(64), "64) Hold Pedal #1*(GM)");
     // The value list carries the controller number of each entry.
-    EXPECT_EQ(e.getValueBox().get_values().size(), 128);
-    EXPECT_EQ(e.getValueBox().get_values()[100], 100);
+    EXPECT_EQ(e.getValueBox().getItemValues().size(), 128);
+    EXPECT_EQ(e.getValueBox().getItemValues()[100], 100);
     EXPECT_EQ(itemTexts(e.getChannelBox())[15], "16");
 
     click(panel().getArpeggioButton());
@@ -190,7 +190,7 @@ TEST_F(EditorTest, LeftAndRightEditTheSameControl)
     choose(e.getChannelBox(), 5);
     click(panel().getJoystickLeft());
     EXPECT_EQ(e.getChannelBox().getText(), "5");
-    EXPECT_EQ(state->getCurrentMap().getControlById(1).getProperty(Tags::chan), juce::var(5));
+    EXPECT_EQ(state->getCurrentMap().getControlById(1).getProperty(Tags::channel), juce::var(5));
 }
 
 TEST_F(EditorTest, ProToolsOffersItsFiftyControlNames)
@@ -203,27 +203,27 @@ TEST_F(EditorTest, ProToolsOffersItsFiftyControlNames)
     auto& box = e.getValueBox();
     ASSERT_EQ(box.getNumItems(), 50);
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(box.getItemText(i),
-                  juce::String(i) + ") " + Defa::protoolsControlNames[static_cast<size_t>(i)]);
+        EXPECT_EQ(box.getItemText(i), juce::String(i) + ") " +
+                                          NameTables::protoolsControlNames[static_cast<size_t>(i)]);
     EXPECT_EQ(box.getItemText(0), "0) Vol.1");
     EXPECT_EQ(box.getItemText(1), "1) Vol.2");
-    EXPECT_EQ(box.get_values()[49], 49);
+    EXPECT_EQ(box.getItemValues()[49], 49);
 }
 
 TEST_F(EditorTest, WidgetsAndBoxesCarryTitlesForScreenReaders)
 {
     const std::pair<WidgetOf, const char*> titles[] = {
-        {&MixerSection::getJoystickLeft, "Joystick left"},
-        {&MixerSection::getJoystickRight, "Joystick right"},
-        {&MixerSection::getJoystickUp, "Joystick up"},
-        {&MixerSection::getJoystickDown, "Joystick down"},
-        {&MixerSection::getJoystickCentre, "Joystick centre button"},
-        {&MixerSection::getSustainButton, "Sustain button"},
-        {&MixerSection::getArpeggioButton, "Arpeggio button"},
-        {&MixerSection::getKeysArea, "Keys"},
-        {&MixerSection::getTransposeKey, "Transpose/octave key"},
-        {&MixerSection::getOctaveDownKey, "Octave down"},
-        {&MixerSection::getOctaveUpKey, "Octave up"},
+        {&ControllerPicture::getJoystickLeft, "Joystick left"},
+        {&ControllerPicture::getJoystickRight, "Joystick right"},
+        {&ControllerPicture::getJoystickUp, "Joystick up"},
+        {&ControllerPicture::getJoystickDown, "Joystick down"},
+        {&ControllerPicture::getJoystickCentre, "Joystick centre button"},
+        {&ControllerPicture::getSustainButton, "Sustain button"},
+        {&ControllerPicture::getArpeggioButton, "Arpeggio button"},
+        {&ControllerPicture::getKeysArea, "Keys"},
+        {&ControllerPicture::getTransposeKey, "Transpose/octave key"},
+        {&ControllerPicture::getOctaveDownKey, "Octave down"},
+        {&ControllerPicture::getOctaveUpKey, "Octave up"},
     };
     for (auto& [widget, title] : titles)
         EXPECT_EQ((panel().*widget)().getTitle(), title);

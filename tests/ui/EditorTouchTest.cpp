@@ -45,7 +45,7 @@ protected:
 TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
 {
     auto& e = editor();
-    ASSERT_EQ(e.getListenedInput(), port);
+    ASSERT_EQ(e.getSession().getListenedInput(), port);
     touch(juce::MidiMessage::controllerEvent(1, 1, 64));
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
@@ -55,42 +55,39 @@ TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
     EXPECT_EQ(device->received, 0);
 }
 
-TEST_F(TouchTest, EachKindOfMessageSelectsItsControl)
+// Which message selects which control is the session's (EditorSessionTest); here,
+// that the session's controls are the panel's widgets.
+TEST_F(TouchTest, TheSessionsControlsAreThePanelsWidgets)
 {
-    struct Case
-    {
-        juce::MidiMessage message;
-        MappableButton& (MixerSection::*widget)();
-        const char* status;
-    };
-    const std::vector<Case> cases{
-        {juce::MidiMessage::pitchWheel(1, 0), &MixerSection::getJoystickLeft,
-         "Joystick left: Pitch bend -8192, channel 1"},
-        {juce::MidiMessage::pitchWheel(1, 16383), &MixerSection::getJoystickRight,
-         "Joystick right: Pitch bend +8191, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 2, 127), &MixerSection::getJoystickDown,
-         "Joystick down: CC 2 Breath = 127, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 67, 127), &MixerSection::getJoystickCentre,
-         "Joystick centre button: CC 67 Soft Pedal(Gs) = 127, channel 1"},
-        {juce::MidiMessage::controllerEvent(1, 64, 0), &MixerSection::getSustainButton,
-         "Sustain button: CC 64 Hold Pedal #1*(GM) = 0, channel 1"},
-        {juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), &MixerSection::getKeysArea,
-         "Keys: Note on C4 velocity 100, channel 1"},
-    };
     auto& e = editor();
-    for (const auto& c : cases)
+    for (const auto control : EditorSession::allControls)
     {
-        touch(c.message);
-        EXPECT_EQ(e.findSelectedControl(), &(panel().*c.widget)()) << c.status;
-        EXPECT_EQ(status(), c.status);
-    }
+        auto& widget = e.widgetOf(control);
+        EXPECT_EQ(widget.getTitle(), EditorSession::nameOf(control));
+        EXPECT_EQ(widget.getCid(), EditorSession::cidOf(control)) << widget.getTitle();
 
-    // A message no control sends is shown and selects nothing else.
-    touch(juce::MidiMessage::controllerEvent(3, 7, 100));
-    EXPECT_EQ(e.findSelectedControl(), &panel().getKeysArea());
-    EXPECT_TRUE(status().startsWith("No control sends CC 7 ")) << status();
-    EXPECT_TRUE(status().endsWith(" = 100, channel 3")) << status();
-    EXPECT_EQ(device->received, 0);
+        // A click selects it in the session, and the session's selection is what the
+        // panel shows.
+        click(widget);
+        EXPECT_EQ(e.getSession().getSelection(), control) << widget.getTitle();
+        EXPECT_EQ(e.findSelectedControl(), &widget);
+    }
+}
+
+TEST_F(TouchTest, AMapsMessageTypeOutsideUserDefinedIsNotWhatTheControllerSends)
+{
+    // Cubase, joystick down picked as pitch bend: the map says so, the block (what the
+    // controller was sent) does not. plim monitor names the same controls for these.
+    auto& e = editor();
+    choose(e.getCtModeBox(), 2); // 2) Cubase (MCP)
+    click(panel().getJoystickDown());
+    choose(e.getMsgTypeBox(), 2);
+    ASSERT_EQ(state->getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");
+
+    touch(juce::MidiMessage::controllerEvent(1, 2, 64));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickDown());
+    touch(juce::MidiMessage::pitchWheel(1, 0));
+    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickLeft());
 }
 
 TEST_F(TouchTest, AnEditThatMakesTwoControlsSendTheSameMessageIsReported)
@@ -99,7 +96,7 @@ TEST_F(TouchTest, AnEditThatMakesTwoControlsSendTheSameMessageIsReported)
     click(panel().getJoystickCentre());
     choose(e.getValueBox(), 64 + 1); // CC 64, the sustain button's
     EXPECT_EQ(status(), "Joystick centre button and Sustain button send the same message");
-    EXPECT_EQ(Defa::getMsVal(4), 64) << "the editor lets it be";
+    EXPECT_EQ(ParameterBlock::valueOf(block(), 4), 64) << "the editor lets it be";
 
     // Undoing the edit and another channel both part them again.
     editor().keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
@@ -121,11 +118,11 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
     auto& e = editor();
     EXPECT_EQ(midi.hub().countListeners(port), 1);
     midi.hub().removePorts({port}, {port});
-    e.pollPorts();
-    EXPECT_TRUE(e.getListenedInput().isEmpty());
+    e.getSession().pollPorts();
+    EXPECT_TRUE(e.getSession().getListenedInput().isEmpty());
 
     midi.hub().addPorts(device, {port}, {port});
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(midi.hub().countListeners(port), 1);
     touch(juce::MidiMessage::controllerEvent(1, 1, 5));
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
@@ -133,7 +130,7 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
     // Another device's ports coming and going leave the line and the input alone.
     const auto shown = status();
     midi.hub().addPorts(std::make_shared<CountingDevice>(), {"Other synth"}, {"Other synth"});
-    e.pollPorts();
+    e.getSession().pollPorts();
     EXPECT_EQ(status(), shown);
     EXPECT_EQ(midi.hub().countListeners(port), 1);
 }
@@ -141,10 +138,11 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
 TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
 {
     const auto joystickUp = juce::MidiMessage::controllerEvent(1, 1, 64);
-    const auto upBytes = []
+    const auto upBytes = [this]
     {
-        return std::vector<int>{Defa::getMsgType(CtMode::UserDefined, 3),
-                                Defa::getChan(CtMode::UserDefined, 3), Defa::getMsVal(3)};
+        return std::vector<int>{ParameterBlock::statusOf(block(), 3),
+                                ParameterBlock::channelOf(block(), 3),
+                                ParameterBlock::valueOf(block(), 3)};
     };
     const auto upAtStart = upBytes();
     struct Case
@@ -169,7 +167,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
         ASSERT_TRUE(box.isPopupActive()) << "the list is open";
         const auto items = itemTexts(box);
 
-        e.handleControllerMessage(joystickUp);
+        e.getSession().handleControllerMessage(joystickUp);
         EXPECT_EQ(e.findSelectedControl(), &sustain);
         EXPECT_EQ(itemTexts(box), items) << "the box is not refilled under its list";
         EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
@@ -187,7 +185,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
 
     // With the list closed, a message selects its control again.
     auto& e = editor();
-    e.handleControllerMessage(joystickUp);
+    e.getSession().handleControllerMessage(joystickUp);
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(device->received, 0);
 }

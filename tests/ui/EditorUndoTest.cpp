@@ -15,7 +15,7 @@ const juce::KeyPress otherRedoKey('y', juce::ModifierKeys::commandModifier, 0);
 
 struct Seen
 {
-    Defa::Block block;
+    ParameterBlock::Block block;
     juce::ValueTree modes;
     int pid;
     juce::StringArray boxes;
@@ -30,7 +30,7 @@ protected:
     Seen seen()
     {
         auto& e = editor();
-        return {Defa::_send,
+        return {block(),
                 state->getModes().createCopy(),
                 state->getPID(),
                 {e.getMsgTypeBox().getText(), e.getChannelBox().getText(),
@@ -117,21 +117,20 @@ TEST_F(UndoTest, UndoneEditsReachTheWidgetsAndTheBlockThatIsSent)
     press(undoKey);
     press(undoKey);
     expectSeen(start, seen());
-    // After the undo the widgets write into the restored map, not into the old one.
+    // After the undo a choice writes into the restored map, not into the old one.
     choose(e.getChannelBox(), 3);
-    EXPECT_EQ(panel().getJoystickUp().getChanValue(), juce::var(3));
-    EXPECT_EQ(state->getCurrentMap().getControlById(3).getProperty(Tags::chan), juce::var(3));
+    EXPECT_EQ(state->getCurrentMap().getControlById(3).getProperty(Tags::channel), juce::var(3));
 
     click(e.getSendButton());
     auto sent = midi.controller()->getLastBlock();
     ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(*sent, Defa::_send);
-    EXPECT_EQ(Defa::getChan(0, 3), 3);
+    EXPECT_EQ(*sent, block());
+    EXPECT_EQ(ParameterBlock::channelOf(block(), 3), 3);
 
     // Send Data is no step: one undo takes back the channel choice and nothing more.
     press(undoKey);
     expectSeen(start, seen());
-    EXPECT_FALSE(e.getHistory().canUndo());
+    EXPECT_FALSE(e.getSession().getHistory().canUndo());
     EXPECT_EQ(midi.controller()->getCompletedTransfers(), 1);
 }
 
@@ -156,7 +155,7 @@ TEST_F(UndoTest, AfterAControllerSwapUndoAndRedoAddressTheControllerInUse)
 
     midi.hub().removePorts({"Quilla 3 mini"}, {"Quilla 3 mini"});
     EmulatedDevices::addDevice(midi.sharedHub(), "Quilla 4 mini");
-    e.pollPorts();
+    e.getSession().pollPorts();
     ASSERT_EQ(state->getPID(), 109);
 
     for (const auto* key : {&undoKey, &redoKey})
@@ -165,7 +164,7 @@ TEST_F(UndoTest, AfterAControllerSwapUndoAndRedoAddressTheControllerInUse)
         EXPECT_EQ(state->getPID(), 109);
         EXPECT_EQ(e.getModelBox().getSelectedItemIndex(), 1);
     }
-    EXPECT_EQ(Defa::getChan(CtMode::UserDefined, 3), 5);
+    EXPECT_EQ(ParameterBlock::channelOf(block(), 3), 5);
     click(e.getSendButton());
     auto controller = midi.controller("Quilla 4 mini");
     EXPECT_EQ(controller->getCompletedTransfers(), 1);

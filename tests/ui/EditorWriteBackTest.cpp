@@ -1,11 +1,11 @@
 // A choice in an attribute box lands in the parameter block and in the control's
 // node of the current map; message-type changes refill the value box; R resets;
-// re-binding after a mode change keeps the selection and edits the new map.
+// refreshing after a mode change keeps the selection and edits the new map.
 #include "EditorFixture.h"
 
 namespace
 {
-using WidgetOf = MappableButton& (MixerSection::*)();
+using WidgetOf = MappableButton& (ControllerPicture::*)();
 using BoxOf = MapComboBox& (ContentComponent::*)();
 
 struct WriteCase
@@ -22,20 +22,20 @@ struct WriteCase
 };
 
 const WriteCase writeCases[] = {
-    {"pitch bend for joystick up", &MixerSection::getJoystickUp, &ContentComponent::getMsgTypeBox,
-     2, 5, 0xE0, 3, "type", "pitch"},
-    {"control change for joystick left", &MixerSection::getJoystickLeft,
+    {"pitch bend for joystick up", &ControllerPicture::getJoystickUp,
+     &ContentComponent::getMsgTypeBox, 2, 5, 0xE0, 3, "type", "pitch"},
+    {"control change for joystick left", &ControllerPicture::getJoystickLeft,
      &ContentComponent::getMsgTypeBox, 1, 0, 0xB0, 1, "type", "cc"},
-    {"channel 16 for the first button", &MixerSection::getJoystickCentre,
+    {"channel 16 for the first button", &ControllerPicture::getJoystickCentre,
      &ContentComponent::getChannelBox, 16, 11, 15, 4, "chan", 16},
-    {"controller 7 for the second button", &MixerSection::getSustainButton,
+    {"controller 7 for the second button", &ControllerPicture::getSustainButton,
      &ContentComponent::getValueBox, 8, 16, 7, 5, "value", 7},
-    {"controller 10 for joystick up", &MixerSection::getJoystickUp, &ContentComponent::getValueBox,
-     11, 8, 10, 3, "value", 10},
-    {"controller 10 for joystick down", &MixerSection::getJoystickDown,
+    {"controller 10 for joystick up", &ControllerPicture::getJoystickUp,
+     &ContentComponent::getValueBox, 11, 8, 10, 3, "value", 10},
+    {"controller 10 for joystick down", &ControllerPicture::getJoystickDown,
      &ContentComponent::getValueBox, 11, 7, 10, 2, "value", 10},
     {"Toggle for the second button",
-     &MixerSection::getSustainButton,
+     &ControllerPicture::getSustainButton,
      &ContentComponent::getTriggerBox,
      2,
      17,
@@ -44,7 +44,7 @@ const WriteCase writeCases[] = {
      nullptr,
      {}},
     {"On for the arpeggio",
-     &MixerSection::getArpeggioButton,
+     &ControllerPicture::getArpeggioButton,
      &ContentComponent::getTriggerBox,
      1,
      20,
@@ -52,16 +52,16 @@ const WriteCase writeCases[] = {
      6,
      nullptr,
      {}},
-    {"resolution 1/1", &MixerSection::getArpeggioButton, &ContentComponent::getMsgTypeBox, 9, 18, 8,
-     6, "resolution", 8},
-    {"velocity curve 3", &MixerSection::getKeysArea, &ContentComponent::getMsgTypeBox, 3, 31, 2, 7,
-     "curve", 2},
-    {"octave +1", &MixerSection::getKeysArea, &ContentComponent::getValueBox, 6, 29, 5, 7, "octave",
-     5},
-    {"transposition -4", &MixerSection::getKeysArea, &ContentComponent::getTriggerBox, 1, 30, 0, 7,
-     "transposition", 0},
-    {"channel 3 for the keys", &MixerSection::getKeysArea, &ContentComponent::getChannelBox, 3, 28,
-     2, 7, "chan", 3},
+    {"resolution 1/1", &ControllerPicture::getArpeggioButton, &ContentComponent::getMsgTypeBox, 9,
+     18, 8, 6, "resolution", 8},
+    {"velocity curve 3", &ControllerPicture::getKeysArea, &ContentComponent::getMsgTypeBox, 3, 31,
+     2, 7, "curve", 2},
+    {"octave +1", &ControllerPicture::getKeysArea, &ContentComponent::getValueBox, 6, 29, 5, 7,
+     "octave", 5},
+    {"transposition -4", &ControllerPicture::getKeysArea, &ContentComponent::getTriggerBox, 1, 30,
+     0, 7, "transposition", 0},
+    {"channel 3 for the keys", &ControllerPicture::getKeysArea, &ContentComponent::getChannelBox, 3,
+     28, 2, 7, "chan", 3},
 };
 } // namespace
 
@@ -71,16 +71,15 @@ TEST_F(EditorTest, EachChoiceIsWrittenToTheBlockAndTheMap)
     for (auto& c : writeCases)
     {
         SCOPED_TRACE(c.name);
-        Defa::resetBlock();
-        auto before = Defa::_send;
+        state->getMapping().editBlock() = ParameterBlock::defaultBlock;
+        auto before = block();
         click((panel().*c.widget)());
         choose((e.*c.box)(), c.itemId);
 
         EXPECT_EQ(byteAt(c.blockOffset), c.expectedByte);
         // Nothing else in the block moved.
-        before[static_cast<size_t>(c.blockOffset)] =
-            Defa::_send[static_cast<size_t>(c.blockOffset)];
-        EXPECT_TRUE(before == Defa::_send);
+        before[static_cast<size_t>(c.blockOffset)] = block()[static_cast<size_t>(c.blockOffset)];
+        EXPECT_TRUE(before == block());
         if (c.property != nullptr)
         {
             EXPECT_EQ(state->getCurrentMap().getControlById(c.cid).getProperty(c.property),
@@ -123,21 +122,21 @@ TEST_F(EditorTest, PitchBendInCubaseLeavesTheBlockAlone)
 TEST_F(EditorTest, ChangesWithNothingSelectedWriteNothing)
 {
     auto& e = editor();
-    const auto before = Defa::_send;
+    const auto before = block();
     // The model box is the only box with items before a selection; the attribute
     // boxes get some here by hand.
     e.getChannelBox().addItem("9", 9);
     choose(e.getChannelBox(), 9);
-    EXPECT_TRUE(before == Defa::_send);
+    EXPECT_TRUE(before == block());
 }
 
 TEST_F(EditorTest, BoxesTheEditorDisablesOrHidesWriteNothing)
 {
     // Both boxes hold items for these controls, so a choice can reach them.
     const std::tuple<const char*, WidgetOf, BoxOf, int> cases[] = {
-        {"message type of an assignable button", &MixerSection::getSustainButton,
+        {"message type of an assignable button", &ControllerPicture::getSustainButton,
          &ContentComponent::getMsgTypeBox, 2},
-        {"channel of the arpeggio button", &MixerSection::getArpeggioButton,
+        {"channel of the arpeggio button", &ControllerPicture::getArpeggioButton,
          &ContentComponent::getChannelBox, 9},
     };
     auto& e = editor();
@@ -145,10 +144,10 @@ TEST_F(EditorTest, BoxesTheEditorDisablesOrHidesWriteNothing)
     {
         SCOPED_TRACE(name);
         click((panel().*widget)());
-        const auto block = Defa::_send;
+        const auto blockBefore = block();
         const auto map = state->getCurrentMap().getState().createCopy();
         choose((e.*box)(), itemId);
-        EXPECT_TRUE(block == Defa::_send);
+        EXPECT_TRUE(blockBefore == block());
         EXPECT_TRUE(map.isEquivalentTo(state->getCurrentMap().getState()));
     }
 }
@@ -163,7 +162,7 @@ TEST_F(EditorTest, ResetKeyRestoresTheDefaultsAndKeepsTheSelection)
 
     EXPECT_FALSE(e.keyPressed(juce::KeyPress('r')));
 
-    EXPECT_TRUE(Defa::_send == Defa::_send0);
+    EXPECT_TRUE(block() == ParameterBlock::defaultBlock);
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(e.getMsgTypeBox().getText(), "1) CC");
     EXPECT_EQ(e.getChannelBox().getText(), "1");

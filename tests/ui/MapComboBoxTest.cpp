@@ -28,7 +28,7 @@ TEST(MapComboBox, MappedValueIsTheEntryAtTheSelectedIndex)
         for (int i = 0; i < c.items; ++i)
             box.addItem("item " + juce::String(i), 1 + i);
         for (int i = 0; i < c.values; ++i)
-            box.get_values().add(1000 + i);
+            box.getItemValues().add(1000 + i);
         if (c.select >= 0)
             box.setSelectedItemIndex(c.select, juce::dontSendNotification);
         EXPECT_EQ(box.getMappedValue(), c.expected);

@@ -1,81 +1,21 @@
-// The control panel's widgets and the mappable widget itself: what a widget
-// holds before and after binding, what its setters leave in it and in the map,
-// and which of the panel's pictures can be clicked.
-#include "model/CtMap.h"
-#include "model/ParameterBlock.h"
-#include "support/FreshDeviceState.h"
+// The picture of the controller and its widgets: which control each widget stands
+// for, and which of the pictures can be clicked; the control-mode box.
+#include "ui/ControllerPicture.h"
 #include "ui/CtModeComboBox.h"
-#include "ui/MixerSection.h"
 
 #include <gtest/gtest.h>
 
-TEST(MappableButton, IsUnboundUntilMapped)
+TEST(MappableButton, StandsForNoControlUntilGivenOne)
 {
     MappableButton widget("x");
     EXPECT_EQ(widget.getCid(), -1);
     EXPECT_EQ(static_cast<int>(widget.getType()), -1);
-    EXPECT_EQ(widget.getTypeValue(), juce::var(2));
-    EXPECT_EQ(widget.getValueValue(), juce::var(0));
     EXPECT_EQ(widget.findColour(juce::TextButton::buttonOnColourId), juce::Colours::greenyellow);
 }
 
-TEST(MappableButton, BindsOnlyThePropertiesOfItsControl)
+TEST(ControllerPicture, KeyPicturesAreNeitherMappedNorClickable)
 {
-    FreshDeviceState state;
-    auto map = state->getCurrentMap();
-
-    MappableButton keys("keys");
-    auto keysNode = map.getControlById(7);
-    keys.setMapping(keysNode);
-    EXPECT_EQ(keys.getCid(), 7);
-    keys.setValue(6); // for the keys this is the octave
-    EXPECT_EQ(keysNode.getProperty(Tags::ocva), juce::var(6));
-    EXPECT_EQ(keysNode.getProperty(Tags::value), juce::var(0));
-    EXPECT_EQ(keys.getValueValue(), juce::var(0));
-    EXPECT_EQ(Defa::_send[29], 6);
-    keys.setTranValue(2);
-    keys.setCvValue(5);
-    EXPECT_EQ(keysNode.getProperty(Tags::tranva), juce::var(2));
-    EXPECT_EQ(keysNode.getProperty(Tags::cvva), juce::var(5));
-
-    MappableButton arpeggio("arp");
-    auto arpNode = map.getControlById(6);
-    arpeggio.setMapping(arpNode);
-    arpeggio.setResoValue(4);
-    arpeggio.setChan(16);
-    EXPECT_EQ(arpNode.getProperty(Tags::reso), juce::var(4));
-    EXPECT_EQ(arpNode.getProperty(Tags::chan), juce::var(16));
-    EXPECT_EQ(arpeggio.getChanValue(), juce::var(16));
-    EXPECT_EQ(Defa::_send[19], 15);
-    EXPECT_EQ(arpNode.getProperty(Tags::value), juce::var(2)); // never changed by the editor
-
-    const std::pair<int, int> arpeggioStates[] = {{0, 1}, {1, 2}};
-    for (auto [index, held] : arpeggioStates)
-    {
-        arpeggio.setArpeValue(index);
-        EXPECT_EQ(arpeggio.getArpeggioValue(), juce::var(held));
-        EXPECT_EQ(Defa::_send[20], held);
-    }
-
-    MappableButton button("button");
-    auto buttonNode = map.getControlById(4);
-    button.setMapping(buttonNode);
-    button.setMsgType(14);
-    button.setValue(99);
-    button.setTrigValue(1);
-    EXPECT_EQ(buttonNode.getProperty(Tags::type), juce::var("pitch"));
-    EXPECT_EQ(buttonNode.getProperty(Tags::value), juce::var(99));
-    EXPECT_EQ(button.getTriggerValue(), juce::var(1));
-    EXPECT_FALSE(buttonNode.hasProperty("trigger"));
-    EXPECT_EQ(Defa::_send[10], 0xE0);
-    EXPECT_EQ(Defa::_send[12], 99);
-    EXPECT_EQ(Defa::_send[13], 1);
-}
-
-TEST(MixerSection, KeyPicturesAreNeitherMappedNorClickable)
-{
-    FreshDeviceState state;
-    MixerSection panel(*state);
+    ControllerPicture panel;
     panel.setBounds(0, 0, 979, 434);
     panel.setVisible(true);
     for (auto* picture :
@@ -91,10 +31,9 @@ TEST(MixerSection, KeyPicturesAreNeitherMappedNorClickable)
               &panel.getJoystickUp());
 }
 
-TEST(MixerSection, WidgetsStandForTheirControls)
+TEST(ControllerPicture, WidgetsStandForTheirControls)
 {
-    FreshDeviceState state;
-    MixerSection panel(*state);
+    ControllerPicture panel;
     const std::tuple<MappableButton*, int, int> expected[] = {
         {&panel.getKeysArea(), 7, CtKind::Piano},
         {&panel.getJoystickLeft(), 1, CtKind::Button},
@@ -110,7 +49,7 @@ TEST(MixerSection, WidgetsStandForTheirControls)
         EXPECT_EQ(widget->getCid(), cid);
         EXPECT_EQ(static_cast<int>(widget->getType()), kind);
         EXPECT_EQ(widget->findColour(juce::TextButton::buttonOnColourId),
-                  juce::Colour(MixerSection::selectionColour));
+                  juce::Colour(ControllerPicture::selectionColour));
     }
     EXPECT_EQ(panel.getKeysArea().findColour(juce::TextButton::buttonColourId),
               juce::Colour(0x00000000));
@@ -119,19 +58,13 @@ TEST(MixerSection, WidgetsStandForTheirControls)
     EXPECT_EQ(panel.getChildComponent(1), &panel.getKeysArea());
 }
 
-TEST(MixerSection, RebindingFollowsTheCurrentMapAndKeepsToggleStates)
+TEST(ControllerPicture, RefreshingKeepsToggleStates)
 {
-    FreshDeviceState state;
-    MixerSection panel(*state);
+    ControllerPicture panel;
     panel.getSustainButton().setToggleState(true, juce::dontSendNotification);
-    state->setCtMode(CtMode::ProTools);
     panel.setButtonTypes();
-
     EXPECT_TRUE(panel.getSustainButton().getToggleState());
-    panel.getSustainButton().setChan(9);
-    EXPECT_EQ(state->getCurrentMap().getControlById(5).getProperty(Tags::chan), juce::var(9));
-    state->setCtMode(CtMode::UserDefined);
-    EXPECT_EQ(state->getCurrentMap().getControlById(5).getProperty(Tags::chan), juce::var(1));
+    EXPECT_EQ(panel.getSustainButton().getCid(), 5);
 }
 
 TEST(CtModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)

@@ -1,28 +1,25 @@
-#include "ui/DeviceSelectComponent.h"
+#include "ui/ConnectDialog.h"
 
-#include "midi/MidiPorts.h"
+#include "device/ControllerPorts.h"
 
-juce::String _g_lastSelectedDevice;
-
-DeviceSelectComponent::DeviceSelectComponent()
+ConnectDialog::ConnectDialog(const juce::StringArray& offeredPorts, const juce::String& preselected,
+                             const juce::String& unavailableReason)
+    : chosenPort(preselected)
 {
-    setName("DeviceSelectComponent");
+    setName("ConnectDialog");
     cancelButton.setButtonText("Cancel");
     connectButton.setButtonText("Connect");
     addAndMakeVisible(connectButton);
     addAndMakeVisible(cancelButton);
     addAndMakeVisible(deviceBox);
 
-    deviceBox.addItemList(korvo::PortNames::controllerPorts(MidiPorts::get().getOutputNames()), 1);
-    lastSelectedDevice = _g_lastSelectedDevice;
-    deviceBox.setSelectedItemIndex(getIndexByDeviceName(_g_lastSelectedDevice),
-                                   juce::dontSendNotification);
+    deviceBox.addItemList(offeredPorts, 1);
+    deviceBox.setSelectedItemIndex(indexOfPort(preselected), juce::dontSendNotification);
 
-    const auto unavailable = MidiPorts::get().getUnavailableReason();
-    serviceNote.setText(unavailable, juce::dontSendNotification);
+    serviceNote.setText(unavailableReason, juce::dontSendNotification);
     serviceNote.setJustificationType(juce::Justification::topLeft);
     addChildComponent(serviceNote);
-    serviceNote.setVisible(unavailable.isNotEmpty());
+    serviceNote.setVisible(unavailableReason.isNotEmpty());
 
     connectButton.addListener(this);
     cancelButton.addListener(this);
@@ -30,9 +27,9 @@ DeviceSelectComponent::DeviceSelectComponent()
     setSize(300, 200);
 }
 
-DeviceSelectComponent::~DeviceSelectComponent() = default;
+ConnectDialog::~ConnectDialog() = default;
 
-int DeviceSelectComponent::getIndexByDeviceName(juce::String& name)
+int ConnectDialog::indexOfPort(const juce::String& name) const
 {
     for (int i = 0; i < deviceBox.getNumItems(); ++i)
         if (deviceBox.getItemText(i) == name)
@@ -40,7 +37,7 @@ int DeviceSelectComponent::getIndexByDeviceName(juce::String& name)
     return 0;
 }
 
-void DeviceSelectComponent::resized()
+void ConnectDialog::resized()
 {
     deviceBox.setBounds(8, getHeight() / 2 - 24, getWidth() - 16, 24);
     serviceNote.setBounds(8, 4, getWidth() - 16, getHeight() / 2 - 32);
@@ -49,7 +46,7 @@ void DeviceSelectComponent::resized()
     connectButton.setBounds(strip.removeFromRight(100));
 }
 
-void DeviceSelectComponent::buttonClicked(juce::Button* button)
+void ConnectDialog::buttonClicked(juce::Button* button)
 {
     auto* window = findParentComponentOfClass<juce::DialogWindow>();
     if (button == &cancelButton)
@@ -60,9 +57,8 @@ void DeviceSelectComponent::buttonClicked(juce::Button* button)
     }
     if (button == &connectButton)
     {
-        lastSelectedDevice = deviceBox.getText();
-        _g_lastSelectedDevice = lastSelectedDevice;
-        if (korvo::PortNames::isControllerPort(lastSelectedDevice) && window != nullptr)
+        chosenPort = deviceBox.getText();
+        if (korvo::PortNames::isControllerPort(chosenPort) && window != nullptr)
             window->exitModalState(1);
     }
 }

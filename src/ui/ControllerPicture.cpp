@@ -1,18 +1,9 @@
-#include "ui/MixerSection.h"
+#include "ui/ControllerPicture.h"
 
 #include "BinaryData.h"
 
 namespace
 {
-struct WidgetPlace
-{
-    MappableButton& widget;
-    const char* text;
-    const char* title;
-    juce::Rectangle<int> bounds;
-    float cornerRadius;
-};
-
 struct CaptionPlace
 {
     const char* text;
@@ -27,26 +18,13 @@ const std::array<CaptionPlace, 4> captionPlaces{{
 }};
 } // namespace
 
-MixerSection::MixerSection(DeviceState& deviceState) : state(deviceState)
+ControllerPicture::ControllerPicture()
 {
     keyboardPicture.setImage(
         juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize));
     addAndMakeVisible(keyboardPicture);
 
-    const WidgetPlace widgets[] = {
-        {keysArea, "", "Keys", {247, 74, 675, 174}, 5.0f},
-        {joystickLeft, "L", "Joystick left", {102, 96, 20, 32}, 15.0f},
-        {joystickRight, "R", "Joystick right", {154, 96, 20, 32}, 15.0f},
-        {joystickUp, "U", "Joystick up", {122, 76, 32, 20}, 15.0f},
-        {joystickDown, "D", "Joystick down", {122, 128, 32, 20}, 15.0f},
-        {joystickCentre, "", "Joystick centre button", {122, 96, 32, 32}, 15.0f},
-        {sustainButton, "", "Sustain button", {164, 168, 32, 32}, 5.0f},
-        {arpeggioButton, "", "Arpeggio button", {164, 216, 32, 32}, 5.0f},
-        {transposeKey, "Tr", "Transpose/octave key", {80, 168, 32, 32}, 5.0f},
-        {octaveDownKey, "<", "Octave down", {60, 216, 32, 32}, 5.0f},
-        {octaveUpKey, ">", "Octave up", {99, 216, 32, 32}, 5.0f},
-    };
-    for (auto& place : widgets)
+    for (auto& place : widgetPlaces())
     {
         place.widget.setButtonText(place.text);
         place.widget.setTitle(place.title);
@@ -85,33 +63,41 @@ MixerSection::MixerSection(DeviceState& deviceState) : state(deviceState)
     setSize(600, 400);
 }
 
-MixerSection::~MixerSection() = default;
+ControllerPicture::~ControllerPicture() = default;
 
-void MixerSection::resized()
+std::array<ControllerPicture::WidgetPlace, 11> ControllerPicture::widgetPlaces()
 {
-    keyboardPicture.setBounds(247, 74, 675, 174);
-    keysArea.setBounds(247, 74, 675, 174);
-    joystickLeft.setBounds(102, 96, 20, 32);
-    joystickRight.setBounds(154, 96, 20, 32);
-    joystickUp.setBounds(122, 76, 32, 20);
-    joystickDown.setBounds(122, 128, 32, 20);
-    joystickCentre.setBounds(122, 96, 32, 32);
-    sustainButton.setBounds(164, 168, 32, 32);
-    arpeggioButton.setBounds(164, 216, 32, 32);
-    transposeKey.setBounds(80, 168, 32, 32);
-    octaveDownKey.setBounds(60, 216, 32, 32);
-    octaveUpKey.setBounds(99, 216, 32, 32);
+    return {{
+        {keysArea, "", controlNames[6].title, {247, 74, 675, 174}, 5.0f},
+        {joystickLeft, "L", "Joystick left", {102, 96, 20, 32}, 15.0f},
+        {joystickRight, "R", "Joystick right", {154, 96, 20, 32}, 15.0f},
+        {joystickUp, "U", controlNames[2].title, {122, 76, 32, 20}, 15.0f},
+        {joystickDown, "D", controlNames[1].title, {122, 128, 32, 20}, 15.0f},
+        {joystickCentre, "", controlNames[3].title, {122, 96, 32, 32}, 15.0f},
+        {sustainButton, "", controlNames[4].title, {164, 168, 32, 32}, 5.0f},
+        {arpeggioButton, "", controlNames[5].title, {164, 216, 32, 32}, 5.0f},
+        {transposeKey, "Tr", "Transpose/octave key", {80, 168, 32, 32}, 5.0f},
+        {octaveDownKey, "<", "Octave down", {60, 216, 32, 32}, 5.0f},
+        {octaveUpKey, ">", "Octave up", {99, 216, 32, 32}, 5.0f},
+    }};
+}
+
+void ControllerPicture::resized()
+{
+    for (const auto& place : widgetPlaces())
+        place.widget.setBounds(place.bounds);
+    // The keyboard picture lies exactly under the keys area.
+    keyboardPicture.setBounds(keysArea.getBounds());
     for (size_t i = 0; i < captions.size(); ++i)
         captions[i].setBounds(captionPlaces[i].bounds);
 }
 
-void MixerSection::setButtonTypes()
+void ControllerPicture::setButtonTypes()
 {
-    auto map = state.getCurrentMap();
     const auto tint = juce::Colour(selectionColour);
 
     keysArea.setType(CtKind::Piano);
-    keysArea.setMapping(map.getControlById(7));
+    keysArea.setCid(7);
     keysArea.setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
     keysArea.setAlpha(1.0f);
     keysArea.setColour(juce::TextButton::buttonOnColourId, tint);
@@ -123,7 +109,7 @@ void MixerSection::setButtonTypes()
     for (auto& [widget, id] : buttons)
     {
         widget->setType(CtKind::Button);
-        widget->setMapping(map.getControlById(id));
+        widget->setCid(id);
         widget->setColour(juce::TextButton::buttonOnColourId, tint);
     }
 }

@@ -1,0 +1,6 @@
+#include "device/EditorDeviceState.h"
+
+EditorDeviceState::~EditorDeviceState()
+{
+    settings.storeModes(state.getModes());
+}

@@ -1,0 +1,250 @@
+#include "device/EditorSession.h"
+
+#include "catalogue/Product.h"
+#include "device/ControlMatcher.h"
+#include "device/ControllerPorts.h"
+
+namespace
+{
+struct ControlRow
+{
+    EditorSession::Control control;
+    int cid;
+    const char* name;
+};
+
+constexpr ControlRow controlRows[] = {
+    {EditorSession::Control::keys, 7, "Keys"},
+    {EditorSession::Control::joystickLeft, 1, "Joystick left"},
+    {EditorSession::Control::joystickRight, 1, "Joystick right"},
+    {EditorSession::Control::joystickUp, 3, "Joystick up"},
+    {EditorSession::Control::joystickDown, 2, "Joystick down"},
+    {EditorSession::Control::joystickCentre, 4, "Joystick centre button"},
+    {EditorSession::Control::sustainButton, 5, "Sustain button"},
+    {EditorSession::Control::arpeggioButton, 6, "Arpeggio button"},
+};
+
+static_assert(std::size(controlRows) == EditorSession::allControls.size());
+
+const ControlRow& rowOf(EditorSession::Control control)
+{
+    return controlRows[static_cast<size_t>(control)];
+}
+
+/** The history's note of a selection: the control's number, -1 for none. */
+int markOf(EditorSession::Selection selection)
+{
+    return selection.has_value() ? static_cast<int>(*selection) : -1;
+}
+
+EditorSession::Selection selectionOf(int mark)
+{
+    if (mark < 0 || mark >= static_cast<int>(EditorSession::allControls.size()))
+        return std::nullopt;
+    return static_cast<EditorSession::Control>(mark);
+}
+} // namespace
+
+juce::String EditorSession::nameOf(Control control)
+{
+    return rowOf(control).name;
+}
+
+int EditorSession::cidOf(Control control)
+{
+    return rowOf(control).cid;
+}
+
+EditorSession::EditorSession(DeviceState& deviceState, MidiPorts::Backend& backend,
+                             Options sessionOptions)
+    : state(deviceState), ports(backend), options(sessionOptions), portWatcher(backend),
+      controllerInput(backend), history(deviceState)
+{
+    history.onRestored = [this](int mark) { restored(mark); };
+    controllerInput.onMessage = [this](const juce::MidiMessage& m) { handleControllerMessage(m); };
+    followPorts();
+    if (options.pollPorts)
+        startTimer(portPollMs);
+}
+
+EditorSession::~EditorSession()
+{
+    stopTimer();
+    controllerInput.close();
+}
+
+//==============================================================================
+// The controller port as ports come and go
+
+juce::String EditorSession::portToOffer() const
+{
+    if (link.getPort().isNotEmpty())
+        return link.getPort();
+    return firstControllerPort(isPidInRange, ports.getOutputNames());
+}
+
+void EditorSession::connect(const juce::String& port, bool pickedByUser)
+{
+    adoptModelOf(port);
+    if (pickedByUser || port != link.getPort())
+        link.use(port, pickedByUser);
+    portWatcher.poll();
+    followPorts();
+}
+
+void EditorSession::pollPorts()
+{
+    if (portWatcher.poll())
+        followPorts();
+}
+
+void EditorSession::followPorts()
+{
+    const auto change = link.follow(portWatcher.getLists().outputs);
+    if (change == ControllerLink::Change::port)
+        adoptModelOf(link.getPort());
+    // Ports of other devices coming and going leave the line as it is.
+    if (change != ControllerLink::Change::nothing || statusText.isEmpty())
+    {
+        showingSameMessage = false;
+        showStatus(link.describe());
+    }
+    listenToPortInUse();
+}
+
+void EditorSession::listenToPortInUse()
+{
+    const bool there = link.getStatus() == ControllerLink::Status::connected;
+    if (!there)
+        controllerInput.close();
+    else if (controllerInput.getName() != link.getPort())
+        controllerInput.open(link.getPort());
+}
+
+void EditorSession::adoptModelOf(const juce::String& port)
+{
+    const auto pid = static_cast<int>(korvo::Product::fromDeviceName(port));
+    if (!isPidInRange(pid))
+        return;
+    state.setPID(pid);
+    if (onModelAdopted)
+        onModelAdopted();
+}
+
+void EditorSession::standAside()
+{
+    pollingBeforeStandingAside = isTimerRunning();
+    stopTimer();
+    controllerInput.close();
+}
+
+void EditorSession::resume()
+{
+    if (pollingBeforeStandingAside)
+        startTimer(portPollMs);
+    pollPorts();
+    listenToPortInUse();
+}
+
+juce::Result EditorSession::sendMapping()
+{
+    if (link.getPort().isEmpty())
+    {
+        portWatcher.poll();
+        followPorts();
+    }
+    state.setCurrentOutputDevice(link.getPort());
+    return state.sendCurrentMapping(ports);
+}
+
+//==============================================================================
+// Select by touch
+
+void EditorSession::select(Control control)
+{
+    selection = control;
+    if (onSelected)
+        onSelected();
+}
+
+EditorSession::Selection EditorSession::controlSending(const juce::MidiMessage& message) const
+{
+    const auto cids = ControlMatcher::controlsSending(state.getMapping().getBlock(), message);
+    if (cids.empty())
+        return std::nullopt;
+    const bool low = ControlMatcher::isLowHalf(message);
+    // Joystick down and up on pitch bend: one axis, the direction tells which.
+    if (cids.size() >= 2 && controlIsDown(cids[0]) && controlIsUp(cids[1]))
+        return low ? Control::joystickDown : Control::joystickUp;
+    const int cid = cids.front();
+    if (controlIsLeftRight(cid))
+        return low ? Control::joystickLeft : Control::joystickRight;
+    for (const auto control : {Control::joystickDown, Control::joystickUp, Control::keys,
+                               Control::joystickCentre, Control::sustainButton})
+        if (cidOf(control) == cid)
+            return control;
+    return std::nullopt;
+}
+
+void EditorSession::handleControllerMessage(const juce::MidiMessage& message)
+{
+    const auto words = ControlMatcher::describe(message);
+    if (words.isEmpty())
+        return;
+    showingSameMessage = false;
+    if (const auto control = controlSending(message))
+    {
+        // While the user picks in an open list, the selection under it stays: the
+        // pick belongs to the control the list was opened for. The message is only
+        // shown, and selects nothing after the list has closed either.
+        if (!(isChoosing && isChoosing()))
+            select(*control);
+        showStatus(nameOf(*control) + ": " + words);
+        return;
+    }
+    showStatus("No control sends " + words);
+}
+
+void EditorSession::reportSameMessage()
+{
+    if (const auto pair = ControlMatcher::findSameMessage(state.getMapping().getBlock()))
+    {
+        showStatus(controlTitle(pair->first) + " and " + controlTitle(pair->second) +
+                   " send the same message");
+        showingSameMessage = true;
+    }
+    else if (showingSameMessage)
+    {
+        showingSameMessage = false;
+        showStatus(link.describe());
+    }
+}
+
+void EditorSession::showStatus(const juce::String& text)
+{
+    statusText = text;
+    if (onStatusChanged)
+        onStatusChanged();
+}
+
+//==============================================================================
+// Undo and redo
+
+void EditorSession::recordChange(const std::function<void()>& change)
+{
+    if (history.record(change, markOf(selection)))
+        reportSameMessage();
+}
+
+void EditorSession::resetCurrentMap()
+{
+    recordChange([this] { state.getMapping().resetCurrentMap(); });
+}
+
+void EditorSession::restored(int mark)
+{
+    selection = selectionOf(mark);
+    if (onRestored)
+        onRestored();
+    reportSameMessage();
+}

@@ -1,0 +1,134 @@
+// The mapping value: copies, comparison, modes, loading and the writes of fields.
+#include "model/Mapping.h"
+
+using ParameterBlock::Field;
+
+namespace
+{
+const juce::Identifier current{"current"};
+}
+
+Mapping::Mapping()
+{
+    for (int m = CtMode::Nuendo; m <= CtMode::UserDefined; ++m)
+        maps.appendChild(CtMap(CtMode(m), block).getState(), nullptr);
+    setMode(CtMode::UserDefined);
+}
+
+Mapping::Mapping(const Mapping& other) : block(other.block), maps(other.maps.createCopy()) {}
+
+Mapping& Mapping::operator=(const Mapping& other)
+{
+    if (this != &other)
+    {
+        // The root stays the same tree; its maps are new nodes afterwards.
+        block = other.block;
+        maps.copyPropertiesAndChildrenFrom(other.maps, nullptr);
+    }
+    return *this;
+}
+
+bool Mapping::operator==(const Mapping& other) const
+{
+    return block == other.block && maps.isEquivalentTo(other.maps);
+}
+
+juce::ValueTree Mapping::findMap(CtMode mode) const
+{
+    return maps.getChildWithProperty(Tags::mode, mode.getSlug());
+}
+
+CtMode Mapping::getMode() const
+{
+    return getCurrentMap().getCtMode();
+}
+
+void Mapping::setMode(CtMode mode)
+{
+    maps.setProperty(current, mode.getSlug(), nullptr);
+}
+
+CtMap Mapping::getCurrentMap() const
+{
+    return CtMap(findMap(CtMode(maps[current].toString())));
+}
+
+void Mapping::resetCurrentMap()
+{
+    auto map = getCurrentMap();
+    if (!map.getState().isValid())
+        return;
+    if (map.getCtMode().isMack())
+        block = ParameterBlock::defaultBlock;
+    map.setDefaultValues(block);
+}
+
+void Mapping::load(const juce::ValueTree& map)
+{
+    // The mode text may carry blanks or be unknown (read as Cubase); the map is
+    // stored under the mode it was read as, so it stays editable.
+    auto loaded = map;
+    const CtMode mode(loaded.getProperty(Tags::mode).toString());
+    loaded.setProperty(Tags::mode, mode.getSlug(), nullptr);
+    loaded.setProperty(Tags::name, mode.getName(), nullptr);
+
+    if (const auto old = findMap(mode); old.isValid())
+    {
+        const auto index = maps.indexOf(old);
+        maps.removeChild(index, nullptr);
+        maps.addChild(loaded, index, nullptr);
+    }
+    else
+    {
+        maps.appendChild(loaded, nullptr);
+    }
+    setMode(mode);
+
+    const CtMap installed(loaded);
+    for (int cid = 1; cid <= numControls; ++cid)
+    {
+        const auto node = installed.getControlById(cid);
+        for (const auto& row : ParameterBlock::fields)
+        {
+            if (!row.loaded || (row.controls & (1u << cid)) == 0)
+                continue;
+            const auto offset = (size_t)ParameterBlock::offsetOf(row.field, cid);
+            const int pick = node.getProperty(*row.property, row.field == Field::channel ? 1 : 0);
+            int byte = (pick + row.stored) & 0xFF;
+            // Only the low four bits of the keys' channel byte are the file's.
+            if (row.field == Field::channel && controlIsKeys(cid))
+                byte = (block[offset] & 0xF0) | (byte & 0x0F);
+            block[offset] = static_cast<juce::uint8>(byte);
+        }
+        // The arpeggio byte holds 1 (On) or 2 (Off) and nothing else; a map keeps it
+        // in the button's "value".
+        const int arpeggio = node.getProperty(Tags::value, 0);
+        if (controlIsArpeggio(cid) && (arpeggio == 1 || arpeggio == 2))
+            block[(size_t)ParameterBlock::offsetOf(Field::arpeggio, cid)] =
+                static_cast<juce::uint8>(arpeggio);
+    }
+}
+
+int Mapping::get(Field field, int cid) const
+{
+    return ParameterBlock::fieldByte(block, field, cid);
+}
+
+void Mapping::set(Field field, int cid, int pick)
+{
+    const auto* row = ParameterBlock::rowOf(field, cid);
+    if (row == nullptr)
+        return;
+    const auto offset = (size_t)ParameterBlock::offsetOf(field, cid);
+    auto node = getCurrentMap().getControlById(cid);
+    if (field == Field::status)
+    {
+        if (isUserDefined(getMode()))
+            block[offset] = static_cast<juce::uint8>((pick << 4) & 0xFF);
+        node.setProperty(Tags::type, CtType(messageTypeOfStatus(pick)).getSlug(), nullptr);
+        return;
+    }
+    block[offset] = static_cast<juce::uint8>((pick + row->stored) & 0xFF);
+    if (row->property != nullptr)
+        node.setProperty(*row->property, pick, nullptr);
+}

@@ -1,0 +1,45 @@
+// The editor's Connect dialog: offers the MIDI outputs whose names mark a Quilla
+// mini controller, with the port in use (or the one the editor would take)
+// preselected, and ends with 1 when the user connects to the port in the box.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ConnectDialog : public juce::Component,
+                      public juce::Button::Listener,
+                      public juce::ComboBox::Listener
+{
+public:
+    /** offeredPorts fill the box; preselected is selected when it is among them (else
+        the first); unavailableReason, when not empty, says why the system's MIDI
+        service cannot be reached. */
+    ConnectDialog(const juce::StringArray& offeredPorts, const juce::String& preselected,
+                  const juce::String& unavailableReason);
+    ~ConnectDialog() override;
+
+    void paint(juce::Graphics&) override {}
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+    void comboBoxChanged(juce::ComboBox*) override {}
+
+    /** Index of the first item whose text equals name exactly; 0 when none does. */
+    int indexOfPort(const juce::String& name) const;
+    /** The port of the last Connect click; the preselected one before. */
+    const juce::String& getChosenPort() const { return chosenPort; }
+
+    juce::ComboBox& getDeviceBox() { return deviceBox; }
+    juce::TextButton& getConnectButton() { return connectButton; }
+    juce::TextButton& getCancelButton() { return cancelButton; }
+    /** Says why no port is offered when the system's MIDI service cannot be reached;
+        hidden otherwise. */
+    juce::Label& getServiceNote() { return serviceNote; }
+
+private:
+    juce::String chosenPort;
+    juce::ComboBox deviceBox;
+    juce::TextButton cancelButton;
+    juce::TextButton connectButton;
+    juce::Label serviceNote;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ConnectDialog)
+};
