@@ -50,10 +50,10 @@ int run()
     korvo::UploadEngine engine(*hub, owner, 108, korvo::UploadEngine::defaultSliceMilliseconds,
                                true);
     engine.start(EmulatedUpgradeProduct::upgradePortName);
-    engine.openProgram(file.getFile());
+    engine.loadImage(file.getFile());
 
     const double start = juce::Time::getMillisecondCounterHiRes();
-    const auto result = engine.sendProgram();
+    const auto result = engine.sendImage();
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     engine.stop();
     MidiPorts::use(nullptr);

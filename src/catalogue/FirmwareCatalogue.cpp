@@ -125,9 +125,4 @@ juce::URL downloadUrl(const juce::ValueTree& catalogue, int index)
 
 } // namespace FirmwareCatalogue
 
-juce::Result Product::fetchAvailableFirmwares(int pid, juce::ValueTree& catalogue)
-{
-    return FirmwareCatalogue::fetch(pid, catalogue);
-}
-
 } // namespace korvo

@@ -77,8 +77,7 @@ struct FetchOptions
     manually!").
     A PLIM_FIRMWARE_SERVER that is refused fails with a text naming it and the rule;
     a probe that fails or runs out of time with "The firmware server is currently
-    unavailable.", a read that does with "Error connecting to server".
-    Product::fetchAvailableFirmwares is this with the default options. */
+    unavailable.", a read that does with "Error connecting to server". */
 juce::Result fetch(int pid, juce::ValueTree& catalogue, const FetchOptions& options = {});
 
 /** The download address of entry `index`: the base URL followed by its "fw" text.

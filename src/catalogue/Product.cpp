@@ -170,7 +170,7 @@ std::vector<Product> Product::all()
     return products;
 }
 
-int Pid2UpgradePid::operator()(int pid) const
+int upgradeRequestPid(int pid)
 {
     switch (pid)
     {
@@ -195,7 +195,7 @@ int Pid2UpgradePid::operator()(int pid) const
     }
 }
 
-bool isValidFmwName(const juce::String& name, unsigned int pid)
+bool firmwareNameSuits(const juce::String& name, unsigned int pid)
 {
     static constexpr const char* wexdriveForms[] = {"*quilla??s?vst?*",
                                                     "*quilla??s?wexdrive?iii?*"};

@@ -72,9 +72,8 @@ public:
     operator int() const { return pid; }
     operator PID() const { return isValid() ? static_cast<PID>(pid) : Unknown; }
 
-    bool isValid() const { return validPID(pid); }
+    bool isValid() const { return pid != Unknown; }
     bool isUnknown() const { return pid == Unknown; }
-    static bool validPID(int p) { return p != Unknown; }
 
     juce::String getName() const { return getName(static_cast<PID>(*this)); }
     static juce::String getName(PID p);
@@ -87,15 +86,12 @@ public:
     /** Every product of the line, in the order of their identifiers. */
     static std::vector<Product> all();
 
-    /** Fetches the firmware catalogue of the server for one product. */
-    static juce::Result fetchAvailableFirmwares(int pid, juce::ValueTree& catalogue);
-
 private:
     int pid = Unknown;
 };
 
 /** The editor's own models. */
-enum PID_S : int
+enum EditorModel : int
 {
     Quilla3Mini = 108,
     Quilla4Mini = 109
@@ -103,18 +99,18 @@ enum PID_S : int
 
 inline bool isServedPid(int pid)
 {
-    return pid >= PID_S::Quilla3Mini && pid <= PID_S::Quilla4Mini;
+    return pid >= EditorModel::Quilla3Mini && pid <= EditorModel::Quilla4Mini;
 }
 
 /** The served models in the order of the editor's lists: index 0 is 108, 1 is 109. */
 inline constexpr int servedPidAt(int index)
 {
-    return PID_S::Quilla3Mini + index;
+    return EditorModel::Quilla3Mini + index;
 }
 /** The list index of a product (108 -> 0, 109 -> 1; others count on from 108). */
 inline constexpr int servedIndexOf(int pid)
 {
-    return pid - PID_S::Quilla3Mini;
+    return pid - EditorModel::Quilla3Mini;
 }
 /** The served model with this many octaves: 3 -> 108, 4 -> 109. */
 inline constexpr int servedPidWithOctaves(int octaves)
@@ -122,14 +118,10 @@ inline constexpr int servedPidWithOctaves(int octaves)
     return servedPidAt(octaves - 3);
 }
 
-/** Product identifier -> the identifier its upgrade-mode request carries. */
-struct Pid2UpgradePid
-{
-    int operator()(int pid) const;
-};
-inline constexpr Pid2UpgradePid pid2Upgpid{};
+/** The identifier the upgrade-mode request of product `pid` carries. */
+int upgradeRequestPid(int pid);
 
 /** Whether a firmware file name (without extension, lower-cased, trimmed) suits a product. */
-bool isValidFmwName(const juce::String& name, unsigned int pid);
+bool firmwareNameSuits(const juce::String& name, unsigned int pid);
 
 } // namespace korvo

@@ -54,49 +54,33 @@ juce::Result imageFromDisk(const juce::String& path, const juce::String& checksu
     return juce::Result::ok();
 }
 
-/** The server's image for the product: the version asked for, else the first listed
-    (the one the upgrader's version picker preselects). */
-juce::Result imageFromServer(const korvo::Product& product, const juce::String& version,
+/** The server's image for the product (the version asked for, else the newest), downloaded,
+    loaded into the session and checked against its published checksum. */
+juce::Result imageFromServer(korvo::UpgradeSession& session, const juce::String& version,
                              const korvo::Network::CancelToken& cancel, Image& image)
 {
+    const auto product = session.getProduct();
     Console::out("Asking the firmware server about the " + product.getName() + "...\n");
     juce::ValueTree catalogue("firmwares");
-    korvo::FirmwareCatalogue::FetchOptions options;
-    options.cancel = cancel;
-    if (auto fetched =
-            korvo::FirmwareCatalogue::fetch(static_cast<int>(product), catalogue, options);
-        fetched.failed())
+    if (auto fetched = session.fetchServerImages(catalogue, cancel); fetched.failed())
         return fetched;
 
-    int index = 0;
-    if (version.isNotEmpty())
+    const int index = korvo::UpgradeSession::pickServerImage(catalogue, version);
+    if (index < 0)
     {
         juce::StringArray offered;
-        index = -1;
-        for (int i = 0; i < catalogue.getNumChildren(); ++i)
-        {
-            const auto entryVersion = catalogue.getChild(i)["version"].toString();
-            offered.add(entryVersion);
-            if (index < 0 && entryVersion == version)
-                index = i;
-        }
-        if (index < 0)
-            return juce::Result::fail("The firmware server offers no version " + version +
-                                      " for the " + product.getName() + " (it offers " +
-                                      offered.joinIntoString(", ") + ")");
+        for (const auto& entry : catalogue)
+            offered.add(entry["version"].toString());
+        return juce::Result::fail("The firmware server offers no version " + version + " for the " +
+                                  product.getName() + " (it offers " +
+                                  offered.joinIntoString(", ") + ")");
     }
 
     const auto entry = catalogue.getChild(index);
     image.label =
         OutsideText::printable(entry["name"].toString() + " V" + entry["version"].toString());
-    image.checksum = korvo::FirmwareCatalogue::publishedChecksum(entry);
     Console::out("Downloading " + image.label + "...\n");
-    if (auto downloaded = korvo::FirmwareDownload::download(
-            korvo::FirmwareCatalogue::downloadUrl(catalogue, index), image.download, {}, cancel);
-        downloaded.failed())
-        return downloaded;
-    image.file = image.download.getFile();
-    return juce::Result::ok();
+    return session.loadServerImage(catalogue, index, image.download, cancel).result;
 }
 
 /** Asks on stdin; gives up (no) when `giveUp` says so while waiting for the answer. */
@@ -122,11 +106,7 @@ struct ClosingReset
 /** A refusal, with the way out when the only product there is one in upgrade mode. */
 juce::Result withRescueHint(const juce::Result& refusal, MidiPorts::Backend& ports)
 {
-    const auto outputs = ports.getOutputNames();
-    bool upgradeModePort = false;
-    for (const auto& name : outputs)
-        upgradeModePort = upgradeModePort || korvo::PortNames::isUpgradeModePort(name);
-    if (refusal.wasOk() || !upgradeModePort || !korvo::PortCensus::of(ports).products().isEmpty())
+    if (refusal.wasOk() || !korvo::PortCensus::of(ports).onlyUpgradeModeReachable())
         return refusal;
     return juce::Result::fail(refusal.getErrorMessage() +
                               "\nIf an upgrade was cut off, finish it with: plim upgrade "
@@ -147,13 +127,11 @@ juce::Result identifyAlone(korvo::UpgradeSession& session, const juce::String& p
 juce::Result obtainImage(const ParsedCommand& command, korvo::UpgradeSession& session,
                          const korvo::Network::CancelToken& cancel, Image& image)
 {
-    const auto obtained =
-        command.has("--server")
-            ? imageFromServer(session.getProduct(), command.get("--firmware-version"), cancel,
-                              image)
-            : imageFromDisk(command.get("--file"), command.get("--sha256"), session, image);
-    if (obtained.failed())
-        return obtained;
+    if (command.has("--server"))
+        return imageFromServer(session, command.get("--firmware-version"), cancel, image);
+    if (auto found = imageFromDisk(command.get("--file"), command.get("--sha256"), session, image);
+        found.failed())
+        return found;
     return session.loadImage(image.file, image.checksum);
 }
 

@@ -23,7 +23,7 @@ inline constexpr IsPidInRange isPidInRange{};
     (109), else 0. */
 constexpr int modelIndexOf(int pid)
 {
-    return pid == korvo::PID_S::Quilla4Mini ? 1 : 0;
+    return pid == korvo::EditorModel::Quilla4Mini ? 1 : 0;
 }
 
 /** The first controller port (PortNames::controllerPorts) out of `outputNames` whose product

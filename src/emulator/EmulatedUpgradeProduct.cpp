@@ -236,7 +236,7 @@ bool EmulatedUpgradeProduct::isUpgradeRequest(const juce::MidiMessage& message) 
                           message.getRawData());
     };
     return (forms.nineByte && matches(korvo::makeFirmwareUpgradeRequest(pid))) ||
-           (forms.eightByte && matches(korvo::makeFirmwareUpgradeRequestX(pid, 8)));
+           (forms.eightByte && matches(korvo::makeFirmwareUpgradeRequestOfLength(pid, 8)));
 }
 
 void EmulatedUpgradeProduct::receive(const juce::String& portName, const juce::MidiMessage& message)

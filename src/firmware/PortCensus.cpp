@@ -92,4 +92,26 @@ int PortCensus::countInUpgradeMode() const
     return count;
 }
 
+bool PortCensus::normalModeProductReachable() const
+{
+    for (const auto& name : inputs)
+    {
+        const auto key = PortNames::withoutDeviceNumber(name);
+        if (!PortNames::isUpgradeModePort(key) && !Product::fromDeviceName(key).isUnknown() &&
+            countNamed(outputs, key) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool PortCensus::productReachable() const
+{
+    return normalModeProductReachable() || !upgradePorts().isEmpty();
+}
+
+bool PortCensus::onlyUpgradeModeReachable() const
+{
+    return !upgradePorts().isEmpty() && !normalModeProductReachable();
+}
+
 } // namespace korvo

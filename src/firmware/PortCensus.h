@@ -19,7 +19,11 @@ namespace korvo
       "MIDIIN2 (Quilla 3 mini)") are one device's ports: a product counts as many devices
       as the name it shows most often;
     - every product in upgrade mode shows the same name, so each upgrade-mode port (an
-      input and an output of that name) is one product in upgrade mode. */
+      input and an output of that name) is one product in upgrade mode;
+    - a product can be spoken to, in normal mode or in upgrade mode, once a port of its name
+      is there as an input and as an output: the program reads its replies and writes to it
+      through the pair. A port shown in one direction only (a product still starting, or
+      one going away) is counted among the devices but reaches nobody yet. */
 class PortCensus
 {
 public:
@@ -40,7 +44,19 @@ public:
     /** How many products are in upgrade mode. */
     int countInUpgradeMode() const;
 
+    /** Whether a product of the line can be spoken to: the port of a product in normal
+        mode or an upgrade-mode port, present as an input and as an output. The upgrader
+        waits for one before it asks which port is the product's. */
+    bool productReachable() const;
+    /** Whether the products that can be spoken to are all in upgrade mode: an upgrade-mode
+        port is there (as an input and an output) and no product's port in normal mode is.
+        Then the way on is the rescue of the product in upgrade mode. */
+    bool onlyUpgradeModeReachable() const;
+
 private:
+    /** Whether the port of a product in normal mode is there as an input and an output. */
+    bool normalModeProductReachable() const;
+
     juce::StringArray inputs;
     juce::StringArray outputs;
 };

@@ -26,7 +26,7 @@ std::uint8_t eraseParameterFor(int pid) noexcept
 }
 
 //==============================================================================
-juce::MidiMessage makeFirmwareUpgradeRequestX(int pid, int length)
+juce::MidiMessage makeFirmwareUpgradeRequestOfLength(int pid, int length)
 {
     length = std::clamp(length, 1, static_cast<int>(firmwareUpgradeRequest.size()));
 
@@ -36,7 +36,7 @@ juce::MidiMessage makeFirmwareUpgradeRequestX(int pid, int length)
     else
         std::memcpy(bytes.data(), firmwareUpgradeRequest.data(), static_cast<std::size_t>(length));
 
-    const int upgradePid = pid2Upgpid(pid);
+    const int upgradePid = upgradeRequestPid(pid);
     bytes[3] = static_cast<std::uint8_t>((upgradePid >> 7) & 0x7F);
     bytes[4] = static_cast<std::uint8_t>(upgradePid & 0x7F);
     return juce::MidiMessage(bytes.data(), length);
@@ -44,7 +44,7 @@ juce::MidiMessage makeFirmwareUpgradeRequestX(int pid, int length)
 
 juce::MidiMessage makeFirmwareUpgradeRequest(int pid)
 {
-    return makeFirmwareUpgradeRequestX(pid, static_cast<int>(firmwareUpgradeRequest.size()));
+    return makeFirmwareUpgradeRequestOfLength(pid, static_cast<int>(firmwareUpgradeRequest.size()));
 }
 
 RequestForms requestFormsFor(int pid) noexcept

@@ -65,7 +65,7 @@ juce::MidiMessage makeFirmwareUpgradeRequest(int pid);
 
 /** A request of `length` bytes: the 8-byte template for length <= 8, else the 9-byte one.
     Lengths outside 1..9 are clamped into that range. */
-juce::MidiMessage makeFirmwareUpgradeRequestX(int pid, int length);
+juce::MidiMessage makeFirmwareUpgradeRequestOfLength(int pid, int length);
 
 /** Whether the product sends the 8-byte form, the 9-byte form, or the 9-byte form followed
     by a second, 8-byte request. */

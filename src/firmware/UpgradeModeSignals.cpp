@@ -19,13 +19,13 @@ void sendUpgradeModeRequest(MidiPorts::Output& output, int pid)
     if (forms.nineByte)
         output.sendMessageNow(makeFirmwareUpgradeRequest(pid));
     else
-        output.sendMessageNow(makeFirmwareUpgradeRequestX(pid, 8));
+        output.sendMessageNow(makeFirmwareUpgradeRequestOfLength(pid, 8));
 
     if (forms.nineByte && forms.eightByte)
     {
         MidiPorts::pause(2);
         output.sendMessageNow(markerMessage());
-        output.sendMessageNow(makeFirmwareUpgradeRequestX(pid, 8));
+        output.sendMessageNow(makeFirmwareUpgradeRequestOfLength(pid, 8));
     }
 }
 

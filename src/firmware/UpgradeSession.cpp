@@ -1,7 +1,7 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
-#include "base/MessageLoopWait.h"
+#include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/PortNames.h"
 #include "catalogue/Sha256.h"
 #include "firmware/PortCensus.h"
@@ -94,7 +94,7 @@ juce::Result UpgradeSession::requestUpgradeMode()
 void UpgradeSession::beginRescue(Product productToUse)
 {
     setProduct(productToUse);
-    if (engine != nullptr && engine->get_pid() != getPid())
+    if (engine != nullptr && engine->getPid() != getPid())
         engine.reset();
 }
 
@@ -157,12 +157,7 @@ void UpgradeSession::pause(int count) const
 {
     // One pause at a time, so that a stop request ends the wait within a pause.
     for (int i = 0; i < count && !owner.shouldStop(); ++i)
-    {
-        if (settings.sleep)
-            settings.sleep(settings.pauseMs);
-        else
-            MessageLoopWait::wait(settings.pauseMs);
-    }
+        settings.wait(settings.pauseMs);
 }
 
 juce::Result UpgradeSession::openUpgradePort(const juce::String& portName)
@@ -180,28 +175,63 @@ bool UpgradeSession::imageNameSuits(const juce::File& file)
 {
     // The rule of the product the engine uploads to, which is made once: a product picked
     // after that does not change where the image goes, so it does not change the rule.
-    return isValidFmwName(file.getFileNameWithoutExtension().toLowerCase().trim(),
-                          static_cast<unsigned int>(getEngine().get_pid()));
+    return firmwareNameSuits(file.getFileNameWithoutExtension().toLowerCase().trim(),
+                             static_cast<unsigned int>(getEngine().getPid()));
 }
 
 juce::Result UpgradeSession::loadImage(const juce::File& file,
                                        const juce::String& publishedChecksum)
 {
     auto& uploader = getEngine();
-    const auto loaded = uploader.loadProgram(file);
+    const auto loaded = uploader.loadImage(file);
     if (publishedChecksum.isEmpty() ||
         Sha256::matches(uploader.getImageData(), static_cast<std::size_t>(uploader.getImageSize()),
                         publishedChecksum))
         return loaded;
     // Whatever was read is not what its publisher meant: nothing of it may be uploaded.
-    uploader.loadProgram({});
+    uploader.loadImage({});
     return juce::Result::fail(UpgraderTexts::notPublishedImage);
+}
+
+juce::Result UpgradeSession::fetchServerImages(juce::ValueTree& catalogue,
+                                               const Network::CancelToken& cancel) const
+{
+    FirmwareCatalogue::FetchOptions options;
+    options.cancel = cancel;
+    return FirmwareCatalogue::fetch(getPid(), catalogue, options);
+}
+
+int UpgradeSession::pickServerImage(const juce::ValueTree& catalogue, const juce::String& version)
+{
+    if (version.isEmpty())
+        return 0;
+    for (int i = 0; i < catalogue.getNumChildren(); ++i)
+        if (catalogue.getChild(i)["version"].toString() == version)
+            return i;
+    return -1;
+}
+
+UpgradeSession::ServerImageLoad UpgradeSession::loadServerImage(const juce::ValueTree& catalogue,
+                                                                int index, ScopedTempFile& into,
+                                                                const Network::CancelToken& cancel)
+{
+    const auto downloaded = FirmwareDownload::download(
+        FirmwareCatalogue::downloadUrl(catalogue, index), into, {}, cancel);
+    if (cancel.isCancelled())
+        return {ServerImageStep::cancelled, juce::Result::fail("cancelled")};
+    if (downloaded.failed())
+        return {ServerImageStep::downloadFailed, downloaded};
+    // The server's image is checked as a file from the disk is, and it must be the image
+    // the catalogue publishes (not a download cut short).
+    const auto loaded =
+        loadImage(into.getFile(), FirmwareCatalogue::publishedChecksum(catalogue.getChild(index)));
+    return {loaded.wasOk() ? ServerImageStep::loaded : ServerImageStep::loadFailed, loaded};
 }
 
 UpgradeOutcome UpgradeSession::upload()
 {
     auto& uploader = getEngine();
-    const auto result = uploader.sendProgram();
+    const auto result = uploader.sendImage();
     uploader.stop();
     if (result.wasOk())
         return UpgradeOutcome::upgraded();

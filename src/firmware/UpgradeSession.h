@@ -5,6 +5,9 @@
 // itself.
 #pragma once
 
+#include "base/MessageLoopWait.h"
+#include "catalogue/FirmwareDownload.h"
+#include "catalogue/Network.h"
 #include "catalogue/Product.h"
 #include "firmware/UpgradeModeSignals.h"
 #include "firmware/UpgradeTiming.h"
@@ -61,9 +64,10 @@ struct UpgradeSettings
     bool paced = true;
     /** The length of one of the pauses UpgradeTiming counts. */
     int pauseMs = UpgradeTiming::pauseMs;
-    /** How the session sleeps that many milliseconds; empty: on this thread, with the message
-        loop running when this is the message thread. */
-    std::function<void(int milliseconds)> sleep;
+    /** How the session waits that many milliseconds: the program's wait, which runs the
+        message loop on the message thread and sleeps elsewhere. Tests put a clock of their
+        own here. */
+    std::function<bool(int milliseconds)> wait = MessageLoopWait::wait;
 };
 
 class UpgradeSession
@@ -144,6 +148,38 @@ public:
         bytes loaded must have it, or the image is let go again and the failure says it is
         not the published one. */
     juce::Result loadImage(const juce::File& file, const juce::String& publishedChecksum = {});
+
+    //==========================================================================
+    /** Asks the firmware server which images it offers for the product (the catalogue
+        fetch with its texts on failure; `catalogue` then has no entries). */
+    juce::Result fetchServerImages(juce::ValueTree& catalogue,
+                                   const Network::CancelToken& cancel = {}) const;
+    /** The entry of a fetched catalogue to install: the one of `version`, else the first
+        listed (the newest, which the version picker preselects); -1 when no entry has
+        `version`. */
+    static int pickServerImage(const juce::ValueTree& catalogue, const juce::String& version = {});
+
+    /** How loadServerImage() ended. */
+    enum class ServerImageStep
+    {
+        /** Downloaded, loaded and checked against the published checksum. */
+        loaded,
+        /** The download failed; the result says why. */
+        downloadFailed,
+        /** Cancelled during the download: nothing was loaded. */
+        cancelled,
+        /** Downloaded but refused by loadImage(); the result says why. */
+        loadFailed
+    };
+    struct ServerImageLoad
+    {
+        ServerImageStep step;
+        juce::Result result;
+    };
+    /** Downloads entry `index` of `catalogue` into `into` and loads it as loadImage() does,
+        checked against the checksum the entry publishes. */
+    ServerImageLoad loadServerImage(const juce::ValueTree& catalogue, int index,
+                                    ScopedTempFile& into, const Network::CancelToken& cancel = {});
 
     /** Uploads the loaded image through the port opened last, then closes it. */
     UpgradeOutcome upload();

@@ -54,7 +54,7 @@ void UploadEngine::stop()
     output.reset();
 }
 
-juce::Result UploadEngine::loadProgram(const juce::File& fileToLoad)
+juce::Result UploadEngine::loadImage(const juce::File& fileToLoad)
 {
     imageSize = 0;
     image.clear();
@@ -181,7 +181,7 @@ juce::Result UploadEngine::fail(const char* text)
 }
 
 //==============================================================================
-juce::Result UploadEngine::sendProgram()
+juce::Result UploadEngine::sendImage()
 {
     pacer.restart();
     slicesWaited = {};

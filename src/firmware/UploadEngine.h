@@ -76,17 +76,15 @@ public:
         system reports its size before anything is read. Anything else loads as an empty
         image. Ok when the image loaded has an accepted size, otherwise a failure with
         UploadTexts::badImage. */
-    juce::Result loadProgram(const juce::File& file);
-    /** The same, for callers that leave the verdict to sendProgram(). */
-    void openProgram(const juce::File& fileToLoad) { loadProgram(fileToLoad); }
+    juce::Result loadImage(const juce::File& file);
     std::uint64_t getImageSize() const { return imageSize; }
     /** The bytes loaded last (getImageSize() of them). */
     const std::uint8_t* getImageData() const { return image.data(); }
-    int get_pid() const { return pid; }
+    int getPid() const { return pid; }
 
     /** Runs the whole upload on the message thread, keeping its message loop running while it
         waits. Ok, or a failure with one of the UploadTexts. */
-    juce::Result sendProgram();
+    juce::Result sendImage();
     /** Whether the last upload ended with the product asking to be switched off and on (its
         image is written: the result's text is the product's instruction). */
     bool wasPowerCycleAsked() const noexcept { return powerCycleAsked; }
@@ -99,7 +97,6 @@ public:
 
     void resetStatusBits();
     bool isFrozen() const { return freezeCount.load() != 0; }
-    bool isNotFrozen() const { return freezeCount.load() == 0; }
 
     struct StatusBits
     {

@@ -74,7 +74,7 @@ TEST_F(FirmwareFetch, EachProductAsksItsCatalogueFileOnceToProbeAndOnceToRead)
         const bool special = juce::String(c.file) == "firmware-special.xml";
 
         juce::ValueTree catalogue("firmwares");
-        const auto result = korvo::Product::fetchAvailableFirmwares(c.pid, catalogue);
+        const auto result = korvo::FirmwareCatalogue::fetch(c.pid, catalogue);
         ASSERT_TRUE(result.wasOk()) << c.pid << ": " << result.getErrorMessage();
         ASSERT_EQ(catalogue.getNumChildren(), 1) << c.pid;
         EXPECT_EQ(catalogue.getChild(0)["name"].toString(), c.firstName);
@@ -93,7 +93,7 @@ TEST_F(FirmwareFetch, UnknownProductFailsWithoutARequest)
     {
         juce::ValueTree catalogue("firmwares");
         const auto before = catalogue;
-        EXPECT_EQ(korvo::Product::fetchAvailableFirmwares(pid, catalogue).getErrorMessage(),
+        EXPECT_EQ(korvo::FirmwareCatalogue::fetch(pid, catalogue).getErrorMessage(),
                   fc::Texts::unknownProduct);
         EXPECT_EQ(catalogue, before);
     }
@@ -176,13 +176,13 @@ TEST_F(FirmwareFetch, NoMatchOrInvalidCallerTree)
 
     // Product 110's only entry names no image: it is not offered.
     juce::ValueTree catalogue("firmwares");
-    EXPECT_EQ(korvo::Product::fetchAvailableFirmwares(110, catalogue).getErrorMessage(),
+    EXPECT_EQ(korvo::FirmwareCatalogue::fetch(110, catalogue).getErrorMessage(),
               fc::Texts::noMatch);
     EXPECT_TRUE(catalogue.isValid());
     EXPECT_EQ(catalogue.getNumChildren(), 0);
 
     juce::ValueTree invalid;
-    EXPECT_EQ(korvo::Product::fetchAvailableFirmwares(108, invalid).getErrorMessage(),
+    EXPECT_EQ(korvo::FirmwareCatalogue::fetch(108, invalid).getErrorMessage(),
               fc::Texts::unreadableResponse);
     EXPECT_FALSE(invalid.isValid());
 }
@@ -195,7 +195,7 @@ TEST_F(FirmwareFetch, RefusedBaseUrlFailsWithoutARequest)
 
     juce::ValueTree catalogue("firmwares");
     const auto before = catalogue;
-    EXPECT_EQ(korvo::Product::fetchAvailableFirmwares(108, catalogue).getErrorMessage(),
+    EXPECT_EQ(korvo::FirmwareCatalogue::fetch(108, catalogue).getErrorMessage(),
               "PLIM_FIRMWARE_SERVER must be an https address, or http on this machine "
               "(localhost, 127.x.x.x or [::1]); it is \"http://firmware.korvo-audio.example/\"");
     EXPECT_EQ(catalogue, before);

@@ -108,7 +108,7 @@ TEST(UpgradeIdentifier, FamiliesShareOne)
         {26, 85},   {81, 85},   {79, 79},   {89, 79},   {110, 110}, {111, 110}, {114, 110},
         {126, 110}, {176, 176}, {177, 176}, {108, 108}, {109, 109}, {130, 130}, {2000, 2000}};
     for (auto [pid, upg] : cases)
-        EXPECT_EQ(korvo::pid2Upgpid(pid), upg) << pid;
+        EXPECT_EQ(korvo::upgradeRequestPid(pid), upg) << pid;
 }
 
 TEST(FirmwareFileNames, RulePerFamily)
@@ -158,5 +158,6 @@ TEST(FirmwareFileNames, RulePerFamily)
         {"anything at all", 170, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(korvo::isValidFmwName(c.name, c.pid), c.accepted) << c.name << " for " << c.pid;
+        EXPECT_EQ(korvo::firmwareNameSuits(c.name, c.pid), c.accepted)
+            << c.name << " for " << c.pid;
 }

@@ -53,7 +53,7 @@ TEST(UpgradeRequest, CarriesTheSplitUpgradeIdentifierInBothForms)
         {108, 40, {0xF0, 0x1D, 0x03, 0x00, 0x6C, 0x00, 0x7F, 0x7F, 0xF7}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bytesOf(makeFirmwareUpgradeRequestX(c.pid, c.length)), c.expected)
+        EXPECT_EQ(bytesOf(makeFirmwareUpgradeRequestOfLength(c.pid, c.length)), c.expected)
             << "pid " << c.pid << " length " << c.length;
 
     EXPECT_EQ(bytesOf(makeFirmwareUpgradeRequest(108)), cases[0].expected);

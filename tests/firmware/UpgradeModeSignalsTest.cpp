@@ -71,7 +71,7 @@ TEST(UpgradeModeRequest, EmulatedProductAnswersOnlyItsFamilysRequest)
         ASSERT_NE(product, nullptr);
         auto output = midi.hub().openOutput(c.port);
         output->sendMessageNow(korvo::markerMessage());
-        output->sendMessageNow(korvo::makeFirmwareUpgradeRequestX(c.requestPid, c.length));
+        output->sendMessageNow(korvo::makeFirmwareUpgradeRequestOfLength(c.requestPid, c.length));
 
         EXPECT_EQ(product->isInUpgradeMode(), c.enters);
         const bool shown = midi.hub().getInputNames().contains("Korvo firmware upgrade") &&

@@ -214,6 +214,48 @@ TEST(UpgradePorts, DevicesAreCountedByTheirPortsNotByDistinctNames)
     }
 }
 
+TEST(UpgradePorts, AProductIsReachableOnceItsPortCanBeWrittenAndRead)
+{
+    struct Case
+    {
+        juce::StringArray inputs;
+        juce::StringArray outputs;
+        bool reachable;
+        bool onlyInUpgradeMode;
+    };
+    const juce::String q3 = "Quilla 3 mini";
+    const juce::String up = "Korvo firmware upgrade";
+    const std::vector<Case> cases{
+        {{}, {}, false, false},
+        // Ports of other makers reach no product.
+        {{"Other synth", "Midi Through Port-0"},
+         {"Other synth", "Midi Through Port-0"},
+         false,
+         false},
+        {{q3, "Other synth"}, {q3, "Other synth"}, true, false},
+        {{"2- Quilla 3 mini"}, {"2- Quilla 3 mini"}, true, false},
+        // One direction only: still starting, or going away.
+        {{}, {q3}, false, false},
+        {{q3}, {}, false, false},
+        {{}, {up}, false, false},
+        {{up}, {}, false, false},
+        {{up}, {up}, true, true},
+        {{up, "Other synth"}, {up, "Other synth"}, true, true},
+        {{up, q3}, {up, q3}, true, false},
+        // A product shown in one direction does not stand in the rescue's way.
+        {{up}, {up, q3}, true, true},
+        // Upgrade mode is told by the exact text.
+        {{"KORVO firmware Upgrade"}, {"KORVO firmware Upgrade"}, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.inputs.joinIntoString(",") + " / " + c.outputs.joinIntoString(","));
+        const korvo::PortCensus census(c.inputs, c.outputs);
+        EXPECT_EQ(census.productReachable(), c.reachable);
+        EXPECT_EQ(census.onlyUpgradeModeReachable(), c.onlyInUpgradeMode);
+    }
+}
+
 TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
 {
     // The session's pauses advance a clock of the test's own, and products enter upgrade
@@ -266,10 +308,11 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
 
         auto settings = quickSettings();
         settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.sleep = [&](int milliseconds)
+        settings.wait = [&](int milliseconds)
         {
             now += milliseconds;
             arrive();
+            return true;
         };
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);

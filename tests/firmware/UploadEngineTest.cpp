@@ -48,7 +48,7 @@ TEST_P(FullUpload, WritesTheImageBlockByBlockAndReportsEachPhase)
     ASSERT_EQ(product->getPid(), c.pid);
     prepare(c.size);
 
-    const auto result = engine->sendProgram();
+    const auto result = engine->sendImage();
     ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
 
     EXPECT_TRUE(product->getFaults().isEmpty()) << product->getFaults().joinIntoString("; ");
@@ -100,7 +100,7 @@ class Upload2Blocks : public UploadFixture
 TEST_F(Upload2Blocks, SendsExactlyTheseMessagesInThisOrder)
 {
     prepare(700);
-    ASSERT_TRUE(engine->sendProgram().wasOk());
+    ASSERT_TRUE(engine->sendImage().wasOk());
 
     std::vector<Bytes> expected = expectedCommandMessages(commandFrame(0x7F, 0x00, 0x3A));
     for (const auto& m : expectedCommandMessages(commandFrame(0x00, 0x70, 0x2B)))
@@ -132,10 +132,10 @@ TEST_F(Upload2Blocks, SendsExactlyTheseMessagesInThisOrder)
 TEST_F(Upload2Blocks, CanBeRepeatedWithTheSameImage)
 {
     prepare(1024);
-    ASSERT_TRUE(engine->sendProgram().wasOk());
+    ASSERT_TRUE(engine->sendImage().wasOk());
     restartUpgradeMode();
 
-    ASSERT_TRUE(engine->sendProgram().wasOk());
+    ASSERT_TRUE(engine->sendImage().wasOk());
     EXPECT_EQ(product->getImage(), image);
     EXPECT_EQ(product->getResetCount(), 2);
 }
@@ -158,15 +158,15 @@ TEST_F(UploadRefusal, ImagesOutsideTheAcceptedSizesSendNothing)
     {
         SCOPED_TRACE(size);
         ASSERT_TRUE(imageFile.getFile().replaceWithData(patternImage(size).data(), size));
-        EXPECT_EQ(engine->loadProgram(imageFile.getFile()).getErrorMessage(), badImage);
+        EXPECT_EQ(engine->loadImage(imageFile.getFile()).getErrorMessage(), badImage);
         EXPECT_EQ(engine->getImageSize(), loaded);
         engine->handleReplyBytes(std::vector<std::uint8_t>{0x9F, 0x7F, 0x00}.data(), 3);
-        EXPECT_EQ(engine->sendProgram().getErrorMessage(), badImage);
+        EXPECT_EQ(engine->sendImage().getErrorMessage(), badImage);
         EXPECT_FALSE(engine->getStatusBits().connectAck) << "flags are cleared";
     }
-    engine->openProgram(juce::File::getCurrentWorkingDirectory().getChildFile("no-such.bin"));
+    engine->loadImage(juce::File::getCurrentWorkingDirectory().getChildFile("no-such.bin"));
     EXPECT_EQ(engine->getImageSize(), 0u);
-    EXPECT_EQ(engine->sendProgram().getErrorMessage(), badImage);
+    EXPECT_EQ(engine->sendImage().getErrorMessage(), badImage);
 
     EXPECT_TRUE(product->getUpgradeTraffic().empty());
     EXPECT_TRUE(owner.headings.isEmpty());
@@ -186,12 +186,12 @@ TEST_F(UploadRefusal, OnlyRegularFilesOfAnAcceptedSizeAreRead)
         SCOPED_TRACE(file.getFullPathName());
         loadImage(patternImage(1024));
         ASSERT_EQ(engine->getImageSize(), 1024u);
-        EXPECT_EQ(engine->loadProgram(file).getErrorMessage(), badImage);
+        EXPECT_EQ(engine->loadImage(file).getErrorMessage(), badImage);
         EXPECT_EQ(engine->getImageSize(), 0u);
     }
 
     ASSERT_TRUE(imageFile.getFile().replaceWithData(patternImage(63487).data(), 63487));
-    EXPECT_TRUE(engine->loadProgram(imageFile.getFile()).wasOk());
+    EXPECT_TRUE(engine->loadImage(imageFile.getFile()).wasOk());
     EXPECT_EQ(engine->getImageSize(), 63487u);
 }
 
@@ -213,13 +213,13 @@ TEST_F(UploadRefusal, MissingPortsAreNamedInputFirst)
     };
     requestUpgradeMode();
     engine = std::make_unique<korvo::UploadEngine>(midi.hub(), owner, 108, testSliceMs);
-    engine->openProgram(juce::File()); // no image either: the ports are checked first
+    engine->loadImage(juce::File()); // no image either: the ports are checked first
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.port);
         engine->start(c.port);
         EXPECT_FALSE(engine->isOpen());
-        EXPECT_EQ(engine->sendProgram().getErrorMessage(), c.message);
+        EXPECT_EQ(engine->sendImage().getErrorMessage(), c.message);
     }
     engine->start(EmulatedUpgradeProduct::upgradePortName);
     EXPECT_TRUE(engine->isOpen());
@@ -254,7 +254,7 @@ TEST_P(UploadFault, EndsAsTheRulesSay)
     const auto& c = GetParam();
     prepare(4 * 512, faultsFrom(c.faults));
 
-    const auto result = engine->sendProgram();
+    const auto result = engine->sendImage();
     EXPECT_EQ(result.getErrorMessage(), c.message);
     EXPECT_EQ(product->getImage().size(), static_cast<std::size_t>(c.blocksKept) * 512);
 
@@ -312,7 +312,7 @@ class UploadReset : public UploadFixture
 TEST_F(UploadReset, PowerCycleReplyEndsTheWaitAtOnce)
 {
     prepare(512, faultsFrom("powercycle=reset"));
-    EXPECT_EQ(engine->sendProgram().getErrorMessage(), korvo::UploadTexts::powerCycle);
+    EXPECT_EQ(engine->sendImage().getErrorMessage(), korvo::UploadTexts::powerCycle);
     EXPECT_LT(engine->getSlicesWaited().reset, 180);
     EXPECT_EQ(product->getImage(), paddedToBlocks(image)) << "the image itself was written";
 }
@@ -344,7 +344,7 @@ TEST_F(UploadPacing, PausesBeforeEverySecondMessageFromFifteenOn)
             startEngine();
             loadImage(image);
         }
-        ASSERT_TRUE(engine->sendProgram().wasOk());
+        ASSERT_TRUE(engine->sendImage().wasOk());
         EXPECT_EQ(engine->getPacingPauses(), c.pauses);
     }
 }
@@ -426,5 +426,5 @@ TEST(UploadReplies, SetOnlyTheFlagTheyName)
     const auto bits = engine.getStatusBits();
     EXPECT_TRUE(bits.connectAck && bits.eraseAck && bits.writeAck && bits.resetAck &&
                 bits.powerCycleNeeded);
-    EXPECT_TRUE(engine.isNotFrozen());
+    EXPECT_FALSE(engine.isFrozen());
 }

@@ -130,7 +130,7 @@ protected:
     void loadImage(const std::vector<std::uint8_t>& bytes)
     {
         ASSERT_TRUE(imageFile.getFile().replaceWithData(bytes.data(), bytes.size()));
-        engine->openProgram(imageFile.getFile());
+        engine->loadImage(imageFile.getFile());
     }
 
     /** Upgrade mode, engine started, image loaded. */

@@ -4,7 +4,7 @@
 //
 //     LocalFirmwareServer server(dir, LocalFirmwareServer::Faults().status("firmware.xml", 404));
 //     ASSERT_TRUE(server.isRunning());
-//     ... korvo::Product::fetchAvailableFirmwares(108, tree) ...
+//     ... korvo::FirmwareCatalogue::fetch(108, tree) ...
 //     EXPECT_EQ(server.requestCount("firmware.xml"), 2);
 #pragma once
 

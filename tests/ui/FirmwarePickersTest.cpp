@@ -1,6 +1,8 @@
 // The port and version pickers: which ports are offered, what OK and Cancel do inside a
 // dialog window, and what the version picker lists.
 #include "ui/upgrader/FirmwarePickers.h"
+
+#include "catalogue/FirmwareCatalogue.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedVirtualMidi.h"
 
@@ -67,12 +69,10 @@ TEST(UpgradeDevicePicker, ListsOutputsPreselectsTheFirstAndFollowsTheBox)
     EXPECT_EQ(picker.getBounds(), juce::Rectangle<int>(0, 0, 300, 200));
     EXPECT_EQ(boxItems(picker.getDeviceBox()),
               juce::StringArray({"Quilla 3 mini#1", "Other synth#2"}));
-    EXPECT_EQ(picker.getLastSelectedDevice(), "Quilla 3 mini");
-    EXPECT_EQ(static_cast<int>(picker.getSelectedProduct()), 108);
+    EXPECT_EQ(picker.getSelectedPort(), "Quilla 3 mini");
 
     picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
-    EXPECT_EQ(picker.getLastSelectedDevice(), "Other synth");
-    EXPECT_TRUE(picker.getSelectedProduct().isUnknown());
+    EXPECT_EQ(picker.getSelectedPort(), "Other synth");
 
     EXPECT_EQ(picker.getOkButton().getBounds(), juce::Rectangle<int>(90, 160, 100, 30));
     EXPECT_EQ(picker.getCancelButton().getBounds(), juce::Rectangle<int>(190, 160, 100, 30));
@@ -88,8 +88,7 @@ TEST(UpgradeDevicePicker, WithoutPortsTheChoiceIsEmpty)
     ScopedVirtualMidi midi(juce::StringArray{});
     UpgradePortPicker picker(midi.hub());
     EXPECT_EQ(picker.getDeviceBox().getNumItems(), 0);
-    EXPECT_TRUE(picker.getLastSelectedDevice().isEmpty());
-    EXPECT_TRUE(picker.getSelectedProduct().isUnknown());
+    EXPECT_TRUE(picker.getSelectedPort().isEmpty());
 }
 
 TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
@@ -112,7 +111,7 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
         EXPECT_NE(window.finalResult(), 1);
         // The changed choice is still there; the wizard ignores it because the run did not end
         // with 1.
-        EXPECT_EQ(picker.getLastSelectedDevice(), "Other synth");
+        EXPECT_EQ(picker.getSelectedPort(), "Other synth");
     }
 }
 
@@ -164,7 +163,8 @@ TEST(UpgradeVersionPicker, ListsEntriesAndKeepsItsOwnCopy)
     firmwares.getChild(1).setProperty("fw", "changed.bin", nullptr);
     firmwares.removeAllChildren(nullptr);
     picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
-    EXPECT_EQ(picker.getSelectedEntry()["fw"].toString(), "y.bin");
+    EXPECT_EQ(picker.getSelectedIndex(), 1);
+    EXPECT_EQ(picker.getCatalogue().getChild(1)["fw"].toString(), "y.bin");
 }
 
 TEST(UpgradeVersionPicker, DownloadsFromTheServerTheChosenEntryNames)
@@ -172,17 +172,22 @@ TEST(UpgradeVersionPicker, DownloadsFromTheServerTheChosenEntryNames)
     const ScopedEnvironment server("PLIM_FIRMWARE_SERVER", "http://127.0.0.1:8123/base");
     FirmwareSelectComponent picker(
         catalogueOf({{"X", "1.0", "x/one.bin"}, {"Y", "1.1", "y/two.bin"}}));
-    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/x/one.bin");
+    const auto chosenUrl = [&picker]
+    {
+        return korvo::FirmwareCatalogue::downloadUrl(picker.getCatalogue(),
+                                                     picker.getSelectedIndex())
+            .toString(false);
+    };
+    EXPECT_EQ(chosenUrl(), "http://127.0.0.1:8123/base/x/one.bin");
     picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
-    EXPECT_EQ(picker.getDownloadUrl().toString(false), "http://127.0.0.1:8123/base/y/two.bin");
+    EXPECT_EQ(chosenUrl(), "http://127.0.0.1:8123/base/y/two.bin");
 }
 
 TEST(UpgradeVersionPicker, EmptyCatalogueChoosesNothing)
 {
     FirmwareSelectComponent picker(juce::ValueTree("firmwares"));
     EXPECT_EQ(picker.getVersionBox().getNumItems(), 0);
-    EXPECT_FALSE(picker.getSelectedEntry().isValid());
-    EXPECT_TRUE(picker.getDownloadUrl().isEmpty());
+    EXPECT_EQ(picker.getSelectedIndex(), -1);
 }
 
 TEST(UpgradeVersionPicker, OkEndsWithOneAndCancelClosesAtOnce)

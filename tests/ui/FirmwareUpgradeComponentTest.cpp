@@ -160,9 +160,9 @@ TEST_F(WizardComponent, TitleAndKeys)
         return window.getName();
     };
 
-    w.SetTitle("Quilla 3 mini");
+    w.showInTitle("Quilla 3 mini");
     EXPECT_EQ(window.getName(), "Firmware Upgrade: Quilla 3 mini");
-    w.SetTitle({});
+    w.showInTitle({});
     EXPECT_EQ(window.getName(), "Firmware Upgrade");
 
     EXPECT_EQ(press('M'), "Firmware Upgrade [M]");
@@ -173,7 +173,7 @@ TEST_F(WizardComponent, TitleAndKeys)
     EXPECT_EQ(press('T'), "Firmware Upgrade.");
     EXPECT_TRUE(w.isInTestMode());
     EXPECT_EQ(press('M'), "Firmware Upgrade. [M]");
-    w.SetTitle("Quilla 3 mini");
+    w.showInTitle("Quilla 3 mini");
     EXPECT_EQ(window.getName(), "Firmware Upgrade.: Quilla 3 mini");
     // T names neither the product nor the mode.
     EXPECT_EQ(press('T'), "Firmware Upgrade");
@@ -213,11 +213,11 @@ TEST_F(WizardComponent, TitleWithoutAWindowIsOnlyRemembered)
 {
     auto& w = makeWizard();
     juce::DocumentWindow document("Other", juce::Colours::white, 0, false);
-    w.SetTitle("Quilla 4 mini");
+    w.showInTitle("Quilla 4 mini");
     EXPECT_EQ(w.getTitleText(), "Firmware Upgrade: Quilla 4 mini");
 
     document.setContentNonOwned(&w, true);
-    w.SetTitle("Quilla 3 mini");
+    w.showInTitle("Quilla 3 mini");
     EXPECT_EQ(document.getName(), "Firmware Upgrade: Quilla 3 mini");
     document.clearContentComponent();
 }

@@ -69,7 +69,7 @@ TEST_F(WizardRescue, FinishesTheUpgradeOfTheProductPickedFromStepThreeOn)
     w.doStep3();
     ASSERT_EQ(w.getCurrentStep(), 2) << dialogs.describe();
     ASSERT_NE(w.getUploadEngine(), nullptr);
-    EXPECT_EQ(w.getUploadEngine()->get_pid(), 94);
+    EXPECT_EQ(w.getUploadEngine()->getPid(), 94);
 
     // The rescued product's image rule, not the rule of the product the wizard opened for.
     dialogs.answerFile(images.write("quilla_3_mini_v1.bin", image));
@@ -137,7 +137,7 @@ TEST_F(WizardWithProductAndUpgradePort, StepOneOffersTheRescueAlsoWithOtherProdu
     dialogs.answerDialog(pickDevice(upgradePort));
     w.doStep3();
     ASSERT_EQ(w.getCurrentStep(), 2) << dialogs.describe();
-    EXPECT_EQ(w.getUploadEngine()->get_pid(), 109);
+    EXPECT_EQ(w.getUploadEngine()->getPid(), 109);
     EXPECT_TRUE(traffic.sentByPort().empty());
 }
 

@@ -95,7 +95,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
 
     step1();
     EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade: Quilla 3 mini");
-    EXPECT_EQ(w.getDeviceName(), "Quilla 3 mini");
+    EXPECT_EQ(w.getProductPortName(), "Quilla 3 mini");
     EXPECT_EQ(w.getCurrentPid(), 108);
     EXPECT_EQ(w.getCurrentStep(), 0);
     EXPECT_DOUBLE_EQ(w.getProgress(), 0.2);
@@ -123,7 +123,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(w.getUpgradePortName(), upgradePort);
     ASSERT_NE(w.getUploadEngine(), nullptr);
     EXPECT_TRUE(w.getUploadEngine()->isOpen());
-    EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);
+    EXPECT_EQ(w.getUploadEngine()->getPid(), 108);
     EXPECT_EQ(w.getCurrentStep(), 2);
     EXPECT_EQ(enabledSteps(), Enabled({false, true, true, true, false}));
 
@@ -148,7 +148,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(w.getCurrentStep(), -1);
     EXPECT_EQ(w.getProgress(), 0.0);
     EXPECT_EQ(enabledSteps(), onlyConnect);
-    EXPECT_TRUE(w.getDeviceName().isEmpty());
+    EXPECT_TRUE(w.getProductPortName().isEmpty());
     EXPECT_TRUE(w.getUpgradePortName().isEmpty());
     EXPECT_EQ(w.getHeadingText(), "Firmware Upgrade");
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), image.size());
@@ -305,32 +305,47 @@ TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
 //==============================================================================
 // The failures, one row each: what the user sees and where the wizard stands after.
 
-TEST_F(WizardSteps, Step1WaitsForInputsCountingInTheTitle)
+TEST_F(WizardSteps, Step1WaitsForAProductCountingInTheTitle)
 {
-    midi.hub().removePorts({"Quilla 3 mini"}, {});
-    auto& w = makeWizard();
-    TitleRecorder recorder(w);
-    juce::String titleAtPicker;
-    dialogs.answerDialog(
-        [&](juce::Component&)
+    // Each setup leaves no product that can be spoken to: the product's input is not there
+    // yet, then only another maker's device is.
+    const std::vector<std::function<void()>> setups{
+        [this] { midi.hub().removePorts({"Quilla 3 mini"}, {}); },
+        [this]
         {
-            titleAtPicker = recorder.window.getName();
-            return 0;
-        });
-    w.doStep1();
-    EXPECT_EQ(titleAtPicker, "Firmware Upgrade: (5)");
-    EXPECT_EQ(recorder.titles, juce::StringArray({"Firmware Upgrade: (1)", "Firmware Upgrade: (2)",
-                                                  "Firmware Upgrade: (3)", "Firmware Upgrade: (4)",
-                                                  "Firmware Upgrade: (5)", "Firmware Upgrade"}));
-    EXPECT_EQ(w.getCurrentStep(), -1);
-    EXPECT_EQ(enabledSteps(), onlyConnect);
+            midi.hub().removePorts({}, {"Quilla 3 mini"});
+            EmulatedDevices::addDevice(midi.sharedHub(), "Other synth");
+        },
+    };
+    for (size_t i = 0; i < setups.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        setups[i]();
+        auto& w = makeWizard();
+        TitleRecorder recorder(w);
+        juce::String titleAtPicker;
+        dialogs.answerDialog(
+            [&](juce::Component&)
+            {
+                titleAtPicker = recorder.window.getName();
+                return 0;
+            });
+        w.doStep1();
+        EXPECT_EQ(titleAtPicker, "Firmware Upgrade: (5)");
+        EXPECT_EQ(recorder.titles,
+                  juce::StringArray({"Firmware Upgrade: (1)", "Firmware Upgrade: (2)",
+                                     "Firmware Upgrade: (3)", "Firmware Upgrade: (4)",
+                                     "Firmware Upgrade: (5)", "Firmware Upgrade"}));
+        EXPECT_EQ(w.getCurrentStep(), -1);
+        EXPECT_EQ(enabledSteps(), onlyConnect);
+    }
 }
 
 TEST_F(WizardSteps, Step1WithInputsPresentAsksAtOnce)
 {
     auto& w = makeWizard();
     TitleRecorder recorder(w);
-    w.SetTitle("Quilla 3 mini");
+    w.showInTitle("Quilla 3 mini");
     dialogs.answerDialog(0);
     w.doStep1();
     // Cancelled: the title is the base title again, nothing counted.
@@ -437,7 +452,7 @@ TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
     EXPECT_EQ(boxesShown().size(), 0) << dialogs.describe();
     EXPECT_EQ(w.getCurrentPid(), 109);
     EXPECT_EQ(static_cast<int>(w.getProduct()), 109);
-    EXPECT_EQ(w.getDeviceName(), "Other synth");
+    EXPECT_EQ(w.getProductPortName(), "Other synth");
     EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade.: Quilla 4 mini");
     EXPECT_EQ(w.getCurrentStep(), 0);
 
@@ -492,7 +507,7 @@ TEST_F(RequestForms, Step2SendsTheRequestOfThePickedProduct)
     {
         SCOPED_TRACE(row.port);
         ASSERT_EQ(static_cast<int>(korvo::Product::fromDeviceName(row.port)), row.pid);
-        const int upgradeId = korvo::pid2Upgpid(row.pid);
+        const int upgradeId = korvo::upgradeRequestPid(row.pid);
         auto expected = row.messages;
         for (auto& m : expected)
             if (m.size() > 4)
@@ -617,7 +632,7 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     step1();
     w.doStep2();
     step3();
-    ASSERT_EQ(w.getUploadEngine()->get_pid(), 108);
+    ASSERT_EQ(w.getUploadEngine()->getPid(), 108);
 
     // Picking another product later does not change the engine made before, nor the rule.
     // (The Quilla left upgrade mode first: while it shows its upgrade port, step 1 offers
@@ -625,7 +640,7 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     midi.hub().removePorts({upgradePort}, {upgradePort});
     step1("Tarn Pro XS");
     EXPECT_EQ(w.getCurrentPid(), 130);
-    EXPECT_EQ(w.getUploadEngine()->get_pid(), 108);
+    EXPECT_EQ(w.getUploadEngine()->getPid(), 108);
     step4WithFile("tarn_pro_xs_v2.bin", patternImage(512));
     EXPECT_EQ(boxesShown(), juce::StringArray("Load File|Not the matching firmware!"));
 
@@ -633,7 +648,7 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
     makeWizard();
     step1("Quil-la 3");
     step4WithFile("anything at all.bin", patternImage(512));
-    EXPECT_EQ(wizard->getUploadEngine()->get_pid(), 101);
+    EXPECT_EQ(wizard->getUploadEngine()->getPid(), 101);
     EXPECT_EQ(wizard->getCurrentStep(), 3);
 }
 
@@ -665,7 +680,7 @@ TEST_P(Step5Failure, IsShownAndTheWizardStartsOver)
     EXPECT_EQ(wizard->getProgress(), 0.0);
     EXPECT_EQ(enabledSteps(), onlyConnect);
     EXPECT_EQ(wizard->getHeadingText(), "Firmware Upgrade");
-    EXPECT_TRUE(wizard->getDeviceName().isEmpty());
+    EXPECT_TRUE(wizard->getProductPortName().isEmpty());
     EXPECT_TRUE(wizard->getUpgradePortName().isEmpty());
 }
 

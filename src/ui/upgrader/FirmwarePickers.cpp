@@ -39,7 +39,7 @@ UpgradePortPicker::UpgradePortPicker(MidiPorts::Backend& ports, int pauseLengthM
     addChildren(*this, deviceBox, okButton, cancelButton);
     deviceBox.addItemList(PortNames::pickablePorts(ports.getOutputNames()), 1);
     deviceBox.setSelectedItemIndex(0, juce::dontSendNotification);
-    lastSelectedDevice = deviceBox.getText();
+    selectedPort = deviceBox.getText();
     setSize(defaultWidth, defaultHeight);
 }
 
@@ -76,12 +76,7 @@ void UpgradePortPicker::buttonClicked(juce::Button* button)
 void UpgradePortPicker::comboBoxChanged(juce::ComboBox* box)
 {
     if (box == &deviceBox)
-        lastSelectedDevice = deviceBox.getText();
-}
-
-Product UpgradePortPicker::getSelectedProduct() const
-{
-    return Product::fromDeviceName(lastSelectedDevice);
+        selectedPort = deviceBox.getText();
 }
 
 //==============================================================================
@@ -123,20 +118,9 @@ void FirmwareSelectComponent::buttonClicked(juce::Button* button)
         window->exitModalState(1);
 }
 
-juce::URL FirmwareSelectComponent::getDownloadUrl() const
+int FirmwareSelectComponent::getSelectedIndex() const
 {
-    const int id = versionBox.getSelectedId();
-    if (id < 1)
-        return {};
-    return FirmwareCatalogue::downloadUrl(catalogue, id - 1);
-}
-
-juce::ValueTree FirmwareSelectComponent::getSelectedEntry() const
-{
-    const int id = versionBox.getSelectedId();
-    if (id < 1)
-        return {};
-    return catalogue.getChild(id - 1);
+    return std::max(versionBox.getSelectedId(), 0) - 1;
 }
 
 //==============================================================================

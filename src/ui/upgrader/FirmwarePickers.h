@@ -31,9 +31,8 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
-    const juce::String& getLastSelectedDevice() const { return lastSelectedDevice; }
-    /** The product the chosen port name stands for; 2000 when none. */
-    Product getSelectedProduct() const;
+    /** The port chosen in the box; empty when there is none. */
+    const juce::String& getSelectedPort() const { return selectedPort; }
 
     juce::ComboBox& getDeviceBox() { return deviceBox; }
     juce::Button& getOkButton() { return okButton; }
@@ -41,7 +40,7 @@ public:
 
 private:
     const int pauseMs;
-    juce::String lastSelectedDevice;
+    juce::String selectedPort;
     juce::ComboBox deviceBox;
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton okButton{"OK"};
@@ -68,10 +67,10 @@ public:
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox*) override {}
 
-    /** Where the chosen entry's image is downloaded from; empty when nothing is chosen. */
-    juce::URL getDownloadUrl() const;
-    /** The chosen catalogue entry; invalid when nothing is chosen. */
-    juce::ValueTree getSelectedEntry() const;
+    /** The picker's own copy of the catalogue. */
+    const juce::ValueTree& getCatalogue() const { return catalogue; }
+    /** The index of the chosen entry in that copy; -1 when nothing is chosen. */
+    int getSelectedIndex() const;
 
     juce::ComboBox& getVersionBox() { return versionBox; }
     juce::Button& getOkButton() { return okButton; }

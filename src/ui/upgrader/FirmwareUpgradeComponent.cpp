@@ -193,7 +193,7 @@ void FirmwareUpgradeComponent::cancelDownload()
 }
 
 //==============================================================================
-void FirmwareUpgradeComponent::SetTitle(juce::String text)
+void FirmwareUpgradeComponent::showInTitle(juce::String text)
 {
     auto title = baseWindowTitle(testMode);
     if (text.isNotEmpty())
@@ -227,11 +227,6 @@ void FirmwareUpgradeComponent::showAboutDlg() const
 {
     showPlainBox(dialogs, "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72",
                  MakerInfo::noticeLine());
-}
-
-bool FirmwareUpgradeComponent::isValidFmwName(const juce::String& name, unsigned int pid) const
-{
-    return korvo::isValidFmwName(name, pid);
 }
 
 bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)

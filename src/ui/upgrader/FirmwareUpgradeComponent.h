@@ -82,9 +82,8 @@ public:
     void cancelDownload();
     void updateButtonEnablement();
     /** The window title: the base title, then ": " and `text` unless it is empty. */
-    void SetTitle(juce::String text);
+    void showInTitle(juce::String text);
     void showAboutDlg() const;
-    bool isValidFmwName(const juce::String& name, unsigned int pid) const;
 
     /** What the wizard shows and holds, for its dialog and for tests. */
     juce::String getTitleText() const { return titleText; }
@@ -94,7 +93,7 @@ public:
     int getCurrentPid() const { return currentPid; }
     Product getProduct() const { return product; }
     bool isUsingServer() const { return useServer; }
-    const juce::String& getDeviceName() const { return deviceName; }
+    const juce::String& getProductPortName() const { return productPortName; }
     const juce::String& getUpgradePortName() const { return upgradePortName; }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     const juce::ValueTree& getFirmwareCatalogue() const { return firmwares; }
@@ -148,7 +147,7 @@ private:
     double progress = 0.0;
     juce::ProgressBar progressBar{progress};
 
-    juce::String deviceName;
+    juce::String productPortName;
     juce::String upgradePortName;
     juce::File firmwareFile;
     const int initialPid;

@@ -1,7 +1,6 @@
 // Step 4 of the wizard in server mode: the catalogue, the version picker and the download.
 #include "ui/upgrader/FirmwareUpgradeComponent.h"
 
-#include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/FirmwareServer.h"
 #include "ui/shared/UserDialogs.h"
@@ -22,7 +21,7 @@ bool FirmwareUpgradeComponent::loadFromServer()
     }
     // An unreachable server or a bad catalogue leaves it empty; the file chooser follows,
     // without a word about why.
-    Product::fetchAvailableFirmwares(static_cast<int>(product), firmwares);
+    session.fetchServerImages(firmwares);
     if (firmwares.getNumChildren() == 0)
         return false;
 
@@ -35,28 +34,27 @@ bool FirmwareUpgradeComponent::loadFromServer()
     ScopedTempFile image;
     const Network::CancelToken cancel;
     downloadCancel = cancel;
-    const auto result = FirmwareDownload::download(picker.getDownloadUrl(), image, {}, cancel);
+    const auto loaded =
+        session.loadServerImage(picker.getCatalogue(), picker.getSelectedIndex(), image, cancel);
     downloadCancel.reset();
-    // A wizard closed during the download ends the step quietly.
-    if (cancel.isCancelled())
-        return true;
-    if (result.failed())
+    using Step = UpgradeSession::ServerImageStep;
+    switch (loaded.step)
     {
+    case Step::loaded:
+        firmwareFile = image.getFile();
+        break;
+    case Step::cancelled: // a wizard closed during the download ends the step quietly
+        return true;
+    case Step::downloadFailed:
         dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Download",
-                            result.getErrorMessage());
+                            loaded.result.getErrorMessage());
         return true;
-    }
-
-    firmwareFile = image.getFile();
-    // The server's image is checked as a file from the disk is: one the product cannot
-    // take is refused here, not at the upload, and so is one that is not the image the
-    // catalogue publishes (a download cut short).
-    if (const auto loaded = session.loadImage(
-            firmwareFile, FirmwareCatalogue::publishedChecksum(picker.getSelectedEntry()));
-        loaded.failed())
-    {
+    case Step::loadFailed:
+        firmwareFile = image.getFile();
+        // One the product cannot take is refused here, not at the upload, and so is one
+        // that is not the image the catalogue publishes (a download cut short).
         dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Load File",
-                            loaded.getErrorMessage());
+                            loaded.result.getErrorMessage());
         return true;
     }
     updateProgress(3);

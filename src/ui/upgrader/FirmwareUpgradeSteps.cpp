@@ -33,17 +33,17 @@ constexpr int eraseStep = 1;
 void FirmwareUpgradeComponent::doStep1()
 {
     useServer = useServerAtOpening;
-    deviceName.clear();
+    productPortName.clear();
     session.setProduct(product); // no port until the user picks one
     updateProgress(-1);
 
     // A product that has just been plugged in may take a moment to show its ports.
     for (int attempt = 1; attempt <= UpgradeTiming::portLooks; ++attempt)
     {
-        if (!PortNames::pickablePorts(ports.getInputNames()).isEmpty())
+        if (PortCensus::of(ports).productReachable())
             break;
         pause(UpgradeTiming::pausesBetweenLooks);
-        SetTitle(juce::String::formatted("(%d)", attempt));
+        showInTitle(juce::String::formatted("(%d)", attempt));
     }
 
     if (offerRescue())
@@ -52,19 +52,20 @@ void FirmwareUpgradeComponent::doStep1()
     UpgradePortPicker picker(ports, settings.pauseMs);
     if (dialogs.runModalDialog(picker, DialogOptions::make("Choose Your Korvo Device", this)) != 1)
     {
-        SetTitle({});
+        showInTitle({});
         return;
     }
 
-    deviceName = picker.getLastSelectedDevice();
+    productPortName = picker.getSelectedPort();
     // Test mode takes a port the catalogue does not know as the product being edited.
-    const auto identified = session.identify(deviceName, testMode ? initialPid : Product::Unknown);
+    const auto identified =
+        session.identify(productPortName, testMode ? initialPid : Product::Unknown);
     product = session.getProduct();
     currentPid = product;
 
     if (identified.wasOk())
     {
-        SetTitle(product.getName());
+        showInTitle(product.getName());
         updateProgress(0);
     }
     else
@@ -83,14 +84,14 @@ bool FirmwareUpgradeComponent::offerRescue()
         // Nobody could tell whose upgrade-mode port is whose.
         informationBox(dialogs, "Firmware Upgrade",
                        UpgraderTexts::severalInUpgradeMode(inUpgradeMode));
-        SetTitle({});
+        showInTitle({});
         return true;
     }
 
     RescueProductPicker picker(product);
     if (dialogs.runModalDialog(picker, DialogOptions::make("Rescue Your Korvo Device", this)) != 1)
     {
-        SetTitle({});
+        showInTitle({});
         return true;
     }
 
@@ -98,7 +99,7 @@ bool FirmwareUpgradeComponent::offerRescue()
     product = picker.getSelectedProduct();
     currentPid = product;
     session.beginRescue(product);
-    SetTitle(product.getName());
+    showInTitle(product.getName());
     updateProgress(1);
     setStepEnabled(eraseStep, false);
     return true;
@@ -134,7 +135,7 @@ void FirmwareUpgradeComponent::doStep3()
         return;
     }
 
-    upgradePortName = picker.getLastSelectedDevice();
+    upgradePortName = picker.getSelectedPort();
     if (!testMode && !PortNames::mentionsUpgradeMode(upgradePortName))
     {
         warningBox(dialogs, "Step 3", "Please select the unit \"Korvo firmware upgrade\"");
@@ -229,7 +230,7 @@ void FirmwareUpgradeComponent::doStep5()
     updateProgress(-1);
     pause(12);
 
-    deviceName.clear();
+    productPortName.clear();
     session.setProduct(product);
     upgradePortName.clear();
     setHeading("Firmware Upgrade");
