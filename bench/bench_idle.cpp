@@ -107,7 +107,7 @@ int main(int argc, char** argv)
 
     // What one poll costs: both lists of the backend asked for.
     {
-        EmulatedDevices::registerWithMidiPorts();
+        EmulatedDevices::FromEnvironment virtualDevices;
         if (backend == "virtual")
         {
             setenv("PLIM_MIDI", "virtual", 1);
@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         }
         else
             unsetenv("PLIM_MIDI");
-        auto ports = MidiPorts::makeBackendFromEnvironment();
+        auto ports = MidiPorts::makeBackendFromEnvironment(virtualDevices.hubFactory());
         const int reads = 50;
         const auto start = Clock::now();
         for (int i = 0; i < reads; ++i)

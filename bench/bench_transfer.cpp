@@ -20,7 +20,6 @@ int main(int argc, char** argv)
     const int transfers = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
 
     auto hub = EmulatedDevices::makeHub({"Quilla 3 mini"});
-    MidiPorts::use(hub);
     DeviceState state;
     state.setCurrentOutputDevice("Quilla 3 mini");
 
@@ -59,6 +58,5 @@ int main(int argc, char** argv)
     std::printf("mean: %.3f ms  median: %.3f ms  worst: %.3f ms\n", mean, median, times.back());
     std::printf("ratio mean/floor: %.3f  median/floor: %.3f\n", mean / floorMs, median / floorMs);
 
-    MidiPorts::use(nullptr);
     return 0;
 }

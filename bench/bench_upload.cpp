@@ -29,7 +29,6 @@ int run()
     constexpr int messages = 3 * commandMessages + blocks * writeMessages;
 
     auto hub = EmulatedDevices::makeHub({"Quilla 3 mini"});
-    MidiPorts::use(hub);
 
     auto normal = hub->openOutput("Quilla 3 mini");
     korvo::sendUpgradeModeRequest(*normal, 108);
@@ -56,7 +55,6 @@ int run()
     const auto result = engine.sendImage();
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     engine.stop();
-    MidiPorts::use(nullptr);
 
     if (result.failed() || !product->getFaults().isEmpty())
     {

@@ -48,7 +48,7 @@ void MainApp::initialise(const juce::String& commandLine)
 
 bool MainApp::initializeApplication()
 {
-    if (auto opened = StartUp::openMidiPorts(ports); opened.failed())
+    if (auto opened = StartUp::openMidiPorts(virtualDevices, ports); opened.failed())
     {
         std::cerr << getApplicationName() << ": " << opened.getErrorMessage() << std::endl;
         return false;
@@ -99,8 +99,7 @@ void MainApp::systemRequestedQuit()
 
 MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
-                           juce::DocumentWindow::minimiseButton |
-                               juce::DocumentWindow::closeButton,
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                            false)
 {
     // The title bar and resizing are settled before the window is on the desktop: changed

@@ -3,6 +3,7 @@
 
 #include "app/SingleInstance.h"
 #include "device/EditorDeviceState.h"
+#include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "ui/shared/UserDialogs.h"
 
@@ -41,6 +42,8 @@ private:
     bool initializeApplication();
 
     std::unique_ptr<SingleInstance> instance;
+    /** What PLIM_MIDI=virtual puts behind the ports; outlives them. */
+    EmulatedDevices::FromEnvironment virtualDevices;
     /** What the editor works with, owned for the whole run and handed to it; the
         device state writes the settings file when it goes at shut-down. */
     std::shared_ptr<MidiPorts::Backend> ports;

@@ -1,20 +1,20 @@
 #include "app/StartUp.h"
 
 #include "base/Environment.h"
-#include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "ui/editor/ContentComponent.h"
 
 namespace StartUp
 {
-juce::Result openMidiPorts(std::shared_ptr<MidiPorts::Backend>& ports)
+juce::Result openMidiPorts(EmulatedDevices::FromEnvironment& virtualDevices,
+                           std::shared_ptr<MidiPorts::Backend>& ports)
 {
     // PLIM_MIDI=virtual puts emulated devices behind the ports.
-    if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
-        return registered;
+    if (auto read = virtualDevices.readScript(); read.failed())
+        return read;
 
     // Asking once wakes the system's MIDI layer; the lists themselves are not kept.
-    ports = MidiPorts::current();
+    ports = MidiPorts::makeBackendFromEnvironment(virtualDevices.hubFactory());
     ports->getInputNames();
     ports->getOutputNames();
     return juce::Result::ok();

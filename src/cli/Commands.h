@@ -5,17 +5,27 @@
 #include "cli/CommandLine.h"
 #include "midi/MidiPorts.h"
 
+#include <mutex>
+
 namespace Cli
 {
 /** What the tool's main hands to the command it runs. */
 class CommandContext
 {
 public:
+    /** `makeVirtualHub` fills the hub PLIM_MIDI=virtual asks for. */
+    explicit CommandContext(MidiPorts::VirtualHubFactory makeVirtualHub = {});
+
     /** The MIDI ports of this run, as PLIM_MIDI and PLIM_MIDI_LOG describe them; made on
         first use, so that a command that speaks no MIDI opens no traffic log. */
     MidiPorts::Backend& ports();
 
+    /** Writes out the traffic log of the ports, if they were made; safe from any thread. */
+    void flushTrafficLog();
+
 private:
+    const MidiPorts::VirtualHubFactory makeVirtualHub;
+    std::mutex lock;
     std::shared_ptr<MidiPorts::Backend> made;
 };
 

@@ -2,8 +2,6 @@
 // signal's own ending.
 #include "cli/Interrupts.h"
 
-#include "midi/MidiPorts.h"
-
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -19,6 +17,7 @@ bool recording = false;
 unsigned recorded = 0; // a bit per Signal: the ones the recording takes
 std::deque<Signal> queue;
 std::optional<korvo::Network::CancelToken> cancelOnSignal;
+std::function<void()> runBeforeExit;
 
 unsigned bitOf(Signal signal)
 {
@@ -57,9 +56,21 @@ void deliver(Signal signal)
     exitNow(exitCodeFor(signal));
 }
 
+void setBeforeExit(std::function<void()> beforeExit)
+{
+    const std::lock_guard<std::mutex> guard(lock);
+    runBeforeExit = std::move(beforeExit);
+}
+
 void exitNow(int exitCode)
 {
-    MidiPorts::flushLog();
+    std::function<void()> beforeExit;
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        beforeExit = runBeforeExit;
+    }
+    if (beforeExit)
+        beforeExit();
     std::_Exit(exitCode);
 }
 

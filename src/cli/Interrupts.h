@@ -10,6 +10,7 @@
 
 #include "catalogue/Network.h"
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -34,7 +35,11 @@ void startWatching();
     reader has gone (a write that fails with EPIPE raises no signal the watcher sees). */
 void deliver(Signal signal);
 
-/** Ends the program at once with `exitCode`, writing out the traffic log first. */
+/** What must reach its file before a signal ends the program (the traffic log); replaces
+    what was set before, and an empty function sets none. */
+void setBeforeExit(std::function<void()> beforeExit);
+
+/** Ends the program at once with `exitCode`, running what setBeforeExit() set first. */
 [[noreturn]] void exitNow(int exitCode);
 
 /** While one lives, the signals it names are written down for the command instead of

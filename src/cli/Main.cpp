@@ -1,24 +1,25 @@
 // plim, the command-line tool. It starts JUCE's message manager, which the
 // firmware upload needs for its waits, without opening a window (no display is
-// needed), fills the name tables as the editor does at start-up, and runs the
+// needed), puts the emulated devices behind PLIM_MIDI=virtual, and runs the
 // command that the command table finds on the line.
 #include "base/OutsideText.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
 #include "emulator/EmulatedDevices.h"
-#include "midi/MidiPorts.h"
 
 #include <juce_events/juce_events.h>
 
 namespace
 {
-int runCommand(const Cli::ParsedCommand& parsed)
+int runCommand(const Cli::ParsedCommand& parsed, EmulatedDevices::FromEnvironment& virtualDevices)
 {
-    Cli::CommandContext context;
+    Cli::CommandContext context(virtualDevices.hubFactory());
+    // A signal that ends the command still leaves the whole traffic log in its file.
+    Cli::Interrupts::setBeforeExit([&context] { context.flushTrafficLog(); });
     const int code = parsed.command->run(parsed, context);
-    MidiPorts::flushLog();
-    return code;
+    Cli::Interrupts::setBeforeExit({});
+    return code; // the ports go with the context, and their log is written out
 }
 } // namespace
 
@@ -27,9 +28,10 @@ int main(int argc, char* argv[])
     // Before any thread starts: interrupts go to the command that runs, on a thread of their own.
     Cli::Interrupts::startWatching();
     juce::ScopedJuceInitialiser_GUI messageManager;
-    if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
+    EmulatedDevices::FromEnvironment virtualDevices;
+    if (auto read = virtualDevices.readScript(); read.failed())
     {
-        Cli::Console::err("plim: " + registered.getErrorMessage() + "\n");
+        Cli::Console::err("plim: " + read.getErrorMessage() + "\n");
         return Cli::ExitCode::failure;
     }
 
@@ -49,5 +51,5 @@ int main(int argc, char* argv[])
     case Cli::ParseOutcome::Kind::runCommand:
         break;
     }
-    return runCommand(outcome.parsed);
+    return runCommand(outcome.parsed, virtualDevices);
 }

@@ -95,7 +95,8 @@ void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& n
         const auto product = productNamed(productName);
         if (!product.isUnknown())
         {
-            EmulatedUpgradeProduct::startedInUpgradeMode(hub, productName, static_cast<int>(product));
+            EmulatedUpgradeProduct::startedInUpgradeMode(hub, productName,
+                                                         static_cast<int>(product));
             return;
         }
         const juce::StringArray names(EmulatedUpgradeProduct::upgradePortName);
@@ -125,16 +126,11 @@ std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames)
     return hub;
 }
 
-namespace
-{
-// The script's player for the latest hub made for the environment.
-std::mutex playerLock;
-std::unique_ptr<DeviceScript::Player> player;
-} // namespace
+FromEnvironment::~FromEnvironment() = default;
 
-juce::Result registerWithMidiPorts()
+juce::Result FromEnvironment::readScript()
 {
-    std::vector<DeviceScript::Event> script;
+    script.clear();
     if (const auto path = Environment::get(Environment::virtualScript); path && path->isNotEmpty())
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(*path);
@@ -142,21 +138,25 @@ juce::Result registerWithMidiPorts()
             return juce::Result::fail(juce::String(Environment::virtualScript) + ": " +
                                       loaded.getErrorMessage());
     }
-
-    MidiPorts::setVirtualHubFactory(
-        [script]
-        {
-            auto hub = makeHub(namesFromEnvironment());
-            if (!script.empty())
-            {
-                auto started = std::make_unique<DeviceScript::Player>(
-                    hub, script, DeviceScript::programStart());
-                const std::lock_guard<std::mutex> guard(playerLock);
-                player = std::move(started);
-            }
-            return hub;
-        });
     return juce::Result::ok();
+}
+
+std::shared_ptr<VirtualMidiHub> FromEnvironment::makeHub()
+{
+    auto hub = EmulatedDevices::makeHub(namesFromEnvironment());
+    if (!script.empty())
+    {
+        auto started =
+            std::make_unique<DeviceScript::Player>(hub, script, DeviceScript::programStart());
+        const std::lock_guard<std::mutex> guard(playerLock);
+        player = std::move(started);
+    }
+    return hub;
+}
+
+MidiPorts::VirtualHubFactory FromEnvironment::hubFactory()
+{
+    return [this] { return makeHub(); };
 }
 
 } // namespace EmulatedDevices

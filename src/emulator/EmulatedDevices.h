@@ -3,9 +3,11 @@
 // controller, ...) or else a silent device.
 #pragma once
 
+#include "emulator/DeviceScript.h"
 #include "midi/VirtualMidi.h"
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace EmulatedDevices
@@ -40,10 +42,33 @@ void removeDevice(VirtualMidiHub& hub, const juce::String& name);
 
 std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames);
 
-/** Makes these emulations the devices behind PLIM_MIDI=virtual, as PLIM_VIRTUAL_DEVICES
-    names them, and plays the script PLIM_VIRTUAL_SCRIPT names against them. Called once by
-    each program at start; fails when the script cannot be read (naming the line), and the
-    program then stops with that message. */
-juce::Result registerWithMidiPorts();
+/** The devices PLIM_MIDI=virtual puts behind the ports of one program: the emulations of the
+    names PLIM_VIRTUAL_DEVICES gives, with the script PLIM_VIRTUAL_SCRIPT names played against
+    them. Each program (the editor, the command-line tool) owns one for its run. */
+class FromEnvironment
+{
+public:
+    FromEnvironment() = default;
+    ~FromEnvironment();
+
+    /** Reads the script; fails naming the line, and the program then stops with that
+        message. Without PLIM_VIRTUAL_SCRIPT there is nothing to read. */
+    juce::Result readScript();
+
+    /** A new hub with the devices, as MidiPorts::makeBackendFromEnvironment() asks for one;
+        the script plays against the latest hub made (from the time the program started). */
+    std::shared_ptr<VirtualMidiHub> makeHub();
+
+    /** makeHub() as the factory MidiPorts takes; this object must outlive its use. */
+    MidiPorts::VirtualHubFactory hubFactory();
+
+    FromEnvironment(const FromEnvironment&) = delete;
+    FromEnvironment& operator=(const FromEnvironment&) = delete;
+
+private:
+    std::vector<DeviceScript::Event> script;
+    std::mutex playerLock;
+    std::unique_ptr<DeviceScript::Player> player;
+};
 
 } // namespace EmulatedDevices

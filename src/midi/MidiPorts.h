@@ -5,7 +5,10 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <functional>
 #include <memory>
+
+class VirtualMidiHub;
 
 namespace MidiPorts
 {
@@ -57,29 +60,19 @@ public:
         for the virtual one. The callback must outlive the returned input. */
     virtual std::unique_ptr<Input> openInput(const juce::String& name,
                                              juce::MidiInputCallback& callback) = 0;
+    /** Writes out at once what the backend keeps back for later (a traffic log's queued
+        lines); nothing to do for the others. */
+    virtual void flush() {}
 };
 
-/** The backend in use. Chosen on first use from the environment: PLIM_MIDI=virtual gives
-    the virtual hub with the devices of PLIM_VIRTUAL_DEVICES, anything else the system's
-    ports; PLIM_MIDI_LOG=<file> wraps it in the traffic log. The reference stays valid until
-    the next use(). */
-Backend& get();
+/** Makes the virtual hub that PLIM_MIDI=virtual asks for: the program's assembly points (the
+    editor, the command-line tool) fill it with the emulated devices. */
+using VirtualHubFactory = std::function<std::shared_ptr<VirtualMidiHub>()>;
 
-/** The backend in use as a shared pointer, for callers that keep it across a use(). */
-std::shared_ptr<Backend> current();
-
-/** Installs a backend (tests install a fresh virtual hub); nullptr goes back to the
-    environment's choice. With PLIM_MIDI_LOG set the installed backend is logged too.
-    Flushes the traffic log first. */
-void use(std::shared_ptr<Backend> backend);
-
-/** What use() installed last, unwrapped; nullptr while the environment's choice is in use. */
-std::shared_ptr<Backend> installed();
-
-/** A new backend as the environment describes it (not cached; get() caches its own). */
-std::shared_ptr<Backend> makeBackendFromEnvironment();
-
-/** Writes every traffic log line queued so far to its file before returning. */
-void flushLog();
+/** A new backend as the environment describes it: PLIM_MIDI=virtual gives the hub
+    `makeVirtualHub` makes (a hub without ports when it is empty), anything else the system's
+    ports; PLIM_MIDI_LOG=<file> wraps it in a traffic log of that file, written out by flush()
+    and when the backend goes. */
+std::shared_ptr<Backend> makeBackendFromEnvironment(const VirtualHubFactory& makeVirtualHub = {});
 
 } // namespace MidiPorts

@@ -23,7 +23,7 @@ public:
 
     Backend& getInner() { return *inner; }
     TrafficLogWriter& getWriter() { return *writer; }
-    void flush() { writer->flush(); }
+    void flush() override { writer->flush(); }
 
 private:
     const std::shared_ptr<Backend> inner;

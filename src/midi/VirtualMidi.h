@@ -95,14 +95,3 @@ private:
 
     std::shared_ptr<Core> core;
 };
-
-namespace MidiPorts
-{
-/** Makes the virtual hub that PLIM_MIDI=virtual asks for. */
-using VirtualHubFactory = std::function<std::shared_ptr<VirtualMidiHub>()>;
-
-/** Registers what fills the virtual hub. The program's assembly points (the editor, the
-    command-line tool, the test main) register the emulated devices; until one does, the
-    virtual backend is a hub without ports. */
-void setVirtualHubFactory(VirtualHubFactory factory);
-} // namespace MidiPorts

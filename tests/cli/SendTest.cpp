@@ -41,12 +41,10 @@ std::vector<Bytes> editorSends(const juce::File* file)
     hub->addPorts(std::make_shared<VirtualDeviceGroup>(std::vector<std::shared_ptr<VirtualDevice>>{
                       recorder, std::make_shared<EmulatedController>(port)}),
                   {port}, {port});
-    const auto previous = MidiPorts::installed();
-    MidiPorts::use(hub);
     {
         FreshDeviceState state;
         ScriptedDialogs dialogs;
-        ContentComponent editor(*state, MidiPorts::get(), dialogs);
+        ContentComponent editor(*state, *hub, dialogs);
         if (file != nullptr)
         {
             dialogs.answerFile(*file);
@@ -60,7 +58,6 @@ std::vector<Bytes> editorSends(const juce::File* file)
             EXPECT_EQ(boxes.back().text, "Done!");
         }
     }
-    MidiPorts::use(previous);
     const std::lock_guard<std::mutex> guard(recorder->lock);
     return recorder->messages;
 }

@@ -35,7 +35,7 @@ protected:
     {
         if (sessionPointer == nullptr)
         {
-            sessionPointer = std::make_unique<EditorSession>(*state, MidiPorts::get(), options);
+            sessionPointer = std::make_unique<EditorSession>(*state, midi.hub(), options);
             sessionPointer->onSelected = [this] { ++selections; };
             sessionPointer->onModelAdopted = [this] { ++modelsAdopted; };
             sessionPointer->onRestored = [this] { ++restores; };
@@ -94,7 +94,7 @@ TEST(EditorSessionStart, TakesTheFirstControllerOfAnEditableModelAndListensToIt)
         SCOPED_TRACE(c.port);
         ScopedVirtualMidi midi(c.ports);
         FreshDeviceState state;
-        EditorSession session(*state, MidiPorts::get(), {.pollPorts = false});
+        EditorSession session(*state, midi.hub(), {.pollPorts = false});
         EXPECT_EQ(session.getPort(), c.port);
         EXPECT_EQ(session.getListenedInput(), c.port);
         EXPECT_EQ(state->getPID(), c.pid);

@@ -88,7 +88,7 @@ TEST(MappingTransfer, PausesHappenAtThePort)
     midi.hub().addPorts(clock, {}, {"Quilla 3 mini"});
     FreshDeviceState state;
     state->setCurrentOutputDevice("Quilla 3 mini");
-    ASSERT_TRUE(state->sendCurrentMapping(MidiPorts::get()).wasOk());
+    ASSERT_TRUE(state->sendCurrentMapping(midi.hub()).wasOk());
 
     const std::lock_guard<std::mutex> guard(clock->lock);
     const auto& at = clock->arrivals;
@@ -113,7 +113,7 @@ TEST(MappingTransfer, ControllerDecodesTheBlockForBothModels)
         state->getMapping().set(F::arpeggio, 6, 0);
         state->setCurrentOutputDevice(port);
 
-        ASSERT_TRUE(state->sendCurrentMapping(MidiPorts::get()).wasOk());
+        ASSERT_TRUE(state->sendCurrentMapping(midi.hub()).wasOk());
 
         auto controller = midi.controller(port);
         ASSERT_NE(controller, nullptr);
@@ -141,7 +141,7 @@ TEST(MappingTransfer, FailuresBeforeAnythingIsSent)
     for (const auto& [port, text] : cases)
     {
         state->setCurrentOutputDevice(port);
-        const auto result = state->sendCurrentMapping(MidiPorts::get());
+        const auto result = state->sendCurrentMapping(midi.hub());
         EXPECT_TRUE(result.failed());
         EXPECT_EQ(result.getErrorMessage(), text);
     }
@@ -164,13 +164,9 @@ TEST(MappingTransfer, PortThatWillNotOpen)
             return nullptr;
         }
     };
-    const auto previous = MidiPorts::installed();
-    MidiPorts::use(std::make_shared<Unopenable>());
-    {
-        FreshDeviceState state;
-        state->setCurrentOutputDevice("Quilla 3 mini");
-        EXPECT_EQ(state->sendCurrentMapping(MidiPorts::get()).getErrorMessage(),
-                  "Quilla 3 mini: could not open device");
-    }
-    MidiPorts::use(previous);
+    Unopenable ports;
+    FreshDeviceState state;
+    state->setCurrentOutputDevice("Quilla 3 mini");
+    EXPECT_EQ(state->sendCurrentMapping(ports).getErrorMessage(),
+              "Quilla 3 mini: could not open device");
 }

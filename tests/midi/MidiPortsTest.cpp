@@ -1,5 +1,5 @@
-// Choosing the backend: what the environment selects, installing and restoring a backend,
-// the test helper's hub, and how port names become emulated devices.
+// Choosing the backend: what the environment selects and logs, the test helper's hub, and
+// how port names become emulated devices.
 #include "midi/MidiPorts.h"
 #include "emulator/EmulatedDevices.h"
 #include "emulator/EmulatedUpgradeProduct.h"
@@ -40,23 +40,6 @@ private:
 };
 } // namespace
 
-TEST(MidiPortsSelection, UseInstallsABackendAndNullptrGoesBackToTheEnvironment)
-{
-    ScopedEnv noLog("PLIM_MIDI_LOG", std::nullopt);
-    MidiPorts::use(nullptr);
-    auto* fromEnvironment = &MidiPorts::get();
-
-    auto hub = std::make_shared<VirtualMidiHub>();
-    MidiPorts::use(hub);
-    EXPECT_EQ(&MidiPorts::get(), hub.get());
-    EXPECT_EQ(MidiPorts::installed(), hub);
-    EXPECT_EQ(MidiPorts::current(), hub);
-
-    MidiPorts::use(nullptr);
-    EXPECT_EQ(MidiPorts::installed(), nullptr);
-    EXPECT_EQ(&MidiPorts::get(), fromEnvironment);
-}
-
 TEST(MidiPortsSelection, EnvironmentChoosesBackendAndVirtualPorts)
 {
     using Names = std::optional<juce::StringArray>; // nullopt: the system's ports
@@ -81,7 +64,8 @@ TEST(MidiPortsSelection, EnvironmentChoosesBackendAndVirtualPorts)
         SCOPED_TRACE(c.midi.value_or("(unset)") + " / " + c.devices.value_or("(unset)"));
         ScopedEnv midi("PLIM_MIDI", c.midi);
         ScopedEnv devices("PLIM_VIRTUAL_DEVICES", c.devices);
-        auto backend = MidiPorts::makeBackendFromEnvironment();
+        EmulatedDevices::FromEnvironment virtualDevices;
+        auto backend = MidiPorts::makeBackendFromEnvironment(virtualDevices.hubFactory());
         if (!c.expected)
         {
             EXPECT_NE(dynamic_cast<MidiPorts::JuceMidiBackend*>(backend.get()), nullptr);
@@ -101,40 +85,42 @@ TEST(MidiPortsSelection, LogVariableWrapsTheChosenBackend)
     ScopedEnv midi("PLIM_MIDI", "virtual");
     ScopedEnv devices("PLIM_VIRTUAL_DEVICES", std::nullopt);
 
-    auto backend = MidiPorts::makeBackendFromEnvironment();
+    EmulatedDevices::FromEnvironment virtualDevices;
+    auto backend = MidiPorts::makeBackendFromEnvironment(virtualDevices.hubFactory());
     auto* logged = dynamic_cast<MidiPorts::TrafficLog*>(backend.get());
     ASSERT_NE(logged, nullptr);
     EXPECT_NE(dynamic_cast<VirtualMidiHub*>(&logged->getInner()), nullptr);
 
-    // An installed backend is logged as well, and the log reaches the file on flush.
-    auto hub = EmulatedDevices::makeHub({"Quilla 3 mini"});
-    MidiPorts::use(hub);
-    EXPECT_NE(dynamic_cast<MidiPorts::TrafficLog*>(&MidiPorts::get()), nullptr);
-    MidiPorts::get()
-        .openOutput("Quilla 3 mini")
-        ->sendMessageNow(juce::MidiMessage(0x8F, 0x7F, 0x7F));
-    MidiPorts::use(nullptr); // replacing the backend writes the log out
+    // What is sent reaches the file on flush() and when the backend goes.
+    const auto send = [&](int note)
+    { backend->openOutput("Quilla 3 mini")->sendMessageNow(juce::MidiMessage(0x8F, note, 0x7F)); };
+    send(0x7F);
+    backend->flush();
     EXPECT_TRUE(log.getFile().loadFileAsString().endsWith("out \"Quilla 3 mini\" 8F 7F 7F\n"));
+    send(0x7E);
+    backend = nullptr;
+    EXPECT_TRUE(log.getFile().loadFileAsString().endsWith("out \"Quilla 3 mini\" 8F 7E 7F\n"));
 }
 
-TEST(ScopedVirtualMidiHelper, InstallsAFreshHubAndRestoresThePreviousOne)
+TEST(MidiPortsSelection, WithoutEmulatedDevicesTheVirtualBackendHasNoPorts)
 {
     ScopedEnv noLog("PLIM_MIDI_LOG", std::nullopt);
-    const auto before = MidiPorts::installed();
-    {
-        ScopedVirtualMidi outer({"Quilla 3 mini", "Other synth"});
-        EXPECT_EQ(&MidiPorts::get(), &outer.hub());
-        EXPECT_EQ(MidiPorts::get().getOutputNames(),
-                  (juce::StringArray{"Quilla 3 mini", "Other synth"}));
-        {
-            ScopedVirtualMidi inner({"Quilla 4 mini"});
-            EXPECT_EQ(&MidiPorts::get(), &inner.hub());
-            EXPECT_EQ(inner.controller("Quilla 4 mini")->getProduct(), 109);
-        }
-        EXPECT_EQ(&MidiPorts::get(), &outer.hub());
-        EXPECT_NE(outer.silent("Other synth"), nullptr);
-    }
-    EXPECT_EQ(MidiPorts::installed(), before);
+    ScopedEnv midi("PLIM_MIDI", "virtual");
+    ScopedEnv devices("PLIM_VIRTUAL_DEVICES", "Quilla 3 mini");
+    auto backend = MidiPorts::makeBackendFromEnvironment();
+    ASSERT_NE(dynamic_cast<VirtualMidiHub*>(backend.get()), nullptr);
+    EXPECT_TRUE(backend->getOutputNames().isEmpty());
+}
+
+TEST(ScopedVirtualMidiHelper, EachHasAFreshHubWithTheNamedDevices)
+{
+    ScopedVirtualMidi outer({"Quilla 3 mini", "Other synth"});
+    ScopedVirtualMidi inner({"Quilla 4 mini"});
+    EXPECT_EQ(outer.hub().getOutputNames(), (juce::StringArray{"Quilla 3 mini", "Other synth"}));
+    EXPECT_EQ(inner.hub().getOutputNames(), juce::StringArray{"Quilla 4 mini"});
+    EXPECT_EQ(inner.controller("Quilla 4 mini")->getProduct(), 109);
+    EXPECT_EQ(outer.controller("Quilla 3 mini")->getProduct(), 108);
+    EXPECT_NE(outer.silent("Other synth"), nullptr);
 }
 
 TEST(EmulatedDevicesNames, SplitAtCommasKeepingNamesAsWritten)

@@ -1,4 +1,4 @@
-// Installs and restores the test's virtual MIDI hub.
+// The test's virtual MIDI hub.
 #include "ScopedVirtualMidi.h"
 
 #include "emulator/EmulatedDevices.h"
@@ -6,14 +6,8 @@
 #include <gtest/gtest.h>
 
 ScopedVirtualMidi::ScopedVirtualMidi(const juce::StringArray& portNames)
-    : previous(MidiPorts::installed()), hubPointer(EmulatedDevices::makeHub(portNames))
+    : hubPointer(EmulatedDevices::makeHub(portNames))
 {
-    MidiPorts::use(hubPointer);
-}
-
-ScopedVirtualMidi::~ScopedVirtualMidi()
-{
-    MidiPorts::use(previous);
 }
 
 void ScopedVirtualMidi::reportMissing(const juce::String& portName)

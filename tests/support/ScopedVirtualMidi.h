@@ -1,8 +1,8 @@
 // For one test: a fresh virtual MIDI hub with emulated devices behind the named ports,
-// installed as the program's MIDI backend; the previous backend comes back at the end.
+// handed to the code under test as its MIDI backend.
 //
 //     ScopedVirtualMidi midi({"Quilla 3 mini", "Other synth"});
-//     ... code under test uses MidiPorts::get() ...
+//     EditorSession session(state, midi.hub());
 //     EXPECT_EQ(midi.controller()->getCompletedTransfers(), 1);
 #pragma once
 
@@ -15,7 +15,6 @@ class ScopedVirtualMidi
 public:
     /** Each name gets an input and an output port of that name. */
     explicit ScopedVirtualMidi(const juce::StringArray& portNames = {"Quilla 3 mini"});
-    ~ScopedVirtualMidi();
 
     ScopedVirtualMidi(const ScopedVirtualMidi&) = delete;
     ScopedVirtualMidi& operator=(const ScopedVirtualMidi&) = delete;
@@ -45,6 +44,5 @@ public:
 private:
     static void reportMissing(const juce::String& portName);
 
-    std::shared_ptr<MidiPorts::Backend> previous;
     std::shared_ptr<VirtualMidiHub> hubPointer;
 };

@@ -1,10 +1,7 @@
 // The one main() of every test program: starts JUCE's message manager once so
 // that value trees, timers, components and nested message loops all work.
-#include "emulator/EmulatedDevices.h"
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,10 +16,5 @@ int main(int argc, char** argv)
         setenv("DISPLAY", ":plim-no-display", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    if (auto registered = EmulatedDevices::registerWithMidiPorts(); registered.failed())
-    {
-        std::fprintf(stderr, "%s\n", registered.getErrorMessage().toRawUTF8());
-        return 1;
-    }
     return RUN_ALL_TESTS();
 }

@@ -412,7 +412,7 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
     {
         SCOPED_TRACE(c.name);
         FreshDeviceState run;
-        ContentComponent e(*run, MidiPorts::get(), dialogs);
+        ContentComponent e(*run, midi.hub(), dialogs);
         c.steps(e);
         const auto before = dialogs.shown().size();
 

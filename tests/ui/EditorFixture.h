@@ -61,7 +61,7 @@ protected:
     ContentComponent& editor()
     {
         if (editorPointer == nullptr)
-            editorPointer = std::make_unique<ContentComponent>(*state, MidiPorts::get(), dialogs);
+            editorPointer = std::make_unique<ContentComponent>(*state, midi.hub(), dialogs);
         return *editorPointer;
     }
 

@@ -24,9 +24,8 @@ protected:
 TEST_F(OpeningTheWizard, DecliningTheWarningBuildsNoWizard)
 {
     dialogs.answerOkCancel(false);
-    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), dialogs, 108, nullptr,
-                                                           true, true),
-              0);
+    EXPECT_EQ(
+        korvo::FirmwareUpgrade::runWizardDialogModal(*ports, dialogs, 108, nullptr, true, true), 0);
 
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     const auto& warning = dialogs.shown()[0];
@@ -61,9 +60,9 @@ TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
             EXPECT_TRUE(traffic.sentByPort().empty());
             return 0; // the window's close button
         });
-    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), dialogs, 109, &editor,
-                                                           true, false),
-              0);
+    EXPECT_EQ(
+        korvo::FirmwareUpgrade::runWizardDialogModal(*ports, dialogs, 109, &editor, true, false),
+        0);
     EXPECT_TRUE(sawWizard);
 
     const auto dialog = dialogs.shown(Kind::modalDialog);
@@ -86,9 +85,9 @@ TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
 TEST_F(OpeningTheWizard, WithoutTheWarningTheWizardOpensAtOnce)
 {
     dialogs.answerDialog(7);
-    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(MidiPorts::get(), dialogs, 108, nullptr,
-                                                           false, true),
-              7);
+    EXPECT_EQ(
+        korvo::FirmwareUpgrade::runWizardDialogModal(*ports, dialogs, 108, nullptr, false, true),
+        7);
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     EXPECT_EQ(dialogs.shown()[0].kind, Kind::modalDialog);
 }

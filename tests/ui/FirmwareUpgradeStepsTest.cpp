@@ -42,7 +42,8 @@ struct TitleRecorder : juce::ComponentListener
 class WizardSteps : public WizardTest
 {
 protected:
-    explicit WizardSteps(juce::StringArray ports = {"Quilla 3 mini"}) : WizardTest(std::move(ports))
+    explicit WizardSteps(juce::StringArray portNames = {"Quilla 3 mini"})
+        : WizardTest(std::move(portNames))
     {
     }
 

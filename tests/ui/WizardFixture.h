@@ -9,6 +9,7 @@
 #include "firmware/PortCensus.h"
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
+#include "midi/TrafficLog.h"
 #include "support/ScopedVirtualMidi.h"
 #include "support/ui/ScriptedDialogs.h"
 #include "ui/upgrader/FirmwarePickers.h"
@@ -91,28 +92,32 @@ private:
     juce::File folder;
 };
 
-/** Everything sent to output ports while it lives, read back from the traffic log. */
+/** Everything sent through the ports it logs, read back from its traffic log file. */
 class ScopedTrafficLog
 {
 public:
-    // A name never used before: the log writer of a name stays with the process.
     ScopedTrafficLog()
         : file(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("plim-wizard-traffic-" + juce::Uuid().toString() + ".log"))
+                   .getChildFile("plim-wizard-traffic-" + juce::Uuid().toString() + ".log")),
+          writer(std::make_shared<MidiPorts::TrafficLogWriter>(file))
     {
-        setenv("PLIM_MIDI_LOG", file.getFullPathName().toRawUTF8(), 1);
     }
     ~ScopedTrafficLog()
     {
-        unsetenv("PLIM_MIDI_LOG");
-        MidiPorts::flushLog();
+        writer = nullptr;
         file.deleteFile();
+    }
+
+    /** `backend` with its traffic written to this log. */
+    std::shared_ptr<MidiPorts::Backend> logging(std::shared_ptr<MidiPorts::Backend> backend) const
+    {
+        return std::make_shared<MidiPorts::TrafficLog>(std::move(backend), writer);
     }
 
     /** The messages sent to each port, in order, parsed from the log's lines. */
     std::map<juce::String, std::vector<Bytes>> sentByPort() const
     {
-        MidiPorts::flushLog();
+        writer->flush();
         std::map<juce::String, std::vector<Bytes>> sent;
         juce::StringArray lines;
         lines.addLines(file.loadFileAsString());
@@ -140,6 +145,7 @@ public:
 
 private:
     juce::File file;
+    std::shared_ptr<MidiPorts::TrafficLogWriter> writer;
 };
 
 /** Frames decoded from a port's messages: each frame is a marker (8F 7F 7F) followed by
@@ -175,7 +181,7 @@ inline Bytes resetFrame()
 class WizardTest : public ::testing::Test
 {
 protected:
-    explicit WizardTest(juce::StringArray ports = {"Quilla 3 mini"}) : midi(ports) {}
+    explicit WizardTest(juce::StringArray portNames = {"Quilla 3 mini"}) : midi(portNames) {}
 
     void TearDown() override { wizard = nullptr; }
 
@@ -192,8 +198,8 @@ protected:
                 [this] { return korvo::PortCensus::of(midi.hub()).countInUpgradeMode() == 0; }))
                 << "a product stayed in upgrade mode after the closing reset";
         }
-        wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(MidiPorts::get(), dialogs, pid,
-                                                                   useServer, testSettings);
+        wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(*ports, dialogs, pid, useServer,
+                                                                   testSettings);
         return *wizard;
     }
 
@@ -215,8 +221,10 @@ protected:
         return boxes;
     }
 
-    ScopedTrafficLog traffic; // before the hub, so that the hub is logged
+    ScopedTrafficLog traffic;
     ScopedVirtualMidi midi;
+    /** The hub as the wizard sees it: every message it sends is logged. */
+    const std::shared_ptr<MidiPorts::Backend> ports = traffic.logging(midi.sharedHub());
     ScriptedDialogs dialogs;
     std::unique_ptr<korvo::FirmwareUpgradeComponent> wizard;
 };
