@@ -3,7 +3,6 @@
 #include "app/StartUp.h"
 #include "base/ProgramInfo.h"
 #include "ui/editor/ContentComponent.h"
-#include "ui/upgrader/FirmwareUpgrade.h"
 
 #include <iostream>
 
@@ -80,20 +79,22 @@ void MainApp::anotherInstanceStarted(const juce::String&)
 
 void MainApp::systemRequestedQuit()
 {
+    auto* editor = mainWindow != nullptr
+                       ? dynamic_cast<ContentComponent*>(mainWindow->getContentComponent())
+                       : nullptr;
     // Quitting in the middle of a firmware upload would leave the product half-written.
-    if (dialogs != nullptr && korvo::FirmwareUpgrade::refuseToCloseWhileUploading(*dialogs))
+    if (editor != nullptr && editor->refuseToQuitWhileUploading())
         return;
     // Escape, the close button and the quit command come here; a quit from outside
     // (SIGINT, the session ending) ends the loop without asking.
     if (askingToQuit)
         return;
-    if (mainWindow != nullptr)
-        if (auto* editor = dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()))
-        {
-            const juce::ScopedValueSetter<bool> asking(askingToQuit, true);
-            if (!editor->confirmQuit())
-                return;
-        }
+    if (editor != nullptr)
+    {
+        const juce::ScopedValueSetter<bool> asking(askingToQuit, true);
+        if (!editor->confirmQuit())
+            return;
+    }
     quit();
 }
 

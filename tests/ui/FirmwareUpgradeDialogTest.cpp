@@ -40,6 +40,7 @@ TEST_F(OpeningTheWizard, DecliningTheWarningBuildsNoWizard)
 TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
 {
     juce::Component editor;
+    juce::Component::SafePointer<korvo::FirmwareUpgradeComponent> toldOpen;
 
     dialogs.answerOkCancel(true);
     bool sawWizard = false;
@@ -50,6 +51,8 @@ TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
             if (shownWizard == nullptr)
                 return 0;
             sawWizard = true;
+            // The opener is told which wizard is up, to ask it whether it uploads.
+            EXPECT_EQ(toldOpen.getComponent(), shownWizard);
             EXPECT_EQ(shownWizard->getWidth(), 514);
             EXPECT_EQ(shownWizard->getHeight(), 491);
             EXPECT_EQ(shownWizard->getCurrentPid(), 109);
@@ -60,10 +63,11 @@ TEST_F(OpeningTheWizard, ShowsTheWizardModallyAndResetsWhenItCloses)
             EXPECT_TRUE(traffic.sentByPort().empty());
             return 0; // the window's close button
         });
-    EXPECT_EQ(
-        korvo::FirmwareUpgrade::runWizardDialogModal(*ports, dialogs, 109, &editor, true, false),
-        0);
+    EXPECT_EQ(korvo::FirmwareUpgrade::runWizardDialogModal(*ports, dialogs, 109, &editor, true,
+                                                           false, &toldOpen),
+              0);
     EXPECT_TRUE(sawWizard);
+    EXPECT_EQ(toldOpen.getComponent(), nullptr);
 
     const auto dialog = dialogs.shown(Kind::modalDialog);
     ASSERT_EQ(dialog.size(), 1u) << dialogs.describe();
@@ -90,20 +94,4 @@ TEST_F(OpeningTheWizard, WithoutTheWarningTheWizardOpensAtOnce)
         7);
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     EXPECT_EQ(dialogs.shown()[0].kind, Kind::modalDialog);
-}
-
-TEST(UploadGuard, RefusesOnlyWhileAnUploadRuns)
-{
-    ScriptedDialogs dialogs;
-    EXPECT_FALSE(korvo::FirmwareUpgrade::isUploadRunning());
-    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
-    {
-        const korvo::FirmwareUpgrade::ScopedUploadRunning running;
-        EXPECT_TRUE(korvo::FirmwareUpgrade::isUploadRunning());
-        EXPECT_TRUE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
-    }
-    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
-    ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].kind, Kind::messageAsync);
-    EXPECT_EQ(dialogs.shown()[0].icon, juce::MessageBoxIconType::WarningIcon);
 }

@@ -154,7 +154,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(w.getHeadingText(), "Firmware Upgrade");
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), image.size());
     EXPECT_FALSE(w.getUploadEngine()->isOpen());
-    EXPECT_FALSE(korvo::FirmwareUpgrade::isUploadRunning());
+    EXPECT_FALSE(w.isUploading());
     EXPECT_EQ(dialogs.unanswered(), 0) << dialogs.describe();
 }
 
@@ -191,8 +191,7 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
         [this]
         {
             DialogOptions options;
-            options.mayClose = [this]
-            { return !korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs); };
+            options.mayClose = [this] { return !wizard->refuseToCloseWhileUploading(); };
             return options;
         }(),
         false);
@@ -207,13 +206,13 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
     Enabled enabledDuringUpload;
     during.check = [&]
     {
-        if (!korvo::FirmwareUpgrade::isUploadRunning() || checks > 0)
+        if (!wizard->isUploading() || checks > 0)
             return;
         ++checks;
         enabledDuringUpload = enabledSteps();
         window.closeButtonPressed();
         static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
-        EXPECT_TRUE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
+        EXPECT_TRUE(wizard->refuseToCloseWhileUploading());
     };
     during.startTimer(1);
     wizard->doStep5();
@@ -235,7 +234,7 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
         << dialogs.describe();
 
     // Once it has ended, the window closes and nothing more is refused.
-    EXPECT_FALSE(korvo::FirmwareUpgrade::refuseToCloseWhileUploading(dialogs));
+    EXPECT_FALSE(wizard->refuseToCloseWhileUploading());
     static_cast<juce::Component&>(window).keyPressed(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_FALSE(window.isVisible());
     window.clearContentComponent();
@@ -257,7 +256,7 @@ TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
     bool asked = false;
     during.act = [&]
     {
-        if (!korvo::FirmwareUpgrade::isUploadRunning() || asked)
+        if (!wizard->isUploading() || asked)
             return;
         asked = true;
         wizard->keyPressed(juce::KeyPress(juce::KeyPress::F1Key));

@@ -9,6 +9,7 @@
 #include "ui/editor/ConnectDialog.h"
 #include "ui/shared/AboutComponent.h"
 #include "ui/upgrader/FirmwareUpgrade.h"
+#include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 namespace
 {
@@ -402,13 +403,19 @@ bool ContentComponent::confirmQuit()
                                    unkeptChangesText, quitAnywayText, goBackText);
 }
 
+bool ContentComponent::refuseToQuitWhileUploading() const
+{
+    return shownWizard != nullptr && shownWizard->refuseToCloseWhileUploading();
+}
+
 void ContentComponent::runFirmwareUpgrade()
 {
     // The wizard talks to the controller's ports itself (some systems open an input
     // only once), and the controller's ports come and go while it upgrades: the
     // editor stands aside until it is closed.
     session.standAside();
-    korvo::FirmwareUpgrade::runWizardDialogModal(ports, dialogs, state.getPID(), this, true, true);
+    korvo::FirmwareUpgrade::runWizardDialogModal(ports, dialogs, state.getPID(), this, true, true,
+                                                 &shownWizard);
     session.resume();
 }
 

@@ -17,6 +17,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvo
+{
+class FirmwareUpgradeComponent;
+}
+
 class ContentComponent : public juce::Component,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener
@@ -83,6 +88,10 @@ public:
         quit command): when the mapping has changes that were neither sent nor saved
         (or loaded) since, asks whether to quit anyway. True when the program may quit. */
     bool confirmQuit();
+    /** While the firmware upgrade wizard uploads: tells the user the program cannot quit
+        yet and returns true (a product left half-written has no firmware). Every quit
+        request asks this before anything else. */
+    bool refuseToQuitWhileUploading() const;
     static constexpr const char* unkeptChangesTitle = "Unsaved Changes";
     static constexpr const char* unkeptChangesText =
         "The mapping has changes that were not sent with Send Data or saved with Save File. "
@@ -129,6 +138,8 @@ private:
     DeviceState& state;
     MidiPorts::Backend& ports;
     UserDialogs& dialogs;
+    /** The firmware upgrade wizard while it is shown. */
+    juce::Component::SafePointer<korvo::FirmwareUpgradeComponent> shownWizard;
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
     juce::Image prodLogo;

@@ -5,18 +5,13 @@
 #include "ui/shared/UserDialogs.h"
 #include "ui/upgrader/FirmwareUpgradeComponent.h"
 
-#include <atomic>
 #include <memory>
 
 namespace korvo::FirmwareUpgrade
 {
-namespace
-{
-std::atomic<int> uploadsRunning{0};
-}
-
 int runWizardDialogModal(MidiPorts::Backend& ports, UserDialogs& dialogs, int pid,
-                         juce::Component* centreAround, bool showHubWarning, bool useServer)
+                         juce::Component* centreAround, bool showHubWarning, bool useServer,
+                         juce::Component::SafePointer<FirmwareUpgradeComponent>* shownWizard)
 {
     if (showHubWarning && !displayWarningAboutHUBs(dialogs))
         return 0;
@@ -25,16 +20,20 @@ int runWizardDialogModal(MidiPorts::Backend& ports, UserDialogs& dialogs, int pi
 
     auto options = DialogOptions::make("Firmware Upgrade", centreAround);
     // An upload may not be cut short; a download is cancelled and the wizard closes.
-    options.mayClose =
-        [&dialogs, safe = juce::Component::SafePointer<FirmwareUpgradeComponent>(wizard.get())]
+    options.mayClose = [safe = juce::Component::SafePointer<FirmwareUpgradeComponent>(wizard.get())]
     {
-        if (refuseToCloseWhileUploading(dialogs))
+        if (safe == nullptr)
+            return true;
+        if (safe->refuseToCloseWhileUploading())
             return false;
-        if (safe != nullptr)
-            safe->cancelDownload();
+        safe->cancelDownload();
         return true;
     };
+    if (shownWizard != nullptr)
+        *shownWizard = wizard.get();
     const int result = dialogs.runModalDialog(*wizard, options);
+    if (shownWizard != nullptr)
+        *shownWizard = nullptr;
     // Destroying the wizard sends the closing reset.
     wizard = nullptr;
     return result;
@@ -44,31 +43,6 @@ bool displayWarningAboutHUBs(UserDialogs& dialogs)
 {
     return dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, UpgraderTexts::hubWarningTitle,
                                UpgraderTexts::hubWarning);
-}
-
-bool isUploadRunning()
-{
-    return uploadsRunning.load() > 0;
-}
-
-bool refuseToCloseWhileUploading(UserDialogs& dialogs)
-{
-    if (!isUploadRunning())
-        return false;
-    // Asynchronous, so the upload's own waits go on while the box is up.
-    dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, uploadRunningTitle,
-                             uploadRunningText);
-    return true;
-}
-
-ScopedUploadRunning::ScopedUploadRunning()
-{
-    ++uploadsRunning;
-}
-
-ScopedUploadRunning::~ScopedUploadRunning()
-{
-    --uploadsRunning;
 }
 
 } // namespace korvo::FirmwareUpgrade

@@ -1,7 +1,6 @@
 // Opening the firmware upgrade wizard from the editor: the warning about hubs, then the
-// wizard in a modal dialog. Also the question the main window and the application ask
-// before they close: is an upload running? Closing then would end the upload half-way and
-// can leave the product without firmware, so every way out is refused until it ends.
+// wizard in a modal dialog, which refuses to close while the wizard uploads (closing then
+// would end the upload half-way and can leave the product without firmware).
 #pragma once
 
 #include "midi/MidiPorts.h"
@@ -9,36 +8,26 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace korvo
+{
+class FirmwareUpgradeComponent;
+}
+
 namespace korvo::FirmwareUpgrade
 {
 
 /** Shows the hub warning (when asked), then the wizard for product `pid` in a modal dialog
     centred around `centreAround`, speaking through `ports` and asking through `dialogs`.
     The wizard opens with test mode off and this system's pacing. 0 when the warning was
-    declined, else the dialog's result (0 once it is closed). */
-int runWizardDialogModal(MidiPorts::Backend& ports, UserDialogs& dialogs, int pid,
-                         juce::Component* centreAround, bool showHubWarning, bool useServer);
+    declined, else the dialog's result (0 once it is closed). While the wizard is shown,
+    `shownWizard` (when given) points to it, so that its opener can ask whether it uploads. */
+int runWizardDialogModal(
+    MidiPorts::Backend& ports, UserDialogs& dialogs, int pid, juce::Component* centreAround,
+    bool showHubWarning, bool useServer,
+    juce::Component::SafePointer<FirmwareUpgradeComponent>* shownWizard = nullptr);
 
 /** The OK/Cancel warning shown before the wizard opens; true for OK. */
 bool displayWarningAboutHUBs(UserDialogs& dialogs);
-
-/** Whether a firmware upload is running in this process. */
-bool isUploadRunning();
-
-/** When an upload is running: tells the user the window cannot close yet and returns true.
-    Otherwise returns false at once. Every close and quit request asks this first. */
-bool refuseToCloseWhileUploading(UserDialogs& dialogs);
-
-/** Marks an upload as running for as long as it lives. */
-class ScopedUploadRunning
-{
-public:
-    ScopedUploadRunning();
-    ~ScopedUploadRunning();
-
-    ScopedUploadRunning(const ScopedUploadRunning&) = delete;
-    ScopedUploadRunning& operator=(const ScopedUploadRunning&) = delete;
-};
 
 inline const char* const uploadRunningTitle = "Firmware Upgrade";
 inline const char* const uploadRunningText =

@@ -214,18 +214,30 @@ namespace
 {
 /** A plain box. While an upload runs it must not wait for the user: the upload's replies
     are read in the same message loop, so the box is then left open and the upload goes on. */
-void showPlainBox(UserDialogs& dialogs, const juce::String& title, const juce::String& text)
+void showPlainBox(UserDialogs& dialogs, bool uploading, const juce::String& title,
+                  const juce::String& text)
 {
-    if (FirmwareUpgrade::isUploadRunning())
+    if (uploading)
         dialogs.showMessageAsync(juce::MessageBoxIconType::NoIcon, title, text);
     else
         dialogs.showMessage(juce::MessageBoxIconType::NoIcon, title, text);
 }
 } // namespace
 
+bool FirmwareUpgradeComponent::refuseToCloseWhileUploading() const
+{
+    if (!uploading)
+        return false;
+    // Asynchronous, so the upload's own waits go on while the box is up.
+    dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon,
+                             FirmwareUpgrade::uploadRunningTitle,
+                             FirmwareUpgrade::uploadRunningText);
+    return true;
+}
+
 void FirmwareUpgradeComponent::showAboutDlg() const
 {
-    showPlainBox(dialogs, "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72",
+    showPlainBox(dialogs, uploading, "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72",
                  MakerInfo::noticeLine());
 }
 
@@ -281,7 +293,7 @@ void FirmwareUpgradeComponent::updateDeviceName()
         [[maybe_unused]] const int ignored = std::system(command.toRawUTF8());
     }
     // Elsewhere there is no such utility: the box says how names are refreshed there.
-    showPlainBox(dialogs, {}, UpgradeHelpers::deviceNameHelpForThisSystem());
+    showPlainBox(dialogs, uploading, {}, UpgradeHelpers::deviceNameHelpForThisSystem());
 }
 
 void FirmwareUpgradeComponent::pause(int count) const

@@ -75,6 +75,13 @@ public:
     /** Disables every step button while set; enables them all when cleared. */
     void protectUI(bool protect);
 
+    /** Whether step 5 is uploading the image. */
+    bool isUploading() const { return uploading; }
+    /** While the image is uploaded: tells the user the wizard cannot close yet (in a box
+        that does not wait, so the upload goes on) and returns true. Otherwise returns false
+        at once. Every close and quit request asks this first. */
+    bool refuseToCloseWhileUploading() const;
+
     /** Whether step 4 is downloading an image. */
     bool isDownloading() const { return downloadCancel.has_value(); }
     /** Ends a running download within about a second; the step then ends without a word.
@@ -162,6 +169,8 @@ private:
     /** Set while step 4 runs: its dialogs and download run the message loop, so a second
         click on its button can arrive while it is still running further up the stack. */
     bool stepFourRunning = false;
+    /** Set while step 5 uploads the image: nothing may close the wizard then. */
+    bool uploading = false;
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;

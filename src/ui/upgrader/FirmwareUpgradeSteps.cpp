@@ -208,7 +208,7 @@ void FirmwareUpgradeComponent::doStep5()
     {
         // Nothing may close the wizard while this runs: the engine and the wizard must
         // outlive the upload, and a product left half-written has no firmware.
-        const FirmwareUpgrade::ScopedUploadRunning uploading;
+        const juce::ScopedValueSetter<bool> uploadingNow(uploading, true);
         return session.upload();
     }();
     pause(16);
