@@ -129,6 +129,35 @@ juce::String controlTitle(int cid)
                                         : juce::String();
 }
 
+namespace
+{
+constexpr bool rowsAreInControlOrder()
+{
+    for (size_t i = 0; i < selectableControls.size(); ++i)
+        if (static_cast<size_t>(selectableControls[i].control) != i ||
+            selectableControls[i].cid < 1 || selectableControls[i].cid > numControls)
+            return false;
+    return true;
+}
+static_assert(rowsAreInControlOrder());
+
+const SelectableControlRow& rowOf(SelectableControl control)
+{
+    return selectableControls[static_cast<size_t>(control)];
+}
+} // namespace
+
+int cidOf(SelectableControl control)
+{
+    return rowOf(control).cid;
+}
+
+juce::String titleOf(SelectableControl control)
+{
+    const auto& row = rowOf(control);
+    return row.partTitle != nullptr ? juce::String(row.partTitle) : controlTitle(row.cid);
+}
+
 bool inRange(int value, int low, int high)
 {
     return low <= value && value <= high;

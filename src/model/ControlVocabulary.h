@@ -178,6 +178,52 @@ inline constexpr std::array<ControlNames, numControls> controlNames{{
 /** The editor's name of a control, e.g. "Joystick up"; empty for a cid outside 1..7. */
 juce::String controlTitle(int cid);
 
+//==============================================================================
+// The controls the user selects
+
+/** A control the user selects on the picture of the controller. The joystick's left
+    and right halves are two of them, sharing the record of cid 1. */
+enum class SelectableControl
+{
+    keys,
+    joystickLeft,
+    joystickRight,
+    joystickUp,
+    joystickDown,
+    joystickCentre,
+    sustainButton,
+    arpeggioButton
+};
+
+/** What a selectable control is in the mapping and what users read for it. */
+struct SelectableControlRow
+{
+    SelectableControl control;
+    /** The control id of its record in the parameter block (1..7). */
+    int cid;
+    /** The name of a part of a control ("Joystick left"); none for a control selected
+        whole, which goes by its title in controlNames. */
+    const char* partTitle = nullptr;
+};
+
+/** Every selectable control, in the order of SelectableControl: the one table the
+    editor's session, its status line and the picture of the controller name them from. */
+inline constexpr std::array<SelectableControlRow, 8> selectableControls{{
+    {SelectableControl::keys, 7},
+    {SelectableControl::joystickLeft, 1, "Joystick left"},
+    {SelectableControl::joystickRight, 1, "Joystick right"},
+    {SelectableControl::joystickUp, 3},
+    {SelectableControl::joystickDown, 2},
+    {SelectableControl::joystickCentre, 4},
+    {SelectableControl::sustainButton, 5},
+    {SelectableControl::arpeggioButton, 6},
+}};
+
+/** The control id of the control's record (1..7). */
+int cidOf(SelectableControl control);
+/** The control's name as the editor shows it, e.g. "Joystick up", "Joystick left". */
+juce::String titleOf(SelectableControl control);
+
 /** low <= value <= high. */
 bool inRange(int value, int low, int high);
 /** Whether the mode is User Defined, the only one whose message types reach the block. */

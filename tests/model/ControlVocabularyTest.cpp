@@ -190,6 +190,28 @@ TEST(CidTest, PredicatesOffsetsKindsAndNames)
     }
 }
 
+TEST(SelectableControlTest, EachHasItsRecordAndTheNameTheEditorShows)
+{
+    const std::tuple<SelectableControl, int, const char*> expected[] = {
+        {SelectableControl::keys, 7, "Keys"},
+        {SelectableControl::joystickLeft, 1, "Joystick left"},
+        {SelectableControl::joystickRight, 1, "Joystick right"},
+        {SelectableControl::joystickUp, 3, "Joystick up"},
+        {SelectableControl::joystickDown, 2, "Joystick down"},
+        {SelectableControl::joystickCentre, 4, "Joystick centre button"},
+        {SelectableControl::sustainButton, 5, "Sustain button"},
+        {SelectableControl::arpeggioButton, 6, "Arpeggio button"},
+    };
+    ASSERT_EQ(std::size(expected), selectableControls.size());
+    for (const auto& [control, cid, title] : expected)
+    {
+        EXPECT_EQ(cidOf(control), cid) << title;
+        EXPECT_EQ(titleOf(control), title);
+    }
+    // The joystick's halves are parts of one control, which goes by its own name.
+    EXPECT_EQ(controlTitle(1), "Joystick left/right");
+}
+
 TEST(NibbleTest, StatusNibblesAndRanges)
 {
     EXPECT_EQ(messageTypeOfStatus(11), 0);

@@ -60,16 +60,16 @@ TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
 TEST_F(TouchTest, TheSessionsControlsAreThePanelsWidgets)
 {
     auto& e = editor();
-    for (const auto control : EditorSession::allControls)
+    for (const auto& row : selectableControls)
     {
-        auto& widget = e.widgetOf(control);
-        EXPECT_EQ(widget.getTitle(), EditorSession::nameOf(control));
-        EXPECT_EQ(widget.getCid(), EditorSession::cidOf(control)) << widget.getTitle();
+        auto& widget = panel().widgetOf(row.control);
+        EXPECT_EQ(widget.getTitle(), titleOf(row.control));
+        EXPECT_EQ(widget.getCid(), row.cid) << widget.getTitle();
 
         // A click selects it in the session, and the session's selection is what the
         // panel shows.
         click(widget);
-        EXPECT_EQ(e.getSession().getSelection(), control) << widget.getTitle();
+        EXPECT_EQ(e.getSession().getSelection(), row.control) << widget.getTitle();
         EXPECT_EQ(e.findSelectedControl(), &widget);
     }
 }

@@ -8,8 +8,9 @@
 TEST(MappableButton, StandsForNoControlUntilGivenOne)
 {
     MappableButton widget("x");
+    EXPECT_FALSE(widget.getControl().has_value());
     EXPECT_EQ(widget.getCid(), -1);
-    EXPECT_EQ(static_cast<int>(widget.getType()), -1);
+    EXPECT_EQ(static_cast<int>(widget.getKind()), -1);
     EXPECT_EQ(widget.findColour(juce::TextButton::buttonOnColourId), juce::Colours::greenyellow);
 }
 
@@ -21,8 +22,8 @@ TEST(ControllerPicture, KeyPicturesAreNeitherMappedNorClickable)
     for (auto* picture :
          {&panel.getTransposeKey(), &panel.getOctaveDownKey(), &panel.getOctaveUpKey()})
     {
-        EXPECT_EQ(picture->getCid(), -1);
-        EXPECT_EQ(static_cast<int>(picture->getType()), -1);
+        EXPECT_FALSE(picture->getControl().has_value());
+        EXPECT_EQ(static_cast<int>(picture->getKind()), -1);
         EXPECT_FALSE(picture->isEnabled());
         // A click there reaches the panel itself, which ignores it.
         EXPECT_EQ(panel.getComponentAt(picture->getBounds().getCentre()), &panel);
@@ -47,7 +48,7 @@ TEST(ControllerPicture, WidgetsStandForTheirControls)
     for (auto& [widget, cid, kind] : expected)
     {
         EXPECT_EQ(widget->getCid(), cid);
-        EXPECT_EQ(static_cast<int>(widget->getType()), kind);
+        EXPECT_EQ(static_cast<int>(widget->getKind()), kind);
         EXPECT_EQ(widget->findColour(juce::TextButton::buttonOnColourId),
                   juce::Colour(ControllerPicture::selectionColour));
     }
@@ -56,15 +57,6 @@ TEST(ControllerPicture, WidgetsStandForTheirControls)
     // The picture lies under everything else.
     EXPECT_EQ(panel.getChildComponent(0), &panel.getKeyboardPicture());
     EXPECT_EQ(panel.getChildComponent(1), &panel.getKeysArea());
-}
-
-TEST(ControllerPicture, RefreshingKeepsToggleStates)
-{
-    ControllerPicture panel;
-    panel.getSustainButton().setToggleState(true, juce::dontSendNotification);
-    panel.setButtonTypes();
-    EXPECT_TRUE(panel.getSustainButton().getToggleState());
-    EXPECT_EQ(panel.getSustainButton().getCid(), 5);
 }
 
 TEST(CtModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)

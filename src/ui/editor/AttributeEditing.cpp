@@ -241,7 +241,7 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
     if (cls == 0)
         return;
     const auto& mapping = state.getMapping();
-    const Subject subject{mapping, mapping.getMode(), cid, widget.getType(),
+    const Subject subject{mapping, mapping.getMode(), cid, widget.getKind(),
                           ParameterBlock::statusOf(mapping.getBlock(), cid)};
 
     box.clear(juce::dontSendNotification);
@@ -278,7 +278,6 @@ void ContentComponent::updAttrBoxesWith(MappableButton& widget)
 
 void ContentComponent::stabilizeControls()
 {
-    panel.setButtonTypes();
     if (auto* widget = findSelectedControl())
         updAttrBoxesWith(*widget);
 }

@@ -277,27 +277,13 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
 //==============================================================================
 // What the session reports
 
-MappableButton& ContentComponent::widgetOf(EditorSession::Control control)
-{
-    // The panel's widget of each of the session's controls, in the session's order.
-    using PanelWidget = MappableButton& (ControllerPicture::*)();
-    static constexpr PanelWidget widgets[] = {
-        &ControllerPicture::getKeysArea,      &ControllerPicture::getJoystickLeft,
-        &ControllerPicture::getJoystickRight, &ControllerPicture::getJoystickUp,
-        &ControllerPicture::getJoystickDown,  &ControllerPicture::getJoystickCentre,
-        &ControllerPicture::getSustainButton, &ControllerPicture::getArpeggioButton,
-    };
-    static_assert(std::size(widgets) == EditorSession::allControls.size());
-    return (panel.*widgets[static_cast<size_t>(control)])();
-}
-
 void ContentComponent::showSelection(bool takeFocus)
 {
     clearToggleStates();
     const auto selection = session.getSelection();
     if (!selection.has_value())
         return;
-    auto& widget = widgetOf(*selection);
+    auto& widget = panel.widgetOf(*selection);
     widget.setToggleState(true, juce::dontSendNotification);
     if (takeFocus)
     {
@@ -342,9 +328,8 @@ void ContentComponent::buttonClicked(juce::Button* button)
     else if (auto* widget = dynamic_cast<MappableButton*>(button);
              widget != nullptr && widget->getParentComponent() == &panel)
     {
-        for (const auto control : EditorSession::allControls)
-            if (&widgetOf(control) == widget)
-                session.select(control);
+        if (const auto control = widget->getControl())
+            session.select(*control);
     }
 }
 

@@ -90,9 +90,6 @@ public:
     static constexpr const char* quitAnywayText = "Quit Anyway";
     static constexpr const char* goBackText = "Go Back";
 
-    /** The widget of a control of the session. */
-    MappableButton& widgetOf(EditorSession::Control control);
-
 private:
     /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
     void showKeyboardPicture(int index);
