@@ -4,12 +4,12 @@
 
 namespace
 {
-constexpr std::array<const char*, CtMode::numModes> modeNames{
+constexpr std::array<const char*, ControlMode::numModes> modeNames{
     "Nuendo (MCP)",       "Cubase (MCP)",    "Logic Pro (MCP)",    "Samplitude (MCP)",
     "Ableton Live (MCP)", "Pro Tools (HUI)", "User Defined (MCP)", "Reaper (MCP)",
     "Studio One (MCP)",   "Reason (MCP)",    "Bitwig (MCP)"};
 
-constexpr std::array<const char*, CtMode::numModes> modeSlugs{
+constexpr std::array<const char*, ControlMode::numModes> modeSlugs{
     "Nuendo",       "Cubase", "Logic",      "Samplitude", "Ableton Live", "Pro Tools",
     "User Defined", "Reaper", "Studio One", "Reason",     "Bitwig"};
 
@@ -25,19 +25,19 @@ template <size_t N> juce::String rowOrEmpty(const std::array<const char*, N>& ta
 } // namespace
 
 //==============================================================================
-// CtMode
+// ControlMode
 
-juce::String CtMode::nameForType(int modeId)
+juce::String ControlMode::nameForType(int modeId)
 {
     return rowOrEmpty(modeNames, modeId);
 }
 
-juce::String CtMode::slugForType(int modeId)
+juce::String ControlMode::slugForType(int modeId)
 {
     return rowOrEmpty(modeSlugs, modeId);
 }
 
-int CtMode::typeForSlug(const juce::String& slug)
+int ControlMode::typeForSlug(const juce::String& slug)
 {
     const auto text = slug.trim();
     // Cubase first: it is also what anything unknown becomes.
@@ -49,14 +49,14 @@ int CtMode::typeForSlug(const juce::String& slug)
 }
 
 //==============================================================================
-// CtKind
+// ControlKind
 
-juce::String CtKind::slugForType(int kindId)
+juce::String ControlKind::slugForType(int kindId)
 {
     return rowOrEmpty(kindSlugs, kindId);
 }
 
-int CtKind::typeForSlug(const juce::String& slug)
+int ControlKind::typeForSlug(const juce::String& slug)
 {
     for (size_t i = 0; i < kindSlugs.size(); ++i)
         if (slug == kindSlugs[i])
@@ -65,14 +65,14 @@ int CtKind::typeForSlug(const juce::String& slug)
 }
 
 //==============================================================================
-// CtType
+// MessageType
 
-juce::String CtType::slugForType(int typeId)
+juce::String MessageType::slugForType(int typeId)
 {
     return rowOrEmpty(typeSlugs, typeId);
 }
 
-int CtType::typeForSlug(const juce::String& slug)
+int MessageType::typeForSlug(const juce::String& slug)
 {
     if (slug == "note")
         return Note;
@@ -163,17 +163,17 @@ bool inRange(int value, int low, int high)
     return low <= value && value <= high;
 }
 
-bool isUserDefined(const CtMode& mode)
+bool isUserDefined(const ControlMode& mode)
 {
-    return mode.getType() == CtMode::UserDefined;
+    return mode.getType() == ControlMode::UserDefined;
 }
 
 int messageTypeOfStatus(int nibble)
 {
     if (nibble == 0xB)
-        return CtType::CC;
+        return MessageType::CC;
     if (nibble == 0xE)
-        return CtType::Pitch;
+        return MessageType::Pitch;
     return 9;
 }
 
@@ -185,8 +185,8 @@ int recordOffset(int cid)
 int kindForCid(int cid)
 {
     if (controlIsKeys(cid))
-        return CtKind::Piano;
+        return ControlKind::Piano;
     if (controlIsButton(cid))
-        return CtKind::Button;
+        return ControlKind::Button;
     return -1;
 }

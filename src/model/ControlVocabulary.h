@@ -9,7 +9,7 @@
 #include <array>
 
 /** A control mode: one of the workstation presets, Pro Tools or User Defined. */
-class CtMode
+class ControlMode
 {
 public:
     enum ID : int
@@ -35,13 +35,13 @@ public:
 
     static constexpr int numModes = 11;
 
-    CtMode() = default;
-    CtMode(int modeId) : id(modeId) {}
-    CtMode(ID modeId) : id(static_cast<int>(modeId)) {}
-    CtMode(const CtMode&) = default;
-    CtMode& operator=(const CtMode&) = default;
+    ControlMode() = default;
+    ControlMode(int modeId) : id(modeId) {}
+    ControlMode(ID modeId) : id(static_cast<int>(modeId)) {}
+    ControlMode(const ControlMode&) = default;
+    ControlMode& operator=(const ControlMode&) = default;
     /** Reads a slug; blanks around it are ignored, anything unknown is Cubase. */
-    explicit CtMode(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit ControlMode(const juce::String& slug) : id(typeForSlug(slug)) {}
 
     operator int() const { return id; }
     int getType() const { return id; }
@@ -49,7 +49,7 @@ public:
     juce::String getName() const { return nameForType(id); }
     juce::String getSlug() const { return slugForType(id); }
     int getProtocol() const { return id == ProTools ? HUI : MackieControl; }
-    bool isMack() const { return getProtocol() == MackieControl; }
+    bool isMackieControl() const { return getProtocol() == MackieControl; }
     bool isHUI() const { return getProtocol() == HUI; }
 
     /** Display name, e.g. "User Defined (MCP)"; empty for an unknown id. */
@@ -63,7 +63,7 @@ private:
 };
 
 /** The kind of a control: how the editor treats it and where a map sorts it. */
-class CtKind
+class ControlKind
 {
 public:
     enum ID : int
@@ -75,13 +75,13 @@ public:
         Fader = 4
     };
 
-    CtKind() = default;
-    CtKind(int kindId) : id(kindId) {}
-    CtKind(ID kindId) : id(static_cast<int>(kindId)) {}
-    CtKind(const CtKind&) = default;
-    CtKind& operator=(const CtKind&) = default;
+    ControlKind() = default;
+    ControlKind(int kindId) : id(kindId) {}
+    ControlKind(ID kindId) : id(static_cast<int>(kindId)) {}
+    ControlKind(const ControlKind&) = default;
+    ControlKind& operator=(const ControlKind&) = default;
     /** Reads a slug exactly; anything unknown is a button. */
-    explicit CtKind(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit ControlKind(const juce::String& slug) : id(typeForSlug(slug)) {}
 
     operator int() const { return id; }
     int getType() const { return id; }
@@ -96,7 +96,7 @@ private:
 };
 
 /** The message type of a control as the trees name it. */
-class CtType
+class MessageType
 {
 public:
     enum ID : int
@@ -107,13 +107,13 @@ public:
         Program = 3
     };
 
-    CtType() = default;
-    CtType(int typeId) : id(typeId) {}
-    CtType(ID typeId) : id(static_cast<int>(typeId)) {}
-    CtType(const CtType&) = default;
-    CtType& operator=(const CtType&) = default;
+    MessageType() = default;
+    MessageType(int typeId) : id(typeId) {}
+    MessageType(ID typeId) : id(static_cast<int>(typeId)) {}
+    MessageType(const MessageType&) = default;
+    MessageType& operator=(const MessageType&) = default;
     /** Reads a slug exactly; anything unknown is "cc". */
-    explicit CtType(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit MessageType(const juce::String& slug) : id(typeForSlug(slug)) {}
 
     int getType() const { return id; }
     juce::String getSlug() const { return slugForType(id); }
@@ -227,7 +227,7 @@ juce::String titleOf(SelectableControl control);
 /** low <= value <= high. */
 bool inRange(int value, int low, int high);
 /** Whether the mode is User Defined, the only one whose message types reach the block. */
-bool isUserDefined(const CtMode& mode);
+bool isUserDefined(const ControlMode& mode);
 /** The message type of a status nibble: CC for 0xB, Pitch for 0xE, 9 (no type) otherwise. */
 int messageTypeOfStatus(int nibble);
 

@@ -100,7 +100,7 @@ TEST_F(ControlMatcherTest, AnswersFromTheBlockNotFromWhatAMapSays)
 {
     // Outside User Defined a message-type pick reaches the map but not the block: the
     // controller keeps sending what the block says, and that is what matches.
-    mapping.setMode(CtMode::Cubase);
+    mapping.setMode(ControlMode::Cubase);
     mapping.set(F::status, 2, 0xE);
     EXPECT_EQ(mapping.getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");
     EXPECT_EQ(controlsSending(juce::MidiMessage::pitchWheel(1, 100)), std::vector<int>{1});

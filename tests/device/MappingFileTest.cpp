@@ -56,7 +56,7 @@ struct Snapshot
 
     static Snapshot of(DeviceState& z)
     {
-        return {z.getModes().toXmlString(), z.getPID(), z.getCurrentCtMode(),
+        return {z.getModes().toXmlString(), z.getPID(), z.getCurrentControlMode(),
                 z.getMapping().getBlock()};
     }
     bool operator==(const Snapshot&) const = default;
@@ -75,7 +75,7 @@ TEST_F(MappingFiles, SaveAndLoadRestoresTheBlock)
     mapping.editBlock()[29] = 8;
     ASSERT_TRUE(state->openFile(file).wasOk());
     EXPECT_EQ(mapping.getBlock(), ParameterBlock::defaultBlock);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::UserDefined);
 }
 
 TEST_F(MappingFiles, LoadWritesChannelsValuesAndKeySettings)
@@ -105,11 +105,11 @@ TEST_F(MappingFiles, LoadReplacesOnlyItsModesMap)
     ASSERT_TRUE(state->openFile(write("pt.plim", mapText("Pro Tools"))).wasOk());
     const auto modes = state->getModes();
     ASSERT_EQ(modes.getNumChildren(), 7);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::ProTools);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::ProTools);
     EXPECT_EQ(modes.getProperty("current").toString(), "Pro Tools");
     for (int i = 0; i < 7; ++i)
     {
-        if (i == CtMode::ProTools)
+        if (i == ControlMode::ProTools)
             EXPECT_EQ(modes.getChild(i).getChildWithName(Tags::controls).getChild(0)["chan"],
                       juce::var(2));
         else
@@ -118,22 +118,23 @@ TEST_F(MappingFiles, LoadReplacesOnlyItsModesMap)
 
     ASSERT_TRUE(state->openFile(write("reaper.plim", mapText("Reaper"))).wasOk());
     EXPECT_EQ(state->getModes().getNumChildren(), 8);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::Reaper);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::Reaper);
     EXPECT_TRUE(state->getCurrentMap().getState().isValid());
 }
 
 TEST_F(MappingFiles, ModeTextIsStoredAsTheModeItWasReadAs)
 {
-    const std::pair<const char*, int> cases[] = {
-        {" Pro Tools ", CtMode::ProTools}, {"pro tools", CtMode::Cubase}, {"", CtMode::Cubase}};
+    const std::pair<const char*, int> cases[] = {{" Pro Tools ", ControlMode::ProTools},
+                                                 {"pro tools", ControlMode::Cubase},
+                                                 {"", ControlMode::Cubase}};
     for (const auto& [text, mode] : cases)
     {
         ASSERT_TRUE(state->openFile(write("m.plim", mapText(text))).wasOk()) << text;
-        EXPECT_EQ(state->getCurrentCtMode(), mode) << text;
+        EXPECT_EQ(state->getCurrentControlMode(), mode) << text;
         const auto current = state->getCurrentMap().getState();
         ASSERT_TRUE(current.isValid()) << text;
-        EXPECT_EQ(current["mode"].toString(), CtMode(mode).getSlug());
-        EXPECT_EQ(current["name"].toString(), CtMode(mode).getName());
+        EXPECT_EQ(current["mode"].toString(), ControlMode(mode).getSlug());
+        EXPECT_EQ(current["name"].toString(), ControlMode(mode).getName());
         EXPECT_EQ(state->getModes().getNumChildren(), 7);
     }
 }
@@ -297,7 +298,7 @@ TEST_F(MappingFiles, SaveFailures)
     EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 3);
 
     // a mode without a map leaves no current map to save
-    state->setCtMode(CtMode::Bitwig);
+    state->setControlMode(ControlMode::Bitwig);
     const auto file = dir.getFile().getChildFile("x.plim");
     EXPECT_EQ(state->saveCurrentMapping(file).getErrorMessage(),
               "Could not save current mapping to disk");
@@ -329,7 +330,7 @@ TEST_F(MappingFiles, WriteFailureReasons)
 TEST_F(MappingFiles, SaveReplacesAnExistingFileWhole)
 {
     const auto file = write("x.plim", juce::String::repeatedString("old ", 5000));
-    state->setCtMode(CtMode::Logic);
+    state->setControlMode(ControlMode::Logic);
     ASSERT_TRUE(state->saveCurrentMapping(file).wasOk());
     juce::ValueTree loaded;
     ASSERT_TRUE(MappingFile::read(file, loaded).wasOk());

@@ -28,34 +28,34 @@ const ModeRow modeRows[] = {
 };
 } // namespace
 
-TEST(CtModeTest, EveryModeHasItsNameSlugAndProtocolAndReadsBackFromItsSlug)
+TEST(ControlModeTest, EveryModeHasItsNameSlugAndProtocolAndReadsBackFromItsSlug)
 {
     for (const auto& row : modeRows)
     {
         SCOPED_TRACE(row.id);
-        const CtMode mode(row.id);
+        const ControlMode mode(row.id);
         EXPECT_EQ(mode.getName(), row.name);
         EXPECT_EQ(mode.getSlug(), row.slug);
         EXPECT_EQ(mode.getProtocol(), row.protocol);
         EXPECT_EQ(mode.isHUI(), row.protocol == 1);
-        EXPECT_EQ(mode.isMack(), row.protocol == 0);
-        EXPECT_EQ(CtMode(juce::String(row.slug)).getType(), row.id);
+        EXPECT_EQ(mode.isMackieControl(), row.protocol == 0);
+        EXPECT_EQ(ControlMode(juce::String(row.slug)).getType(), row.id);
         EXPECT_EQ(isUserDefined(mode), row.id == 6);
     }
 }
 
-TEST(CtModeTest, UnknownIdsHaveNoNameAndSpeakMackieControl)
+TEST(ControlModeTest, UnknownIdsHaveNoNameAndSpeakMackieControl)
 {
     for (const int id : {-1, 11, 1000})
     {
         SCOPED_TRACE(id);
-        EXPECT_EQ(CtMode(id).getName(), "");
-        EXPECT_EQ(CtMode(id).getSlug(), "");
-        EXPECT_TRUE(CtMode(id).isMack());
+        EXPECT_EQ(ControlMode(id).getName(), "");
+        EXPECT_EQ(ControlMode(id).getSlug(), "");
+        EXPECT_TRUE(ControlMode(id).isMackieControl());
     }
 }
 
-TEST(CtModeTest, TextIsTrimmedThenMatchedExactlyWithCubaseAsFallback)
+TEST(ControlModeTest, TextIsTrimmedThenMatchedExactlyWithCubaseAsFallback)
 {
     const std::pair<const char*, int> cases[] = {
         {" Pro Tools ", 5},
@@ -73,53 +73,53 @@ TEST(CtModeTest, TextIsTrimmedThenMatchedExactlyWithCubaseAsFallback)
     for (const auto& [text, id] : cases)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CtMode(juce::String(text)).getType(), id);
+        EXPECT_EQ(ControlMode(juce::String(text)).getType(), id);
     }
 }
 
-TEST(CtVocabularyTest, DefaultsAreCubaseButtonAndCc)
+TEST(ControlVocabularyTest, DefaultsAreCubaseButtonAndCc)
 {
-    EXPECT_EQ(CtMode().getType(), CtMode::Cubase);
-    EXPECT_EQ(CtKind().getType(), CtKind::Button);
-    EXPECT_EQ(CtType().getType(), CtType::CC);
-    EXPECT_EQ(CtType().getSlug(), "cc");
+    EXPECT_EQ(ControlMode().getType(), ControlMode::Cubase);
+    EXPECT_EQ(ControlKind().getType(), ControlKind::Button);
+    EXPECT_EQ(MessageType().getType(), MessageType::CC);
+    EXPECT_EQ(MessageType().getSlug(), "cc");
 }
 
-TEST(CtKindTest, SlugsReadExactlyAndAnythingElseIsAButton)
+TEST(ControlKindTest, SlugsReadExactlyAndAnythingElseIsAButton)
 {
     const std::pair<const char*, int> known[] = {
         {"piano", 0}, {"pedal-and-wheel", 1}, {"button", 2}, {"jog-wheel", 3}, {"fader", 4}};
     for (const auto& [slug, id] : known)
     {
         SCOPED_TRACE(slug);
-        EXPECT_EQ(CtKind(id).getSlug(), slug);
-        EXPECT_EQ(CtKind(juce::String(slug)).getType(), id);
+        EXPECT_EQ(ControlKind(id).getSlug(), slug);
+        EXPECT_EQ(ControlKind(juce::String(slug)).getType(), id);
     }
     for (const char* text : {"", "Piano", " piano", "jog wheel", "knob"})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CtKind(juce::String(text)).getType(), CtKind::Button);
+        EXPECT_EQ(ControlKind(juce::String(text)).getType(), ControlKind::Button);
     }
-    EXPECT_EQ(CtKind(5).getSlug(), "");
-    EXPECT_EQ(CtKind(-1).getSlug(), "");
+    EXPECT_EQ(ControlKind(5).getSlug(), "");
+    EXPECT_EQ(ControlKind(-1).getSlug(), "");
 }
 
-TEST(CtTypeTest, SlugsReadExactlyAndAnythingElseIsCc)
+TEST(MessageTypeTest, SlugsReadExactlyAndAnythingElseIsCc)
 {
     const std::pair<const char*, int> known[] = {
         {"cc", 0}, {"pitch", 1}, {"note", 2}, {"program", 3}};
     for (const auto& [slug, id] : known)
     {
         SCOPED_TRACE(slug);
-        EXPECT_EQ(CtType(id).getSlug(), slug);
-        EXPECT_EQ(CtType(juce::String(slug)).getType(), id);
+        EXPECT_EQ(MessageType(id).getSlug(), slug);
+        EXPECT_EQ(MessageType(juce::String(slug)).getType(), id);
     }
     for (const char* text : {"", "Pitch", "pitch ", "Pitch Bend", "sysex"})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CtType(juce::String(text)).getType(), CtType::CC);
+        EXPECT_EQ(MessageType(juce::String(text)).getType(), MessageType::CC);
     }
-    EXPECT_EQ(CtType(9).getSlug(), "");
+    EXPECT_EQ(MessageType(9).getSlug(), "");
 }
 
 TEST(TagsTest, IdentifiersCarryTheTreeTexts)

@@ -8,9 +8,9 @@
 
 namespace
 {
-constexpr int pt = CtMode::ProTools;
-constexpr int usdf = CtMode::UserDefined;
-constexpr int cubase = CtMode::Cubase;
+constexpr int pt = ControlMode::ProTools;
+constexpr int usdf = ControlMode::UserDefined;
+constexpr int cubase = ControlMode::Cubase;
 constexpr juce::uint8 background = 0xAA;
 
 using F = ParameterBlock::Field;

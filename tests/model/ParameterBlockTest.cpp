@@ -10,9 +10,9 @@ using ParameterBlockTest = BlockGuard;
 
 namespace
 {
-constexpr int pt = CtMode::ProTools;
-constexpr int usdf = CtMode::UserDefined;
-constexpr int cubase = CtMode::Cubase;
+constexpr int pt = ControlMode::ProTools;
+constexpr int usdf = ControlMode::UserDefined;
+constexpr int cubase = ControlMode::Cubase;
 
 juce::StringArray texts(const auto& table)
 {
@@ -171,10 +171,10 @@ TEST(ValueListTest, ListsHoldTheirTextsInOrder)
 
 TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)
 {
-    for (int mode = 0; mode < CtMode::numModes; ++mode)
-        for (int kind = CtKind::Piano; kind <= CtKind::Fader; ++kind)
+    for (int mode = 0; mode < ControlMode::numModes; ++mode)
+        for (int kind = ControlKind::Piano; kind <= ControlKind::Fader; ++kind)
         {
-            const int expected = mode != pt ? 128 : (kind == CtKind::Button ? 50 : 0);
+            const int expected = mode != pt ? 128 : (kind == ControlKind::Button ? 50 : 0);
             EXPECT_EQ(ParameterBlock::numValueEntries(mode, kind), expected)
                 << "mode " << mode << " kind " << kind;
         }
@@ -182,18 +182,18 @@ TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)
 
 TEST(ValueListTest, EntryValuesAndTheirReverseLookup)
 {
-    for (const int kind : {CtKind::Button, CtKind::JogWheel, CtKind::Fader})
+    for (const int kind : {ControlKind::Button, ControlKind::JogWheel, ControlKind::Fader})
         EXPECT_EQ(ParameterBlock::valueOfEntry(kind, 93), 93);
-    for (const int kind : {CtKind::Piano, CtKind::PedalAndWheel})
+    for (const int kind : {ControlKind::Piano, ControlKind::PedalAndWheel})
         EXPECT_EQ(ParameterBlock::valueOfEntry(kind, 93), 0);
 
     const std::tuple<int, int, int, int> lookups[] = {
         // mode, kind, value, entry
-        {cubase, CtKind::Button, 64, 64},  {cubase, CtKind::Button, 127, 127},
-        {cubase, CtKind::Button, 128, -1}, {pt, CtKind::Button, 49, 49},
-        {pt, CtKind::Button, 50, -1}, // a Pro Tools value no entry offers
-        {cubase, CtKind::Piano, 0, 0},     {cubase, CtKind::Piano, 5, -1},
-        {pt, CtKind::Piano, 0, -1}, // no entries at all
+        {cubase, ControlKind::Button, 64, 64},  {cubase, ControlKind::Button, 127, 127},
+        {cubase, ControlKind::Button, 128, -1}, {pt, ControlKind::Button, 49, 49},
+        {pt, ControlKind::Button, 50, -1}, // a Pro Tools value no entry offers
+        {cubase, ControlKind::Piano, 0, 0},     {cubase, ControlKind::Piano, 5, -1},
+        {pt, ControlKind::Piano, 0, -1}, // no entries at all
     };
     for (const auto& [mode, kind, value, entry] : lookups)
         EXPECT_EQ(ParameterBlock::entryOfValue(mode, kind, value), entry)

@@ -79,7 +79,7 @@ TEST_F(TouchTest, AMapsMessageTypeOutsideUserDefinedIsNotWhatTheControllerSends)
     // Cubase, joystick down picked as pitch bend: the map says so, the block (what the
     // controller was sent) does not. plim monitor names the same controls for these.
     auto& e = editor();
-    choose(e.getCtModeBox(), 2); // 2) Cubase (MCP)
+    choose(e.getControlModeBox(), 2); // 2) Cubase (MCP)
     click(panel().getJoystickDown());
     choose(e.getMsgTypeBox(), 2);
     ASSERT_EQ(state->getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");

@@ -39,7 +39,7 @@ constexpr int pitchBend = 14;
 struct Subject
 {
     const Mapping& mapping;
-    CtMode mode;
+    ControlMode mode;
     int cid;
     int kind;
     int msgType; // status nibble; 9 for the keys, 0 for the arpeggio button

@@ -46,10 +46,10 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
 
     showModel();
 
-    styleLabel(ctModeLabel, "Control Mode");
-    addAndMakeVisible(ctModeLabel);
-    addAndMakeVisible(ctModeBox);
-    ctModeBox.addListener(this);
+    styleLabel(controlModeLabel, "Control Mode");
+    addAndMakeVisible(controlModeLabel);
+    addAndMakeVisible(controlModeBox);
+    controlModeBox.addListener(this);
 
     const std::pair<juce::Label*, MapComboBox*> rows[] = {
         {&valueLabel, &valueBox},
@@ -304,8 +304,8 @@ bool ContentComponent::isAttributeListOpen() const
 void ContentComponent::showRestoredState()
 {
     showModel();
-    ctModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentCtMode()),
-                                   juce::dontSendNotification);
+    controlModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentControlMode()),
+                                        juce::dontSendNotification);
     showSelection(false);
     stabilizeControls();
 }
@@ -418,11 +418,11 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         state.setPID(korvo::servedPidAt(k - 1));
         return;
     }
-    if (box == &ctModeBox)
+    if (box == &controlModeBox)
     {
-        if (ctModeBox.getSelectedItemIndex() < 0)
+        if (controlModeBox.getSelectedItemIndex() < 0)
             return;
-        session.recordChange([this] { state.setCtMode(ctModeBox.getSelectedMode()); });
+        session.recordChange([this] { state.setControlMode(controlModeBox.getSelectedMode()); });
         stabilizeControls();
         return;
     }

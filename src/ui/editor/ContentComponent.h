@@ -9,8 +9,8 @@
 
 #include "device/DeviceState.h"
 #include "device/EditorSession.h"
+#include "ui/editor/ControlModeComboBox.h"
 #include "ui/editor/ControllerPicture.h"
-#include "ui/editor/CtModeComboBox.h"
 #include "ui/editor/MapComboBox.h"
 #include "ui/shared/CommandButton.h"
 #include "ui/shared/UserDialogs.h"
@@ -59,7 +59,7 @@ public:
     /** The parts, for whoever drives or checks the editor. */
     ControllerPicture& getPanel() { return panel; }
     MapComboBox& getModelBox() { return modelBox; }
-    CtModeComboBox& getCtModeBox() { return ctModeBox; }
+    ControlModeComboBox& getControlModeBox() { return controlModeBox; }
     MapComboBox& getMsgTypeBox() { return msgTypeBox; }
     MapComboBox& getChannelBox() { return channelBox; }
     MapComboBox& getValueBox() { return valueBox; }
@@ -131,12 +131,12 @@ private:
     juce::Image prodLogo;
     juce::Image keyboard3;
     juce::Image keyboard4;
-    juce::Label ctModeLabel;
+    juce::Label controlModeLabel;
     juce::Label msgTypeLabel;
     juce::Label channelLabel;
     juce::Label valueLabel;
     juce::Label triggerLabel;
-    CtModeComboBox ctModeBox{state.getCurrentCtMode()};
+    ControlModeComboBox controlModeBox{state.getCurrentControlMode()};
     MapComboBox modelBox;
     MapComboBox msgTypeBox;
     MapComboBox channelBox;

@@ -25,7 +25,7 @@ public:
     /** The control id of its control; -1 while it stands for none. */
     int getCid() const { return control.has_value() ? cidOf(*control) : -1; }
     /** The kind of its control; -1 while it stands for none. */
-    CtKind getKind() const { return kindForCid(getCid()); }
+    ControlKind getKind() const { return kindForCid(getCid()); }
 
 private:
     /** The widgets' look: the program's rounded buttons, and a letter on a
