@@ -176,7 +176,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
         box.hidePopup();
         choose(box, c.pick);
         EXPECT_EQ(upBytes(), upAtStart) << "joystick up is untouched";
-        e.updAttrBoxesWith(sustain);
+        e.fillAttributeBoxes(sustain);
         EXPECT_EQ(box.getSelectedId(), c.pick) << "the sustain button has the pick";
 
         e.keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));

@@ -265,7 +265,7 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     if (code == 'R' || code == 'r')
     {
         session.resetCurrentMap();
-        stabilizeControls();
+        refreshAttributeBoxes();
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
     {
@@ -289,7 +289,7 @@ void ContentComponent::showSelection(bool takeFocus)
     {
         if (widget.isShowing())
             widget.grabKeyboardFocus();
-        updAttrBoxesWith(widget);
+        fillAttributeBoxes(widget);
     }
 }
 
@@ -307,7 +307,7 @@ void ContentComponent::showRestoredState()
     controlModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentControlMode()),
                                         juce::dontSendNotification);
     showSelection(false);
-    stabilizeControls();
+    refreshAttributeBoxes();
 }
 
 //==============================================================================
@@ -364,7 +364,7 @@ void ContentComponent::loadFile()
 
     modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
                                   juce::dontSendNotification);
-    stabilizeControls();
+    refreshAttributeBoxes();
 }
 
 void ContentComponent::saveFile()
@@ -423,14 +423,14 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (controlModeBox.getSelectedItemIndex() < 0)
             return;
         session.recordChange([this] { state.setControlMode(controlModeBox.getSelectedMode()); });
-        stabilizeControls();
+        refreshAttributeBoxes();
         return;
     }
     if (box == &msgTypeBox || box == &channelBox || box == &valueBox || box == &triggerBox)
     {
         if (auto* widget = findSelectedControl())
         {
-            session.recordChange([&] { writeBack(*box, *widget); });
+            session.recordChange([&] { writeChoice(*box, *widget); });
             // The drop-down list took the keyboard focus away; once it has closed,
             // give it back to the selected control so that R still reaches the editor.
             juce::Component::SafePointer<MappableButton> selected(widget);

@@ -48,13 +48,11 @@ public:
     /** The selected control: the first panel widget whose toggle state is on. */
     MappableButton* findSelectedControl();
     void clearToggleStates();
-    /** Relabels, shows, hides and enables the four boxes for the widget's control
-        and refills the given box. */
-    void updWith(MapComboBox& box, MappableButton& widget);
-    void updAttrBoxesWith(MappableButton& widget);
-    /** Re-binds the panel to the current map and refreshes the boxes for the
-        selected control. */
-    void stabilizeControls();
+    /** Labels, shows or hides, enables and fills the four boxes for the widget's
+        control, each with the entry the mapping holds selected. */
+    void fillAttributeBoxes(MappableButton& widget);
+    /** Fills the boxes again for the selected control after the mapping changed. */
+    void refreshAttributeBoxes();
 
     /** The parts, for whoever drives or checks the editor. */
     ControllerPicture& getPanel() { return panel; }
@@ -113,8 +111,12 @@ private:
     void sendData();
     void loadFile();
     void saveFile();
-    /** Writes the choice made in one of the four boxes through the widget. */
-    void writeBack(juce::ComboBox& box, MappableButton& widget);
+    /** Labels, shows or hides and enables the four boxes for the widget's control,
+        and fills the given one. */
+    void fillAttributeBox(MapComboBox& box, MappableButton& widget);
+    /** Writes the choice made in one of the four boxes into the mapping, for the
+        widget's control. */
+    void writeChoice(juce::ComboBox& box, MappableButton& widget);
     void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
     juce::Label& labelOf(const MapComboBox& box);
 
