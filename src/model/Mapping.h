@@ -48,9 +48,6 @@ public:
         type as its slug). */
     void set(ParameterBlock::Field field, int cid, int pick);
 
-    /** The bytes themselves, unchecked: for tests that start from a block of their own. */
-    ParameterBlock::Block& editBlock() { return block; }
-
 private:
     juce::ValueTree findMap(ControlMode mode) const;
 

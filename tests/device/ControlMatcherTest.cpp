@@ -58,8 +58,10 @@ TEST_F(ControlMatcherTest, FollowsEditsOfTheBlock)
     EXPECT_EQ(controlsSending(juce::MidiMessage::controllerEvent(10, 11, 1)), std::vector<int>{5});
     EXPECT_TRUE(controlsSending(juce::MidiMessage::controllerEvent(1, 64, 1)).empty());
 
-    // The keys keep other bits in their channel byte; only the low four count.
-    mapping.editBlock()[28] = 0x30 | 3;
+    // Only the low four bits of the keys' channel byte count (a pick beyond 16 is
+    // stored as it comes).
+    mapping.set(F::channel, 7, 0x30 + 4);
+    ASSERT_EQ(mapping.getBlock()[28], 0x30 | 3);
     EXPECT_EQ(controlsSending(juce::MidiMessage::noteOn(4, 1, (juce::uint8) 1)), std::vector<int>{7});
 
     // Down and up share their kind and channel: on pitch bend both answer.

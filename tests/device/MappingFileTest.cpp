@@ -70,9 +70,10 @@ TEST_F(MappingFiles, SaveAndLoadRestoresTheBlock)
     EXPECT_TRUE(file.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
     auto& mapping = state->getMapping();
-    mapping.editBlock()[1] = 9;
-    mapping.editBlock()[8] = 99;
-    mapping.editBlock()[29] = 8;
+    mapping.set(ParameterBlock::Field::channel, 1, 10);
+    mapping.set(ParameterBlock::Field::value, 3, 99);
+    mapping.set(ParameterBlock::Field::octave, 7, 8);
+    ASSERT_NE(mapping.getBlock(), ParameterBlock::defaultBlock);
     ASSERT_TRUE(state->openFile(file).wasOk());
     EXPECT_EQ(mapping.getBlock(), ParameterBlock::defaultBlock);
     EXPECT_EQ(state->getCurrentControlMode(), ControlMode::UserDefined);
@@ -80,10 +81,11 @@ TEST_F(MappingFiles, SaveAndLoadRestoresTheBlock)
 
 TEST_F(MappingFiles, LoadWritesChannelsValuesAndKeySettings)
 {
-    state->getMapping().editBlock()[0] = 0xE0;
+    // Control change where the file says pitch bend.
+    state->getMapping().set(ParameterBlock::Field::status, 1, 0xB);
     ASSERT_TRUE(state->openFile(write("a.plim", mapText())).wasOk());
     const auto& b = state->getMapping().getBlock();
-    EXPECT_EQ(b[0], 0xE0) << "status bytes are not written by a load";
+    EXPECT_EQ(b[0], 0xB0) << "status bytes are not written by a load";
     EXPECT_EQ(b[1], 1);
     EXPECT_EQ(b[6], 3) << "joystick up's channel wins over down's";
     EXPECT_EQ(b[7], 12);
@@ -142,7 +144,7 @@ TEST_F(MappingFiles, ModeTextIsStoredAsTheModeItWasReadAs)
 TEST_F(MappingFiles, MissingAttributesReadAsDefaults)
 {
     auto text = mapText().replace(" octave=\"5\"", "").replace("chan=\"4\" value=\"5\"", "");
-    state->getMapping().editBlock()[7] = 33;
+    state->getMapping().set(ParameterBlock::Field::value, 2, 33);
     ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
     const auto& b = state->getMapping().getBlock();
     EXPECT_EQ(b[29], 0);

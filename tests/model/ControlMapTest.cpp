@@ -151,10 +151,9 @@ TEST_F(ControlMapTest, ResetRecomputesDefaultsAndKeepsTheResolution)
     auto map = mapping.getCurrentMap();
     auto arpeggio = map.getControlById(6);
     arpeggio.setProperty(Tags::resolution, 5, nullptr);
-    map.getControlById(2).setProperty(Tags::value, 99, nullptr);
-    map.getControlById(7).setProperty(Tags::octave, 0, nullptr);
-    mapping.editBlock()[7] = 99;
-    mapping.editBlock()[29] = 0;
+    mapping.set(ParameterBlock::Field::value, 2, 99);
+    mapping.set(ParameterBlock::Field::octave, 7, 0);
+    ASSERT_NE(mapping.getBlock(), ParameterBlock::defaultBlock);
 
     mapping.resetCurrentMap();
 
@@ -166,10 +165,11 @@ TEST_F(ControlMapTest, ResetRecomputesDefaultsAndKeepsTheResolution)
 
 TEST_F(ControlMapTest, ResettingProToolsLeavesTheBlockAloneAndReadsIt)
 {
+    // The block changed in another mode: Pro Tools' map knows nothing of it.
     Mapping mapping;
+    mapping.set(ParameterBlock::Field::channel, 1, 7);
+    mapping.set(ParameterBlock::Field::value, 4, 77);
     mapping.setMode(ControlMode::ProTools);
-    mapping.editBlock()[1] = 6;
-    mapping.editBlock()[12] = 77;
     const auto before = mapping.getBlock();
 
     mapping.resetCurrentMap();

@@ -11,7 +11,6 @@ namespace
 constexpr int pt = ControlMode::ProTools;
 constexpr int usdf = ControlMode::UserDefined;
 constexpr int cubase = ControlMode::Cubase;
-constexpr juce::uint8 background = 0xAA;
 
 using F = ParameterBlock::Field;
 
@@ -67,42 +66,74 @@ const WriteCase writeCases[] = {
     {"momentary for cid 5", usdf, F::trigger, 5, 0, {{17, 0}}, none, {}},
 };
 // clang-format on
+
+/** A User Defined mapping with every field the cases write set, the public way, to
+    something other than the defaults. */
+Mapping changedEverywhere()
+{
+    Mapping mapping;
+    for (const int cid : {1, 2, 4, 5})
+        mapping.set(F::status, cid, 0xC);
+    for (const int cid : {1, 3, 4, 5, 6, 7})
+        mapping.set(F::channel, cid, 13);
+    for (const int cid : {1, 2, 3, 4, 5})
+        mapping.set(F::value, cid, 99);
+    mapping.set(F::trigger, 4, 0);
+    mapping.set(F::trigger, 5, 1);
+    mapping.set(F::resolution, 6, 3);
+    mapping.set(F::arpeggio, 6, 0);
+    mapping.set(F::octave, 7, 2);
+    mapping.set(F::transposition, 7, 5);
+    mapping.set(F::curve, 7, 2);
+    return mapping;
+}
 } // namespace
 
 TEST(MappingTest, EachEditWritesExactlyItsBytesAndItsProperty)
 {
+    const Mapping starts[] = {Mapping(), changedEverywhere()};
     for (const auto& c : writeCases)
     {
         SCOPED_TRACE(c.what);
-        Mapping mapping;
-        mapping.setMode(c.mode);
-        mapping.editBlock().fill(background);
-        ParameterBlock::Block expected;
-        expected.fill(background);
+        // Each byte the case writes held something else in one of the starts at
+        // least, so that the write shows.
         for (const auto& [offset, value] : c.bytes)
-            expected[(size_t)offset] = static_cast<juce::uint8>(value);
-        const auto nodeBefore = mapping.getCurrentMap().getControlById(c.cid).createCopy();
-
-        mapping.set(c.field, c.cid, c.pick);
-
-        for (int i = 0; i < ParameterBlock::size; ++i)
-            EXPECT_EQ(mapping.getBlock()[(size_t)i], expected[(size_t)i]) << "byte " << i;
-        const auto node = mapping.getCurrentMap().getControlById(c.cid);
-        if (c.property.isValid())
-        {
-            EXPECT_EQ(node[c.property], c.value) << node[c.property].toString();
-            auto rest = node.createCopy();
-            if (nodeBefore.hasProperty(c.property))
-                rest.setProperty(c.property, nodeBefore[c.property], nullptr);
-            else
-                rest.removeProperty(c.property, nullptr);
-            EXPECT_TRUE(rest.isEquivalentTo(nodeBefore)) << "no other property changes";
-        }
-        else
-        {
-            EXPECT_TRUE(node.isEquivalentTo(nodeBefore)) << "the map is left alone";
-        }
+            ASSERT_TRUE(starts[0].getBlock()[(size_t)offset] != value ||
+                        starts[1].getBlock()[(size_t)offset] != value)
+                << "byte " << offset;
     }
+
+    for (const auto& start : starts)
+        for (const auto& c : writeCases)
+        {
+            SCOPED_TRACE(c.what);
+            auto mapping = start;
+            mapping.setMode(c.mode);
+            auto expected = mapping.getBlock();
+            for (const auto& [offset, value] : c.bytes)
+                expected[(size_t)offset] = static_cast<juce::uint8>(value);
+            const auto nodeBefore = mapping.getCurrentMap().getControlById(c.cid).createCopy();
+
+            mapping.set(c.field, c.cid, c.pick);
+
+            for (int i = 0; i < ParameterBlock::size; ++i)
+                EXPECT_EQ(mapping.getBlock()[(size_t)i], expected[(size_t)i]) << "byte " << i;
+            const auto node = mapping.getCurrentMap().getControlById(c.cid);
+            if (c.property.isValid())
+            {
+                EXPECT_EQ(node[c.property], c.value) << node[c.property].toString();
+                auto rest = node.createCopy();
+                if (nodeBefore.hasProperty(c.property))
+                    rest.setProperty(c.property, nodeBefore[c.property], nullptr);
+                else
+                    rest.removeProperty(c.property, nullptr);
+                EXPECT_TRUE(rest.isEquivalentTo(nodeBefore)) << "no other property changes";
+            }
+            else
+            {
+                EXPECT_TRUE(node.isEquivalentTo(nodeBefore)) << "the map is left alone";
+            }
+        }
 }
 
 TEST(MappingTest, EditsLandInTheCurrentModesMapOnly)

@@ -71,7 +71,7 @@ TEST_F(EditorTest, EachChoiceIsWrittenToTheBlockAndTheMap)
     for (auto& c : writeCases)
     {
         SCOPED_TRACE(c.name);
-        state->getMapping().editBlock() = ParameterBlock::defaultBlock;
+        state->getMapping().resetCurrentMap(); // the block too, in User Defined
         auto before = block();
         click((panel().*c.widget)());
         choose((e.*c.box)(), c.itemId);
