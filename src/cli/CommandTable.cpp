@@ -16,7 +16,7 @@ juce::StringArray modeSlugs()
 {
     juce::StringArray slugs;
     for (int mode = 0; mode < ControlMode::numModes; ++mode)
-        slugs.add(ControlMode::slugForType(mode));
+        slugs.add(ControlMode::slugOf(mode));
     return slugs;
 }
 

@@ -22,16 +22,16 @@ juce::String typeName(const juce::String& slug)
     if (slug.isEmpty())
         return "-";
     for (int type = MessageType::CC; type <= MessageType::Program; ++type)
-        if (MessageType::slugForType(type) == slug)
+        if (MessageType::slugOf(type) == slug)
             return ParameterBlock::messageTypeNames[(size_t)type];
     return slug;
 }
 
 int statusNibbleOf(const juce::String& typeSlug)
 {
-    if (typeSlug == MessageType::slugForType(MessageType::CC))
+    if (typeSlug == MessageType::slugOf(MessageType::CC))
         return 11;
-    if (typeSlug == MessageType::slugForType(MessageType::Pitch))
+    if (typeSlug == MessageType::slugOf(MessageType::Pitch))
         return 14;
     return 0;
 }

@@ -27,17 +27,17 @@ template <size_t N> juce::String rowOrEmpty(const std::array<const char*, N>& ta
 //==============================================================================
 // ControlMode
 
-juce::String ControlMode::nameForType(int modeId)
+juce::String ControlMode::nameOf(int modeId)
 {
     return rowOrEmpty(modeNames, modeId);
 }
 
-juce::String ControlMode::slugForType(int modeId)
+juce::String ControlMode::slugOf(int modeId)
 {
     return rowOrEmpty(modeSlugs, modeId);
 }
 
-int ControlMode::typeForSlug(const juce::String& slug)
+int ControlMode::idOfSlug(const juce::String& slug)
 {
     const auto text = slug.trim();
     // Cubase first: it is also what anything unknown becomes.
@@ -51,12 +51,12 @@ int ControlMode::typeForSlug(const juce::String& slug)
 //==============================================================================
 // ControlKind
 
-juce::String ControlKind::slugForType(int kindId)
+juce::String ControlKind::slugOf(int kindId)
 {
     return rowOrEmpty(kindSlugs, kindId);
 }
 
-int ControlKind::typeForSlug(const juce::String& slug)
+int ControlKind::idOfSlug(const juce::String& slug)
 {
     for (size_t i = 0; i < kindSlugs.size(); ++i)
         if (slug == kindSlugs[i])
@@ -67,12 +67,12 @@ int ControlKind::typeForSlug(const juce::String& slug)
 //==============================================================================
 // MessageType
 
-juce::String MessageType::slugForType(int typeId)
+juce::String MessageType::slugOf(int typeId)
 {
     return rowOrEmpty(typeSlugs, typeId);
 }
 
-int MessageType::typeForSlug(const juce::String& slug)
+int MessageType::idOfSlug(const juce::String& slug)
 {
     if (slug == "note")
         return Note;
@@ -165,7 +165,7 @@ bool inRange(int value, int low, int high)
 
 bool isUserDefined(const ControlMode& mode)
 {
-    return mode.getType() == ControlMode::UserDefined;
+    return mode.getId() == ControlMode::UserDefined;
 }
 
 int messageTypeOfStatus(int nibble)

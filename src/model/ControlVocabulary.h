@@ -41,22 +41,22 @@ public:
     ControlMode(const ControlMode&) = default;
     ControlMode& operator=(const ControlMode&) = default;
     /** Reads a slug; blanks around it are ignored, anything unknown is Cubase. */
-    explicit ControlMode(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit ControlMode(const juce::String& slug) : id(idOfSlug(slug)) {}
 
     operator int() const { return id; }
-    int getType() const { return id; }
+    int getId() const { return id; }
 
-    juce::String getName() const { return nameForType(id); }
-    juce::String getSlug() const { return slugForType(id); }
+    juce::String getName() const { return nameOf(id); }
+    juce::String getSlug() const { return slugOf(id); }
     int getProtocol() const { return id == ProTools ? HUI : MackieControl; }
     bool isMackieControl() const { return getProtocol() == MackieControl; }
     bool isHUI() const { return getProtocol() == HUI; }
 
     /** Display name, e.g. "User Defined (MCP)"; empty for an unknown id. */
-    static juce::String nameForType(int modeId);
+    static juce::String nameOf(int modeId);
     /** Slug as stored in the trees, e.g. "User Defined"; empty for an unknown id. */
-    static juce::String slugForType(int modeId);
-    static int typeForSlug(const juce::String& slug);
+    static juce::String slugOf(int modeId);
+    static int idOfSlug(const juce::String& slug);
 
 private:
     int id = Cubase;
@@ -81,15 +81,15 @@ public:
     ControlKind(const ControlKind&) = default;
     ControlKind& operator=(const ControlKind&) = default;
     /** Reads a slug exactly; anything unknown is a button. */
-    explicit ControlKind(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit ControlKind(const juce::String& slug) : id(idOfSlug(slug)) {}
 
     operator int() const { return id; }
-    int getType() const { return id; }
-    juce::String getSlug() const { return slugForType(id); }
+    int getId() const { return id; }
+    juce::String getSlug() const { return slugOf(id); }
 
     /** Empty for an unknown id. */
-    static juce::String slugForType(int kindId);
-    static int typeForSlug(const juce::String& slug);
+    static juce::String slugOf(int kindId);
+    static int idOfSlug(const juce::String& slug);
 
 private:
     int id = Button;
@@ -113,14 +113,14 @@ public:
     MessageType(const MessageType&) = default;
     MessageType& operator=(const MessageType&) = default;
     /** Reads a slug exactly; anything unknown is "cc". */
-    explicit MessageType(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit MessageType(const juce::String& slug) : id(idOfSlug(slug)) {}
 
-    int getType() const { return id; }
-    juce::String getSlug() const { return slugForType(id); }
+    int getId() const { return id; }
+    juce::String getSlug() const { return slugOf(id); }
 
     /** Empty for an unknown id. */
-    static juce::String slugForType(int typeId);
-    static int typeForSlug(const juce::String& slug);
+    static juce::String slugOf(int typeId);
+    static int idOfSlug(const juce::String& slug);
 
 private:
     int id = CC;

@@ -435,14 +435,14 @@ TEST(CliNew, WritesTheDefaultMapOfEachMode)
     Workspace space;
     for (int mode = 0; mode < ControlMode::numModes; ++mode)
     {
-        const auto slug = ControlMode::slugForType(mode);
+        const auto slug = ControlMode::slugOf(mode);
         // the slug as written, and in the form that needs no quotes in a shell
         for (const auto& given : {slug, slug.toLowerCase().replaceCharacter(' ', '-')})
         {
             space.file("m.plim").deleteFile();
             const auto run = space.run({"new", "m.plim", "--mode", given});
             ASSERT_EQ(run.exitCode, 0) << given << ": " << run.err;
-            EXPECT_TRUE(run.out.contains(ControlMode::nameForType(mode))) << run.out;
+            EXPECT_TRUE(run.out.contains(ControlMode::nameOf(mode))) << run.out;
 
             juce::ValueTree written;
             ASSERT_TRUE(MappingFile::read(space.file("m.plim"), written).wasOk()) << given;

@@ -57,7 +57,7 @@ TEST_F(ControlMapTest, UserDefinedDefaults)
     EXPECT_EQ(map.getState().getType(), Tags::map);
     EXPECT_EQ(map.getState()[Tags::mode].toString(), "User Defined");
     EXPECT_EQ(map.getState()[Tags::name].toString(), "User Defined (MCP)");
-    EXPECT_EQ(map.getControlMode().getType(), ControlMode::UserDefined);
+    EXPECT_EQ(map.getControlMode().getId(), ControlMode::UserDefined);
     expectControls(map, {{1, "button", "pitch", 1, 0},
                          {2, "button", "cc", 1, 2},
                          {3, "button", "cc", 1, 1},
@@ -78,7 +78,7 @@ TEST_F(ControlMapTest, WorkstationPresetsGiveEveryButtonValueZero)
         const ControlMap map{ControlMode(mode)};
         EXPECT_EQ(map.getState()[Tags::mode].toString(), ControlMode(mode).getSlug());
         EXPECT_EQ(map.getState()[Tags::name].toString(), ControlMode(mode).getName());
-        EXPECT_EQ(map.getControlMode().getType(), mode);
+        EXPECT_EQ(map.getControlMode().getId(), mode);
         expectControls(map, {{1, "button", "pitch", 1, 0},
                              {2, "button", "cc", 1, 0},
                              {3, "button", "cc", 1, 0},
@@ -188,7 +188,7 @@ TEST_F(ControlMapTest, WrappingATreeSharesItAndChangesNothing)
     ControlMap map(tree);
     EXPECT_EQ(tree.getNumChildren(), 0);
     EXPECT_EQ(tree.getNumProperties(), 1);
-    EXPECT_EQ(map.getControlMode().getType(), ControlMode::Reaper);
+    EXPECT_EQ(map.getControlMode().getId(), ControlMode::Reaper);
 
     map.getState().setProperty(Tags::name, "shared", nullptr);
     EXPECT_EQ(tree[Tags::name].toString(), "shared");
@@ -207,7 +207,7 @@ TEST_F(ControlMapTest, ModeOfTheTreeText)
         juce::ValueTree tree(Tags::map);
         if (!text.isVoid())
             tree.setProperty(Tags::mode, text, nullptr);
-        EXPECT_EQ(ControlMap(tree).getControlMode().getType(), mode) << text.toString();
+        EXPECT_EQ(ControlMap(tree).getControlMode().getId(), mode) << text.toString();
     }
 }
 

@@ -39,7 +39,7 @@ TEST(ControlModeTest, EveryModeHasItsNameSlugAndProtocolAndReadsBackFromItsSlug)
         EXPECT_EQ(mode.getProtocol(), row.protocol);
         EXPECT_EQ(mode.isHUI(), row.protocol == 1);
         EXPECT_EQ(mode.isMackieControl(), row.protocol == 0);
-        EXPECT_EQ(ControlMode(juce::String(row.slug)).getType(), row.id);
+        EXPECT_EQ(ControlMode(juce::String(row.slug)).getId(), row.id);
         EXPECT_EQ(isUserDefined(mode), row.id == 6);
     }
 }
@@ -73,15 +73,15 @@ TEST(ControlModeTest, TextIsTrimmedThenMatchedExactlyWithCubaseAsFallback)
     for (const auto& [text, id] : cases)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(ControlMode(juce::String(text)).getType(), id);
+        EXPECT_EQ(ControlMode(juce::String(text)).getId(), id);
     }
 }
 
 TEST(ControlVocabularyTest, DefaultsAreCubaseButtonAndCc)
 {
-    EXPECT_EQ(ControlMode().getType(), ControlMode::Cubase);
-    EXPECT_EQ(ControlKind().getType(), ControlKind::Button);
-    EXPECT_EQ(MessageType().getType(), MessageType::CC);
+    EXPECT_EQ(ControlMode().getId(), ControlMode::Cubase);
+    EXPECT_EQ(ControlKind().getId(), ControlKind::Button);
+    EXPECT_EQ(MessageType().getId(), MessageType::CC);
     EXPECT_EQ(MessageType().getSlug(), "cc");
 }
 
@@ -93,12 +93,12 @@ TEST(ControlKindTest, SlugsReadExactlyAndAnythingElseIsAButton)
     {
         SCOPED_TRACE(slug);
         EXPECT_EQ(ControlKind(id).getSlug(), slug);
-        EXPECT_EQ(ControlKind(juce::String(slug)).getType(), id);
+        EXPECT_EQ(ControlKind(juce::String(slug)).getId(), id);
     }
     for (const char* text : {"", "Piano", " piano", "jog wheel", "knob"})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(ControlKind(juce::String(text)).getType(), ControlKind::Button);
+        EXPECT_EQ(ControlKind(juce::String(text)).getId(), ControlKind::Button);
     }
     EXPECT_EQ(ControlKind(5).getSlug(), "");
     EXPECT_EQ(ControlKind(-1).getSlug(), "");
@@ -112,12 +112,12 @@ TEST(MessageTypeTest, SlugsReadExactlyAndAnythingElseIsCc)
     {
         SCOPED_TRACE(slug);
         EXPECT_EQ(MessageType(id).getSlug(), slug);
-        EXPECT_EQ(MessageType(juce::String(slug)).getType(), id);
+        EXPECT_EQ(MessageType(juce::String(slug)).getId(), id);
     }
     for (const char* text : {"", "Pitch", "pitch ", "Pitch Bend", "sysex"})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(MessageType(juce::String(text)).getType(), MessageType::CC);
+        EXPECT_EQ(MessageType(juce::String(text)).getId(), MessageType::CC);
     }
     EXPECT_EQ(MessageType(9).getSlug(), "");
 }
@@ -149,13 +149,13 @@ namespace
 struct CidRow
 {
     int cid;
-    bool lfOrRt, down, up, common, arpe, piano, button;
-    int aid;
+    bool leftRight, down, up, assignable, arpeggio, keys, button;
+    int offset;
     int kind;
 };
 
 const CidRow cidRows[] = {
-    // cid   lr     down   up     common arpe   piano  button aid kind
+    // cid, leftRight, down, up, assignable, arpeggio, keys, button, offset, kind
     {-3, false, false, false, false, false, false, false, 0, -1},
     {0, false, false, false, false, false, false, false, 0, -1},
     {1, true, false, false, false, false, false, true, 0, 2},
@@ -174,14 +174,14 @@ TEST(CidTest, PredicatesOffsetsKindsAndNames)
     for (const auto& row : cidRows)
     {
         SCOPED_TRACE(row.cid);
-        EXPECT_EQ(controlIsLeftRight(row.cid), row.lfOrRt);
+        EXPECT_EQ(controlIsLeftRight(row.cid), row.leftRight);
         EXPECT_EQ(controlIsDown(row.cid), row.down);
         EXPECT_EQ(controlIsUp(row.cid), row.up);
-        EXPECT_EQ(controlIsAssignable(row.cid), row.common);
-        EXPECT_EQ(controlIsArpeggio(row.cid), row.arpe);
-        EXPECT_EQ(controlIsKeys(row.cid), row.piano);
+        EXPECT_EQ(controlIsAssignable(row.cid), row.assignable);
+        EXPECT_EQ(controlIsArpeggio(row.cid), row.arpeggio);
+        EXPECT_EQ(controlIsKeys(row.cid), row.keys);
         EXPECT_EQ(controlIsButton(row.cid), row.button);
-        EXPECT_EQ(recordOffset(row.cid), row.aid);
+        EXPECT_EQ(recordOffset(row.cid), row.offset);
         EXPECT_EQ(kindForCid(row.cid), row.kind);
         if (inRange(row.cid, 1, numControls))
             EXPECT_EQ(controlTitle(row.cid), controlNames[(size_t)row.cid - 1].title);

@@ -8,8 +8,8 @@
 
 namespace
 {
-constexpr int pt = ControlMode::ProTools;
-constexpr int usdf = ControlMode::UserDefined;
+constexpr int proTools = ControlMode::ProTools;
+constexpr int userDefined = ControlMode::UserDefined;
 constexpr int cubase = ControlMode::Cubase;
 
 // The named controllers; every other row reads "--".
@@ -135,7 +135,8 @@ TEST(NameTableTest, PitchNamesAreDashes)
     for (int row = 0; row < 128; ++row)
     {
         EXPECT_STREQ(NameTables::pitchBendNames[(size_t)row], "--") << "row " << row;
-        EXPECT_EQ(NameTables::valueName(usdf, ControlKind::Button, row, 14), "--") << "row " << row;
+        EXPECT_EQ(NameTables::valueName(userDefined, ControlKind::Button, row, 14), "--")
+            << "row " << row;
     }
 }
 
@@ -149,16 +150,16 @@ TEST(NameTableTest, ValueBoxNames)
     const Row rows[] = {
         {cubase, ControlKind::Button, 7, 11, "Volume*(GM)"},
         {cubase, ControlKind::Button, 7, 14, "--"},
-        {usdf, ControlKind::Button, 121, 11, "Reset All Contorllers(GM)"},
-        {usdf, ControlKind::Button, 3, 11, "--"},
+        {userDefined, ControlKind::Button, 121, 11, "Reset All Contorllers(GM)"},
+        {userDefined, ControlKind::Button, 3, 11, "--"},
         {0, ControlKind::JogWheel, 64, 11, "Hold Pedal #1*(GM)"},
         {10, ControlKind::Fader, 1, 11, "Modulation(GM)"},
         {cubase, ControlKind::Piano, 7, 11, ""},
         {cubase, ControlKind::PedalAndWheel, 7, 11, ""},
         // the table follows the mode, not the nibble, in Pro Tools
-        {pt, ControlKind::Button, 18, 11, "(nil)"},
-        {pt, ControlKind::Button, 0, 14, "Vol.1"},
-        {pt, ControlKind::Button, 50, 11, "50"},
+        {proTools, ControlKind::Button, 18, 11, "(nil)"},
+        {proTools, ControlKind::Button, 0, 14, "Vol.1"},
+        {proTools, ControlKind::Button, 50, 11, "50"},
         // entries and nibbles no table holds
         {cubase, ControlKind::Button, 7, 9, ""},
         {cubase, ControlKind::Button, 7, 0, ""},

@@ -197,7 +197,7 @@ TEST_F(EditorTest, ProToolsOffersItsFiftyControlNames)
 {
     auto& e = editor();
     choose(e.getControlModeBox(), 6); // 6) Pro Tools (HUI)
-    ASSERT_EQ(state->getCurrentControlMode().getType(), ControlMode::ProTools);
+    ASSERT_EQ(state->getCurrentControlMode().getId(), ControlMode::ProTools);
 
     click(panel().getSustainButton());
     auto& box = e.getValueBox();

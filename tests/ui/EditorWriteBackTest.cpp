@@ -110,7 +110,7 @@ TEST_F(EditorTest, PitchBendInCubaseLeavesTheBlockAlone)
 {
     auto& e = editor();
     choose(e.getControlModeBox(), 2); // 2) Cubase (MCP)
-    ASSERT_EQ(state->getCurrentControlMode().getType(), ControlMode::Cubase);
+    ASSERT_EQ(state->getCurrentControlMode().getId(), ControlMode::Cubase);
     click(panel().getJoystickUp());
     choose(e.getMsgTypeBox(), 2);
 
@@ -181,7 +181,7 @@ TEST_F(EditorTest, ModeChangeRebindsToTheNewMapAndKeepsTheSelection)
     choose(e.getValueBox(), 11);
 
     auto cubase = state->getCurrentMap();
-    ASSERT_EQ(cubase.getControlMode().getType(), ControlMode::Cubase);
+    ASSERT_EQ(cubase.getControlMode().getId(), ControlMode::Cubase);
     EXPECT_EQ(cubase.getControlById(3).getProperty(Tags::value), juce::var(10));
 
     choose(e.getControlModeBox(), 7); // back to User Defined

@@ -78,6 +78,6 @@ TEST(ControlModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)
     for (int id = 1; id <= 7; ++id)
     {
         box.setSelectedId(id, juce::dontSendNotification);
-        EXPECT_EQ(box.getSelectedMode().getType(), id - 1);
+        EXPECT_EQ(box.getSelectedMode().getId(), id - 1);
     }
 }

@@ -31,7 +31,7 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
       session(deviceState, midiPorts, options)
 {
     korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
-    prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
+    productLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
     keyboard3 = loadImage(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
     keyboard4 = loadImage(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
 
@@ -121,9 +121,9 @@ juce::Rectangle<int> ContentComponent::korvoLogoArea() const
     return {34, 10, korvoLogo.getWidth() / 2, korvoLogo.getHeight() / 2};
 }
 
-juce::Rectangle<int> ContentComponent::prodLogoArea() const
+juce::Rectangle<int> ContentComponent::productLogoArea() const
 {
-    return {465 - prodLogo.getWidth() / 2, 8, prodLogo.getWidth(), prodLogo.getHeight()};
+    return {465 - productLogo.getWidth() / 2, 8, productLogo.getWidth(), productLogo.getHeight()};
 }
 
 void ContentComponent::layOutBoxes()
@@ -160,7 +160,7 @@ void ContentComponent::resized()
 {
     layOutBoxes();
     layOutCommandButtons();
-    panel.setBounds(0, prodLogoArea().getBottom(), getWidth(), getHeight());
+    panel.setBounds(0, productLogoArea().getBottom(), getWidth(), getHeight());
 }
 
 void ContentComponent::showKeyboardPicture(int index)
@@ -209,7 +209,7 @@ void ContentComponent::paint(juce::Graphics& g)
 void ContentComponent::paintLogos(juce::Graphics& g)
 {
     g.drawImage(korvoLogo, korvoLogoArea().toFloat());
-    g.drawImageAt(prodLogo, prodLogoArea().getX(), prodLogoArea().getY());
+    g.drawImageAt(productLogo, productLogoArea().getX(), productLogoArea().getY());
 }
 
 //==============================================================================
@@ -231,7 +231,7 @@ void ContentComponent::mouseExit(const juce::MouseEvent&)
 void ContentComponent::mouseDown(const juce::MouseEvent& event)
 {
     const auto point = event.getPosition();
-    if (prodLogoArea().contains(point))
+    if (productLogoArea().contains(point))
     {
         repaint();
         return;

@@ -42,7 +42,7 @@ public:
 
     /** Where the maker's logo (a click opens the About box) and the product logo lie. */
     juce::Rectangle<int> korvoLogoArea() const;
-    juce::Rectangle<int> prodLogoArea() const;
+    juce::Rectangle<int> productLogoArea() const;
 
     /** Attribute editing. */
     /** The selected control: the first panel widget whose toggle state is on. */
@@ -130,7 +130,7 @@ private:
     UserDialogs& dialogs;
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
-    juce::Image prodLogo;
+    juce::Image productLogo;
     juce::Image keyboard3;
     juce::Image keyboard4;
     juce::Label controlModeLabel;

@@ -4,7 +4,7 @@ ControlModeComboBox::ControlModeComboBox(ControlMode current) : juce::ComboBox(j
 {
     for (int mode = 0; mode < numOfferedModes; ++mode)
     {
-        auto name = ControlMode::nameForType(mode);
+        auto name = ControlMode::nameOf(mode);
         if (name.isNotEmpty())
             addItem(juce::String(mode + 1) + ") " + name, mode + 1);
     }
