@@ -21,7 +21,7 @@ public:
     bool operator==(const Mapping& other) const;
 
     const ParameterBlock::Block& getBlock() const { return block; }
-    /** The maps of the modes (shared, not copied): bound widgets and files read it. */
+    /** The maps of the modes (shared, not copied), as the settings file stores them. */
     juce::ValueTree getMaps() const { return maps; }
 
     ControlMode getMode() const;

@@ -3,7 +3,7 @@
 // command buttons; paints the backdrop, the joystick ring and the logos; asks the
 // user (connect, load, save, firmware upgrade, About box); does the attribute
 // editing: filling the boxes for the selected control and writing the user's
-// choices back through the control's widget; and shows what its EditorSession
+// choices into the mapping; and shows what its EditorSession
 // (ports, controller input, selection, undo, status text) reports.
 #pragma once
 
