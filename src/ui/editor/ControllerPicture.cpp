@@ -25,12 +25,11 @@ ControllerPicture::ControllerPicture()
     addAndMakeVisible(keyboardPicture);
 
     const auto tint = juce::Colour(selectionColour);
-    for (const auto& row : selectableControls)
+    for (const auto& [control, place] : controlPlaces)
     {
-        auto& widget = widgetOf(row.control);
-        const auto& place = controlPlaces[static_cast<size_t>(row.control)];
-        widget.standFor(row.control);
-        widget.setTitle(titleOf(row.control));
+        auto& widget = widgetOf(control);
+        widget.standFor(control);
+        widget.setTitle(titleOf(control));
         widget.setButtonText(place.text);
         widget.setCornerRadius(place.cornerRadius);
         widget.setClickingTogglesState(false);
@@ -76,19 +75,17 @@ ControllerPicture::ControllerPicture()
 
 ControllerPicture::~ControllerPicture() = default;
 
-// clang-format off
-const std::array<ControllerPicture::Place, selectableControls.size()>
+const std::array<ControllerPicture::ControlPlace, selectableControls.size()>
     ControllerPicture::controlPlaces{{
-        /* keys */            {"", {247, 74, 675, 174}, 5.0f},
-        /* joystick left */   {"L", {102, 96, 20, 32}, 15.0f},
-        /* joystick right */  {"R", {154, 96, 20, 32}, 15.0f},
-        /* joystick up */     {"U", {122, 76, 32, 20}, 15.0f},
-        /* joystick down */   {"D", {122, 128, 32, 20}, 15.0f},
-        /* joystick centre */ {"", {122, 96, 32, 32}, 15.0f},
-        /* sustain button */  {"", {164, 168, 32, 32}, 5.0f},
-        /* arpeggio button */ {"", {164, 216, 32, 32}, 5.0f},
+        {SelectableControl::keys, {"", {247, 74, 675, 174}, 5.0f}},
+        {SelectableControl::joystickLeft, {"L", {102, 96, 20, 32}, 15.0f}},
+        {SelectableControl::joystickRight, {"R", {154, 96, 20, 32}, 15.0f}},
+        {SelectableControl::joystickUp, {"U", {122, 76, 32, 20}, 15.0f}},
+        {SelectableControl::joystickDown, {"D", {122, 128, 32, 20}, 15.0f}},
+        {SelectableControl::joystickCentre, {"", {122, 96, 32, 32}, 15.0f}},
+        {SelectableControl::sustainButton, {"", {164, 168, 32, 32}, 5.0f}},
+        {SelectableControl::arpeggioButton, {"", {164, 216, 32, 32}, 5.0f}},
     }};
-// clang-format on
 
 std::array<ControllerPicture::KeyPicture, 3> ControllerPicture::keyPictures()
 {
@@ -101,8 +98,8 @@ std::array<ControllerPicture::KeyPicture, 3> ControllerPicture::keyPictures()
 
 void ControllerPicture::resized()
 {
-    for (const auto& row : selectableControls)
-        widgetOf(row.control).setBounds(controlPlaces[static_cast<size_t>(row.control)].bounds);
+    for (const auto& [control, place] : controlPlaces)
+        widgetOf(control).setBounds(place.bounds);
     for (const auto& picture : keyPictures())
         picture.widget.setBounds(picture.place.bounds);
     // The keyboard picture lies exactly under the keys area.

@@ -53,8 +53,13 @@ private:
         juce::Rectangle<int> bounds;
         float cornerRadius;
     };
-    /** Where each control's widget lies, in the order of SelectableControl. */
-    static const std::array<Place, selectableControls.size()> controlPlaces;
+    /** Where a selectable control's widget lies. */
+    struct ControlPlace
+    {
+        SelectableControl control;
+        Place place;
+    };
+    static const std::array<ControlPlace, selectableControls.size()> controlPlaces;
     /** The pictures of keys that stand for no control: the widget, what screen
         readers call it and where it lies. */
     struct KeyPicture
