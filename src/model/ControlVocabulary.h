@@ -1,6 +1,8 @@
 // The words every part of the mapping model speaks: control modes, control kinds,
-// message types, the value-tree identifiers, and the control ids (cids) with the
-// offsets of their records in the parameter block. Plain data and pure functions.
+// message types, the value-tree identifiers, the control ids (cids) with the
+// offsets of their records in the parameter block and the names users read for
+// them, and the controls the editor lets the user select. Plain data and pure
+// functions.
 #pragma once
 
 #include <juce_core/juce_core.h>

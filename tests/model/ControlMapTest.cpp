@@ -1,13 +1,13 @@
 // Control maps: their skeleton, the defaults of each mode read from a block, the
 // mapping's reset of its current map, and lookups of control nodes.
-#include "BlockGuard.h"
+#include "BlockFixture.h"
 
 #include "model/ControlMap.h"
 #include "model/Mapping.h"
 
 #include <vector>
 
-using ControlMapTest = BlockGuard;
+using ControlMapTest = BlockFixture;
 
 namespace
 {

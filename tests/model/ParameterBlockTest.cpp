@@ -1,12 +1,12 @@
 // The parameter block's defaults, field readers, message-type conversions, value
 // lists and the values a fresh map gives each control.
-#include "BlockGuard.h"
+#include "BlockFixture.h"
 
 #include "model/ParameterBlock.h"
 
 #include <gtest/gtest.h>
 
-using ParameterBlockTest = BlockGuard;
+using ParameterBlockTest = BlockFixture;
 
 namespace
 {
