@@ -15,8 +15,8 @@ namespace
 juce::StringArray modeSlugs()
 {
     juce::StringArray slugs;
-    for (int mode = 0; mode < CtMode::numModes; ++mode)
-        slugs.add(CtMode::slugForType(mode));
+    for (int mode = 0; mode < ControlMode::numModes; ++mode)
+        slugs.add(ControlMode::slugOf(mode));
     return slugs;
 }
 

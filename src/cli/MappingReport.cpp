@@ -21,22 +21,22 @@ juce::String typeName(const juce::String& slug)
 {
     if (slug.isEmpty())
         return "-";
-    for (int type = CtType::CC; type <= CtType::Program; ++type)
-        if (CtType::slugForType(type) == slug)
+    for (int type = MessageType::CC; type <= MessageType::Program; ++type)
+        if (MessageType::slugOf(type) == slug)
             return ParameterBlock::messageTypeNames[(size_t)type];
     return slug;
 }
 
 int statusNibbleOf(const juce::String& typeSlug)
 {
-    if (typeSlug == CtType::slugForType(CtType::CC))
+    if (typeSlug == MessageType::slugOf(MessageType::CC))
         return 11;
-    if (typeSlug == CtType::slugForType(CtType::Pitch))
+    if (typeSlug == MessageType::slugOf(MessageType::Pitch))
         return 14;
     return 0;
 }
 
-ControlReport reportControl(const CtMode& mode, const juce::ValueTree& node, int cid)
+ControlReport reportControl(const ControlMode& mode, const juce::ValueTree& node, int cid)
 {
     ControlReport row;
     row.id = cid;
@@ -87,7 +87,7 @@ MappingReport makeMappingReport(const juce::String& fileName, const Mapping& map
     const auto map = mapping.getCurrentMap();
     MappingReport report;
     report.file = fileName;
-    report.mode = map.getCtMode();
+    report.mode = map.getControlMode();
     report.block = mapping.getBlock();
     for (int cid = 1; cid <= numControls; ++cid)
         report.controls.push_back(reportControl(report.mode, map.getControlById(cid), cid));

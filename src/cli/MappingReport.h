@@ -26,7 +26,7 @@ struct ControlReport
 struct MappingReport
 {
     juce::String file;
-    CtMode mode;
+    ControlMode mode;
     std::vector<ControlReport> controls;
     ParameterBlock::Block block{};
 };

@@ -6,7 +6,7 @@
 #include "base/OutsideText.h"
 #include "cli/Console.h"
 #include "device/MappingFile.h"
-#include "model/CtMap.h"
+#include "model/ControlMap.h"
 #include "model/ParameterBlock.h"
 
 namespace Cli
@@ -18,10 +18,10 @@ int runNew(const ParsedCommand& command, CommandContext&)
     if (file.exists() && !command.has("--force"))
         return reportFailure(command, path + " exists (use --force to replace it)");
 
-    const CtMode mode(command.get("--mode", CtMode(CtMode::UserDefined).getSlug()));
+    const ControlMode mode(command.get("--mode", ControlMode(ControlMode::UserDefined).getSlug()));
     // Pro Tools takes its defaults from the block, which a started editor holds
     // at the block's own defaults.
-    const CtMap map(mode, ParameterBlock::defaultBlock);
+    const ControlMap map(mode, ParameterBlock::defaultBlock);
     const auto text = MappingFile::documentText(map.getState());
     if (text.isEmpty())
         return reportFailure(command, juce::String(MappingFile::noXml) + ": " + path);

@@ -31,9 +31,9 @@ public:
         afterwards: whatever referred to the old ones must look again. */
     void setMapping(const Mapping& other) { mapping = other; }
 
-    CtMode getCurrentCtMode() const { return mapping.getMode(); }
+    ControlMode getCurrentControlMode() const { return mapping.getMode(); }
     /** Makes the mode current; the parameter block is left alone. */
-    void setCtMode(CtMode mode) { mapping.setMode(mode); }
+    void setControlMode(ControlMode mode) { mapping.setMode(mode); }
 
     /** Stores the product identifier, which the settings file then records as "pid". */
     void setPID(int pid);
@@ -43,7 +43,7 @@ public:
     juce::String getCurrentOutputDevice() const;
 
     /** Refers to the current mode's map tree (invalid when that mode has no map). */
-    CtMap getCurrentMap() const { return mapping.getCurrentMap(); }
+    ControlMap getCurrentMap() const { return mapping.getCurrentMap(); }
 
     /** Sends the parameter block to the current output port of `ports`. */
     juce::Result sendCurrentMapping(MidiPorts::Backend& ports);

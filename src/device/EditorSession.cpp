@@ -6,31 +6,6 @@
 
 namespace
 {
-struct ControlRow
-{
-    EditorSession::Control control;
-    int cid;
-    const char* name;
-};
-
-constexpr ControlRow controlRows[] = {
-    {EditorSession::Control::keys, 7, "Keys"},
-    {EditorSession::Control::joystickLeft, 1, "Joystick left"},
-    {EditorSession::Control::joystickRight, 1, "Joystick right"},
-    {EditorSession::Control::joystickUp, 3, "Joystick up"},
-    {EditorSession::Control::joystickDown, 2, "Joystick down"},
-    {EditorSession::Control::joystickCentre, 4, "Joystick centre button"},
-    {EditorSession::Control::sustainButton, 5, "Sustain button"},
-    {EditorSession::Control::arpeggioButton, 6, "Arpeggio button"},
-};
-
-static_assert(std::size(controlRows) == EditorSession::allControls.size());
-
-const ControlRow& rowOf(EditorSession::Control control)
-{
-    return controlRows[static_cast<size_t>(control)];
-}
-
 /** The history's note of a selection: the control's number, -1 for none. */
 int markOf(EditorSession::Selection selection)
 {
@@ -39,21 +14,11 @@ int markOf(EditorSession::Selection selection)
 
 EditorSession::Selection selectionOf(int mark)
 {
-    if (mark < 0 || mark >= static_cast<int>(EditorSession::allControls.size()))
+    if (mark < 0 || mark >= static_cast<int>(selectableControls.size()))
         return std::nullopt;
-    return static_cast<EditorSession::Control>(mark);
+    return static_cast<SelectableControl>(mark);
 }
 } // namespace
-
-juce::String EditorSession::nameOf(Control control)
-{
-    return rowOf(control).name;
-}
-
-int EditorSession::cidOf(Control control)
-{
-    return rowOf(control).cid;
-}
 
 EditorSession::EditorSession(DeviceState& deviceState, MidiPorts::Backend& backend,
                              Options sessionOptions)
@@ -160,7 +125,7 @@ juce::Result EditorSession::sendMapping()
 //==============================================================================
 // Select by touch
 
-void EditorSession::select(Control control)
+void EditorSession::select(SelectableControl control)
 {
     selection = control;
     if (onSelected)
@@ -175,14 +140,13 @@ EditorSession::Selection EditorSession::controlSending(const juce::MidiMessage& 
     const bool low = ControlMatcher::isLowHalf(message);
     // Joystick down and up on pitch bend: one axis, the direction tells which.
     if (cids.size() >= 2 && controlIsDown(cids[0]) && controlIsUp(cids[1]))
-        return low ? Control::joystickDown : Control::joystickUp;
+        return low ? SelectableControl::joystickDown : SelectableControl::joystickUp;
     const int cid = cids.front();
     if (controlIsLeftRight(cid))
-        return low ? Control::joystickLeft : Control::joystickRight;
-    for (const auto control : {Control::joystickDown, Control::joystickUp, Control::keys,
-                               Control::joystickCentre, Control::sustainButton})
-        if (cidOf(control) == cid)
-            return control;
+        return low ? SelectableControl::joystickLeft : SelectableControl::joystickRight;
+    for (const auto& row : selectableControls)
+        if (row.cid == cid)
+            return row.control;
     return std::nullopt;
 }
 
@@ -199,7 +163,7 @@ void EditorSession::handleControllerMessage(const juce::MidiMessage& message)
         // shown, and selects nothing after the list has closed either.
         if (!(isChoosing && isChoosing()))
             select(*control);
-        showStatus(nameOf(*control) + ": " + words);
+        showStatus(titleOf(*control) + ": " + words);
         return;
     }
     showStatus("No control sends " + words);

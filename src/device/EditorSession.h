@@ -14,36 +14,14 @@
 
 #include <juce_events/juce_events.h>
 
-#include <array>
 #include <functional>
 #include <optional>
 
 class EditorSession : private juce::Timer
 {
 public:
-    /** The controls the editor can select, as the picture of the controller shows
-        them: the joystick as its four directions and its button. */
-    enum class Control
-    {
-        keys,
-        joystickLeft,
-        joystickRight,
-        joystickUp,
-        joystickDown,
-        joystickCentre,
-        sustainButton,
-        arpeggioButton
-    };
-    using Selection = std::optional<Control>;
-    static constexpr std::array allControls{Control::keys,          Control::joystickLeft,
-                                            Control::joystickRight, Control::joystickUp,
-                                            Control::joystickDown,  Control::joystickCentre,
-                                            Control::sustainButton, Control::arpeggioButton};
-
-    /** The control's name as the editor shows it, e.g. "Joystick up". */
-    static juce::String nameOf(Control control);
-    /** The control's id in the parameter block (1..7). */
-    static int cidOf(Control control);
+    /** The selected control, if any (the table of them is the model's selectableControls). */
+    using Selection = std::optional<SelectableControl>;
 
     struct Options
     {
@@ -109,7 +87,7 @@ public:
     // Selecting and editing
 
     /** Selects a control as a click does. */
-    void select(Control control);
+    void select(SelectableControl control);
     /** A message from the controller: selects the control that sends it, unless the
         user is choosing in a list, and shows the message in the status line. */
     void handleControllerMessage(const juce::MidiMessage& message);

@@ -3,7 +3,7 @@
 #include "base/OutputFile.h"
 #include "catalogue/InputFile.h"
 #include "catalogue/StrictXml.h"
-#include "model/CtMap.h"
+#include "model/ControlMap.h"
 
 namespace MappingFile
 {
@@ -97,16 +97,16 @@ bool isValidMap(const juce::ValueTree& map)
 
     const auto controls = map.getChild(0);
     if (controls.getType() != Tags::controls || controls.getNumProperties() != 0 ||
-        controls.getNumChildren() != CtMap::getNumControls())
+        controls.getNumChildren() != ControlMap::getNumControls())
         return false;
 
-    bool seen[CtMap::getNumControls() + 1] = {};
+    bool seen[ControlMap::getNumControls() + 1] = {};
     for (const auto& control : controls)
     {
         if (!isValidControl(control))
             return false;
         const auto cid = control[Tags::id].toString().trim().getIntValue();
-        if (cid < 1 || cid > CtMap::getNumControls() || seen[cid])
+        if (cid < 1 || cid > ControlMap::getNumControls() || seen[cid])
             return false;
         seen[cid] = true;
     }

@@ -4,12 +4,12 @@
 
 namespace
 {
-constexpr std::array<const char*, CtMode::numModes> modeNames{
+constexpr std::array<const char*, ControlMode::numModes> modeNames{
     "Nuendo (MCP)",       "Cubase (MCP)",    "Logic Pro (MCP)",    "Samplitude (MCP)",
     "Ableton Live (MCP)", "Pro Tools (HUI)", "User Defined (MCP)", "Reaper (MCP)",
     "Studio One (MCP)",   "Reason (MCP)",    "Bitwig (MCP)"};
 
-constexpr std::array<const char*, CtMode::numModes> modeSlugs{
+constexpr std::array<const char*, ControlMode::numModes> modeSlugs{
     "Nuendo",       "Cubase", "Logic",      "Samplitude", "Ableton Live", "Pro Tools",
     "User Defined", "Reaper", "Studio One", "Reason",     "Bitwig"};
 
@@ -25,19 +25,19 @@ template <size_t N> juce::String rowOrEmpty(const std::array<const char*, N>& ta
 } // namespace
 
 //==============================================================================
-// CtMode
+// ControlMode
 
-juce::String CtMode::nameForType(int modeId)
+juce::String ControlMode::nameOf(int modeId)
 {
     return rowOrEmpty(modeNames, modeId);
 }
 
-juce::String CtMode::slugForType(int modeId)
+juce::String ControlMode::slugOf(int modeId)
 {
     return rowOrEmpty(modeSlugs, modeId);
 }
 
-int CtMode::typeForSlug(const juce::String& slug)
+int ControlMode::idOfSlug(const juce::String& slug)
 {
     const auto text = slug.trim();
     // Cubase first: it is also what anything unknown becomes.
@@ -49,14 +49,14 @@ int CtMode::typeForSlug(const juce::String& slug)
 }
 
 //==============================================================================
-// CtKind
+// ControlKind
 
-juce::String CtKind::slugForType(int kindId)
+juce::String ControlKind::slugOf(int kindId)
 {
     return rowOrEmpty(kindSlugs, kindId);
 }
 
-int CtKind::typeForSlug(const juce::String& slug)
+int ControlKind::idOfSlug(const juce::String& slug)
 {
     for (size_t i = 0; i < kindSlugs.size(); ++i)
         if (slug == kindSlugs[i])
@@ -65,14 +65,14 @@ int CtKind::typeForSlug(const juce::String& slug)
 }
 
 //==============================================================================
-// CtType
+// MessageType
 
-juce::String CtType::slugForType(int typeId)
+juce::String MessageType::slugOf(int typeId)
 {
     return rowOrEmpty(typeSlugs, typeId);
 }
 
-int CtType::typeForSlug(const juce::String& slug)
+int MessageType::idOfSlug(const juce::String& slug)
 {
     if (slug == "note")
         return Note;
@@ -129,22 +129,51 @@ juce::String controlTitle(int cid)
                                         : juce::String();
 }
 
+namespace
+{
+constexpr bool rowsAreInControlOrder()
+{
+    for (size_t i = 0; i < selectableControls.size(); ++i)
+        if (static_cast<size_t>(selectableControls[i].control) != i ||
+            selectableControls[i].cid < 1 || selectableControls[i].cid > numControls)
+            return false;
+    return true;
+}
+static_assert(rowsAreInControlOrder());
+
+const SelectableControlRow& rowOf(SelectableControl control)
+{
+    return selectableControls[static_cast<size_t>(control)];
+}
+} // namespace
+
+int cidOf(SelectableControl control)
+{
+    return rowOf(control).cid;
+}
+
+juce::String titleOf(SelectableControl control)
+{
+    const auto& row = rowOf(control);
+    return row.partTitle != nullptr ? juce::String(row.partTitle) : controlTitle(row.cid);
+}
+
 bool inRange(int value, int low, int high)
 {
     return low <= value && value <= high;
 }
 
-bool isUserDefined(const CtMode& mode)
+bool isUserDefined(const ControlMode& mode)
 {
-    return mode.getType() == CtMode::UserDefined;
+    return mode.getId() == ControlMode::UserDefined;
 }
 
 int messageTypeOfStatus(int nibble)
 {
     if (nibble == 0xB)
-        return CtType::CC;
+        return MessageType::CC;
     if (nibble == 0xE)
-        return CtType::Pitch;
+        return MessageType::Pitch;
     return 9;
 }
 
@@ -156,8 +185,8 @@ int recordOffset(int cid)
 int kindForCid(int cid)
 {
     if (controlIsKeys(cid))
-        return CtKind::Piano;
+        return ControlKind::Piano;
     if (controlIsButton(cid))
-        return CtKind::Button;
+        return ControlKind::Button;
     return -1;
 }

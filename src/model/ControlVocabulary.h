@@ -1,6 +1,8 @@
 // The words every part of the mapping model speaks: control modes, control kinds,
-// message types, the value-tree identifiers, and the control ids (cids) with the
-// offsets of their records in the parameter block. Plain data and pure functions.
+// message types, the value-tree identifiers, the control ids (cids) with the
+// offsets of their records in the parameter block and the names users read for
+// them, and the controls the editor lets the user select. Plain data and pure
+// functions.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -9,7 +11,7 @@
 #include <array>
 
 /** A control mode: one of the workstation presets, Pro Tools or User Defined. */
-class CtMode
+class ControlMode
 {
 public:
     enum ID : int
@@ -35,35 +37,35 @@ public:
 
     static constexpr int numModes = 11;
 
-    CtMode() = default;
-    CtMode(int modeId) : id(modeId) {}
-    CtMode(ID modeId) : id(static_cast<int>(modeId)) {}
-    CtMode(const CtMode&) = default;
-    CtMode& operator=(const CtMode&) = default;
+    ControlMode() = default;
+    ControlMode(int modeId) : id(modeId) {}
+    ControlMode(ID modeId) : id(static_cast<int>(modeId)) {}
+    ControlMode(const ControlMode&) = default;
+    ControlMode& operator=(const ControlMode&) = default;
     /** Reads a slug; blanks around it are ignored, anything unknown is Cubase. */
-    explicit CtMode(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit ControlMode(const juce::String& slug) : id(idOfSlug(slug)) {}
 
     operator int() const { return id; }
-    int getType() const { return id; }
+    int getId() const { return id; }
 
-    juce::String getName() const { return nameForType(id); }
-    juce::String getSlug() const { return slugForType(id); }
+    juce::String getName() const { return nameOf(id); }
+    juce::String getSlug() const { return slugOf(id); }
     int getProtocol() const { return id == ProTools ? HUI : MackieControl; }
-    bool isMack() const { return getProtocol() == MackieControl; }
+    bool isMackieControl() const { return getProtocol() == MackieControl; }
     bool isHUI() const { return getProtocol() == HUI; }
 
     /** Display name, e.g. "User Defined (MCP)"; empty for an unknown id. */
-    static juce::String nameForType(int modeId);
+    static juce::String nameOf(int modeId);
     /** Slug as stored in the trees, e.g. "User Defined"; empty for an unknown id. */
-    static juce::String slugForType(int modeId);
-    static int typeForSlug(const juce::String& slug);
+    static juce::String slugOf(int modeId);
+    static int idOfSlug(const juce::String& slug);
 
 private:
     int id = Cubase;
 };
 
 /** The kind of a control: how the editor treats it and where a map sorts it. */
-class CtKind
+class ControlKind
 {
 public:
     enum ID : int
@@ -75,28 +77,28 @@ public:
         Fader = 4
     };
 
-    CtKind() = default;
-    CtKind(int kindId) : id(kindId) {}
-    CtKind(ID kindId) : id(static_cast<int>(kindId)) {}
-    CtKind(const CtKind&) = default;
-    CtKind& operator=(const CtKind&) = default;
+    ControlKind() = default;
+    ControlKind(int kindId) : id(kindId) {}
+    ControlKind(ID kindId) : id(static_cast<int>(kindId)) {}
+    ControlKind(const ControlKind&) = default;
+    ControlKind& operator=(const ControlKind&) = default;
     /** Reads a slug exactly; anything unknown is a button. */
-    explicit CtKind(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit ControlKind(const juce::String& slug) : id(idOfSlug(slug)) {}
 
     operator int() const { return id; }
-    int getType() const { return id; }
-    juce::String getSlug() const { return slugForType(id); }
+    int getId() const { return id; }
+    juce::String getSlug() const { return slugOf(id); }
 
     /** Empty for an unknown id. */
-    static juce::String slugForType(int kindId);
-    static int typeForSlug(const juce::String& slug);
+    static juce::String slugOf(int kindId);
+    static int idOfSlug(const juce::String& slug);
 
 private:
     int id = Button;
 };
 
 /** The message type of a control as the trees name it. */
-class CtType
+class MessageType
 {
 public:
     enum ID : int
@@ -107,20 +109,20 @@ public:
         Program = 3
     };
 
-    CtType() = default;
-    CtType(int typeId) : id(typeId) {}
-    CtType(ID typeId) : id(static_cast<int>(typeId)) {}
-    CtType(const CtType&) = default;
-    CtType& operator=(const CtType&) = default;
+    MessageType() = default;
+    MessageType(int typeId) : id(typeId) {}
+    MessageType(ID typeId) : id(static_cast<int>(typeId)) {}
+    MessageType(const MessageType&) = default;
+    MessageType& operator=(const MessageType&) = default;
     /** Reads a slug exactly; anything unknown is "cc". */
-    explicit CtType(const juce::String& slug) : id(typeForSlug(slug)) {}
+    explicit MessageType(const juce::String& slug) : id(idOfSlug(slug)) {}
 
-    int getType() const { return id; }
-    juce::String getSlug() const { return slugForType(id); }
+    int getId() const { return id; }
+    juce::String getSlug() const { return slugOf(id); }
 
     /** Empty for an unknown id. */
-    static juce::String slugForType(int typeId);
-    static int typeForSlug(const juce::String& slug);
+    static juce::String slugOf(int typeId);
+    static int idOfSlug(const juce::String& slug);
 
 private:
     int id = CC;
@@ -178,10 +180,56 @@ inline constexpr std::array<ControlNames, numControls> controlNames{{
 /** The editor's name of a control, e.g. "Joystick up"; empty for a cid outside 1..7. */
 juce::String controlTitle(int cid);
 
+//==============================================================================
+// The controls the user selects
+
+/** A control the user selects on the picture of the controller. The joystick's left
+    and right halves are two of them, sharing the record of cid 1. */
+enum class SelectableControl
+{
+    keys,
+    joystickLeft,
+    joystickRight,
+    joystickUp,
+    joystickDown,
+    joystickCentre,
+    sustainButton,
+    arpeggioButton
+};
+
+/** What a selectable control is in the mapping and what users read for it. */
+struct SelectableControlRow
+{
+    SelectableControl control;
+    /** The control id of its record in the parameter block (1..7). */
+    int cid;
+    /** The name of a part of a control ("Joystick left"); none for a control selected
+        whole, which goes by its title in controlNames. */
+    const char* partTitle = nullptr;
+};
+
+/** Every selectable control, in the order of SelectableControl: the one table the
+    editor's session, its status line and the picture of the controller name them from. */
+inline constexpr std::array<SelectableControlRow, 8> selectableControls{{
+    {SelectableControl::keys, 7},
+    {SelectableControl::joystickLeft, 1, "Joystick left"},
+    {SelectableControl::joystickRight, 1, "Joystick right"},
+    {SelectableControl::joystickUp, 3},
+    {SelectableControl::joystickDown, 2},
+    {SelectableControl::joystickCentre, 4},
+    {SelectableControl::sustainButton, 5},
+    {SelectableControl::arpeggioButton, 6},
+}};
+
+/** The control id of the control's record (1..7). */
+int cidOf(SelectableControl control);
+/** The control's name as the editor shows it, e.g. "Joystick up", "Joystick left". */
+juce::String titleOf(SelectableControl control);
+
 /** low <= value <= high. */
 bool inRange(int value, int low, int high);
 /** Whether the mode is User Defined, the only one whose message types reach the block. */
-bool isUserDefined(const CtMode& mode);
+bool isUserDefined(const ControlMode& mode);
 /** The message type of a status nibble: CC for 0xB, Pitch for 0xE, 9 (no type) otherwise. */
 int messageTypeOfStatus(int nibble);
 

@@ -10,9 +10,9 @@ const juce::Identifier current{"current"};
 
 Mapping::Mapping()
 {
-    for (int m = CtMode::Nuendo; m <= CtMode::UserDefined; ++m)
-        maps.appendChild(CtMap(CtMode(m), block).getState(), nullptr);
-    setMode(CtMode::UserDefined);
+    for (int m = ControlMode::Nuendo; m <= ControlMode::UserDefined; ++m)
+        maps.appendChild(ControlMap(ControlMode(m), block).getState(), nullptr);
+    setMode(ControlMode::UserDefined);
 }
 
 Mapping::Mapping(const Mapping& other) : block(other.block), maps(other.maps.createCopy()) {}
@@ -33,24 +33,24 @@ bool Mapping::operator==(const Mapping& other) const
     return block == other.block && maps.isEquivalentTo(other.maps);
 }
 
-juce::ValueTree Mapping::findMap(CtMode mode) const
+juce::ValueTree Mapping::findMap(ControlMode mode) const
 {
     return maps.getChildWithProperty(Tags::mode, mode.getSlug());
 }
 
-CtMode Mapping::getMode() const
+ControlMode Mapping::getMode() const
 {
-    return getCurrentMap().getCtMode();
+    return getCurrentMap().getControlMode();
 }
 
-void Mapping::setMode(CtMode mode)
+void Mapping::setMode(ControlMode mode)
 {
     maps.setProperty(current, mode.getSlug(), nullptr);
 }
 
-CtMap Mapping::getCurrentMap() const
+ControlMap Mapping::getCurrentMap() const
 {
-    return CtMap(findMap(CtMode(maps[current].toString())));
+    return ControlMap(findMap(ControlMode(maps[current].toString())));
 }
 
 void Mapping::resetCurrentMap()
@@ -58,7 +58,7 @@ void Mapping::resetCurrentMap()
     auto map = getCurrentMap();
     if (!map.getState().isValid())
         return;
-    if (map.getCtMode().isMack())
+    if (map.getControlMode().isMackieControl())
         block = ParameterBlock::defaultBlock;
     map.setDefaultValues(block);
 }
@@ -68,7 +68,7 @@ void Mapping::load(const juce::ValueTree& map)
     // The mode text may carry blanks or be unknown (read as Cubase); the map is
     // stored under the mode it was read as, so it stays editable.
     auto loaded = map;
-    const CtMode mode(loaded.getProperty(Tags::mode).toString());
+    const ControlMode mode(loaded.getProperty(Tags::mode).toString());
     loaded.setProperty(Tags::mode, mode.getSlug(), nullptr);
     loaded.setProperty(Tags::name, mode.getName(), nullptr);
 
@@ -84,7 +84,7 @@ void Mapping::load(const juce::ValueTree& map)
     }
     setMode(mode);
 
-    const CtMap installed(loaded);
+    const ControlMap installed(loaded);
     for (int cid = 1; cid <= numControls; ++cid)
     {
         const auto node = installed.getControlById(cid);
@@ -125,7 +125,7 @@ void Mapping::set(Field field, int cid, int pick)
     {
         if (isUserDefined(getMode()))
             block[offset] = static_cast<juce::uint8>((pick << 4) & 0xFF);
-        node.setProperty(Tags::type, CtType(messageTypeOfStatus(pick)).getSlug(), nullptr);
+        node.setProperty(Tags::type, MessageType(messageTypeOfStatus(pick)).getSlug(), nullptr);
         return;
     }
     block[offset] = static_cast<juce::uint8>((pick + row->stored) & 0xFF);

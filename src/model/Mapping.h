@@ -6,7 +6,7 @@
 // and the current map's property in one step.
 #pragma once
 
-#include "model/CtMap.h"
+#include "model/ControlMap.h"
 
 class Mapping
 {
@@ -21,14 +21,14 @@ public:
     bool operator==(const Mapping& other) const;
 
     const ParameterBlock::Block& getBlock() const { return block; }
-    /** The maps of the modes (shared, not copied): bound widgets and files read it. */
+    /** The maps of the modes (shared, not copied), as the settings file stores them. */
     juce::ValueTree getMaps() const { return maps; }
 
-    CtMode getMode() const;
+    ControlMode getMode() const;
     /** Makes the mode current; the block is left alone. */
-    void setMode(CtMode mode);
+    void setMode(ControlMode mode);
     /** Refers to the current mode's map tree (invalid when that mode has no map). */
-    CtMap getCurrentMap() const;
+    ControlMap getCurrentMap() const;
 
     /** Brings the current map back to its mode's defaults; a Mackie Control mode also
         brings the block back to its defaults, Pro Tools reads its defaults from it. */
@@ -48,11 +48,8 @@ public:
         type as its slug). */
     void set(ParameterBlock::Field field, int cid, int pick);
 
-    /** The bytes themselves, unchecked: for tests that start from a block of their own. */
-    ParameterBlock::Block& editBlock() { return block; }
-
 private:
-    juce::ValueTree findMap(CtMode mode) const;
+    juce::ValueTree findMap(ControlMode mode) const;
 
     ParameterBlock::Block block = ParameterBlock::defaultBlock;
     juce::ValueTree maps{Tags::modes};

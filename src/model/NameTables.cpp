@@ -16,9 +16,9 @@ juce::String proToolsName(int kind, int i)
 
 juce::String valueName(int mode, int kind, int i, int nibble)
 {
-    if (CtMode(mode).isHUI())
+    if (ControlMode(mode).isHUI())
         return proToolsName(kind, i);
-    if (!inRange(kind, CtKind::Button, CtKind::Fader))
+    if (!inRange(kind, ControlKind::Button, ControlKind::Fader))
         return {};
     const auto position = ParameterBlock::messageTypePosition(nibble);
     if (position < 0)

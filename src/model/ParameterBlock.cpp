@@ -79,14 +79,14 @@ juce::String typeSlugOf(int nibble)
 
 int numValueEntries(int mode, int kind)
 {
-    if (CtMode(mode).isMack())
+    if (ControlMode(mode).isMackieControl())
         return 128;
-    return kind == CtKind::Button ? 50 : 0;
+    return kind == ControlKind::Button ? 50 : 0;
 }
 
 int valueOfEntry(int kind, int i)
 {
-    return inRange(kind, CtKind::Button, CtKind::Fader) ? i : 0;
+    return inRange(kind, ControlKind::Button, ControlKind::Fader) ? i : 0;
 }
 
 int entryOfValue(int mode, int kind, int v)
@@ -100,10 +100,10 @@ int entryOfValue(int mode, int kind, int v)
 
 int factoryValue(int mode, int cid, const Block& block)
 {
-    if (CtMode(mode).isHUI())
+    if (ControlMode(mode).isHUI())
         return controlIsButton(cid) ? recordOffsets[(size_t)(cid - 1)] : 0;
     if (!controlIsButton(cid))
         return 0;
-    return isUserDefined(CtMode(mode)) ? valueOf(block, cid) : 0;
+    return isUserDefined(ControlMode(mode)) ? valueOf(block, cid) : 0;
 }
 } // namespace ParameterBlock

@@ -5,7 +5,7 @@
 #include "cli/JsonText.h"
 #include "device/MappingFile.h"
 #include "midi/MidiPorts.h"
-#include "model/CtMap.h"
+#include "model/ControlMap.h"
 #include "support/FreshDeviceState.h"
 
 #include <gtest/gtest.h>
@@ -433,21 +433,21 @@ TEST(CliShow, FilesThatAreNotMappingsFailWithTheEditorsText)
 TEST(CliNew, WritesTheDefaultMapOfEachMode)
 {
     Workspace space;
-    for (int mode = 0; mode < CtMode::numModes; ++mode)
+    for (int mode = 0; mode < ControlMode::numModes; ++mode)
     {
-        const auto slug = CtMode::slugForType(mode);
+        const auto slug = ControlMode::slugOf(mode);
         // the slug as written, and in the form that needs no quotes in a shell
         for (const auto& given : {slug, slug.toLowerCase().replaceCharacter(' ', '-')})
         {
             space.file("m.plim").deleteFile();
             const auto run = space.run({"new", "m.plim", "--mode", given});
             ASSERT_EQ(run.exitCode, 0) << given << ": " << run.err;
-            EXPECT_TRUE(run.out.contains(CtMode::nameForType(mode))) << run.out;
+            EXPECT_TRUE(run.out.contains(ControlMode::nameOf(mode))) << run.out;
 
             juce::ValueTree written;
             ASSERT_TRUE(MappingFile::read(space.file("m.plim"), written).wasOk()) << given;
             FreshDeviceState fresh; // the defaults as a freshly started editor builds them
-            EXPECT_TRUE(written.isEquivalentTo(CtMap(CtMode(mode)).getState()))
+            EXPECT_TRUE(written.isEquivalentTo(ControlMap(ControlMode(mode)).getState()))
                 << given << "\n"
                 << space.file("m.plim").loadFileAsString();
         }

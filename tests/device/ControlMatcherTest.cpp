@@ -58,8 +58,10 @@ TEST_F(ControlMatcherTest, FollowsEditsOfTheBlock)
     EXPECT_EQ(controlsSending(juce::MidiMessage::controllerEvent(10, 11, 1)), std::vector<int>{5});
     EXPECT_TRUE(controlsSending(juce::MidiMessage::controllerEvent(1, 64, 1)).empty());
 
-    // The keys keep other bits in their channel byte; only the low four count.
-    mapping.editBlock()[28] = 0x30 | 3;
+    // Only the low four bits of the keys' channel byte count (a pick beyond 16 is
+    // stored as it comes).
+    mapping.set(F::channel, 7, 0x30 + 4);
+    ASSERT_EQ(mapping.getBlock()[28], 0x30 | 3);
     EXPECT_EQ(controlsSending(juce::MidiMessage::noteOn(4, 1, (juce::uint8) 1)), std::vector<int>{7});
 
     // Down and up share their kind and channel: on pitch bend both answer.
@@ -100,7 +102,7 @@ TEST_F(ControlMatcherTest, AnswersFromTheBlockNotFromWhatAMapSays)
 {
     // Outside User Defined a message-type pick reaches the map but not the block: the
     // controller keeps sending what the block says, and that is what matches.
-    mapping.setMode(CtMode::Cubase);
+    mapping.setMode(ControlMode::Cubase);
     mapping.set(F::status, 2, 0xE);
     EXPECT_EQ(mapping.getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");
     EXPECT_EQ(controlsSending(juce::MidiMessage::pitchWheel(1, 100)), std::vector<int>{1});

@@ -16,16 +16,16 @@ TEST(DeviceState, FreshRunStartsFromTheDefaults)
     const auto modes = state->getModes();
     ASSERT_EQ(modes.getNumChildren(), 7);
     for (int m = 0; m < 7; ++m)
-        EXPECT_EQ(modes.getChild(m)["mode"].toString(), CtMode(m).getSlug()) << m;
+        EXPECT_EQ(modes.getChild(m)["mode"].toString(), ControlMode(m).getSlug()) << m;
     EXPECT_EQ(modes["current"].toString(), "User Defined");
     EXPECT_FALSE(modes.hasProperty("pid"));
     EXPECT_EQ(state->getPID(), 108);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::UserDefined);
     EXPECT_TRUE(state->getCurrentOutputDevice().isEmpty());
     EXPECT_EQ(state->getMapping().getBlock(), ParameterBlock::defaultBlock);
     // the current map is the tree inside the mapping's maps, not a copy
     EXPECT_EQ(state->getCurrentMap().getState(),
-              state->getMapping().getMaps().getChild(CtMode::UserDefined));
+              state->getMapping().getMaps().getChild(ControlMode::UserDefined));
     EXPECT_TRUE(state->getMapping().getMaps().isEquivalentTo(modes))
         << "the settings' tree is the maps while no product was set";
 }
@@ -39,15 +39,15 @@ TEST(DeviceState, ProductIdentifierAndModeSwitch)
 
     state->getMapping().set(ParameterBlock::Field::channel, 1, 7);
     const auto block = state->getMapping().getBlock();
-    state->setCtMode(CtMode::ProTools);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::ProTools);
+    state->setControlMode(ControlMode::ProTools);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::ProTools);
     EXPECT_EQ(state->getModes()["current"].toString(), "Pro Tools");
     EXPECT_EQ(state->getMapping().getBlock(), block) << "switching modes leaves the block alone";
 
     // a mode without a map: the current map is invalid and reads as Cubase
-    state->setCtMode(CtMode::StudioOne);
+    state->setControlMode(ControlMode::StudioOne);
     EXPECT_FALSE(state->getCurrentMap().getState().isValid());
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::Cubase);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::Cubase);
 }
 
 // The editor's state, one run of it from start-up to shut-down.
@@ -61,9 +61,9 @@ TEST(EditorDeviceState, StoresEveryMapWhenTheRunEnds)
     {
         EditorDeviceState editorState;
         auto& state = editorState.getState();
-        state.setCtMode(CtMode::Cubase);
+        state.setControlMode(ControlMode::Cubase);
         state.getCurrentMap().getControlById(4).setProperty(Tags::channel, 12, nullptr);
-        state.setCtMode(CtMode::Nuendo);
+        state.setControlMode(ControlMode::Nuendo);
         state.getCurrentMap().getControlById(7).setProperty(Tags::octave, 8, nullptr);
         EXPECT_FALSE(file.existsAsFile()) << "written at the end of the run, not before";
     }
@@ -82,14 +82,15 @@ TEST(EditorDeviceState, StoresEveryMapWhenTheRunEnds)
             .getChildWithName(Tags::controls)
             .getChildWithProperty(Tags::id, cid);
     };
-    EXPECT_EQ(control(CtMode::Cubase, 4)["chan"], juce::var(12));
-    EXPECT_EQ(control(CtMode::Nuendo, 7)["octave"], juce::var(8));
+    EXPECT_EQ(control(ControlMode::Cubase, 4)["chan"], juce::var(12));
+    EXPECT_EQ(control(ControlMode::Nuendo, 7)["octave"], juce::var(8));
 
     // The file is never read back: a new state starts from the defaults.
     FreshDeviceState nextRun;
-    EXPECT_EQ(nextRun->getCurrentCtMode(), CtMode::UserDefined);
-    EXPECT_EQ(CtMap(nextRun->getModes().getChild(CtMode::Cubase)).getControlById(4)["chan"],
-              juce::var(1));
+    EXPECT_EQ(nextRun->getCurrentControlMode(), ControlMode::UserDefined);
+    EXPECT_EQ(
+        ControlMap(nextRun->getModes().getChild(ControlMode::Cubase)).getControlById(4)["chan"],
+        juce::var(1));
 }
 
 // Whatever the settings file held before (a run of another program, a hostile or

@@ -13,7 +13,7 @@
 
 namespace
 {
-using Control = EditorSession::Control;
+using Control = SelectableControl;
 
 const juce::String noController =
     juce::CharPointer_UTF8("No controller connected \xe2\x80\x94 plug one in or press Connect");
@@ -281,7 +281,7 @@ TEST_F(EditorSessionTest, UndoAndRedoBringBackTheMappingTheSelectionAndTheWords)
     ASSERT_FALSE(s.hasUnsavedChanges());
     s.select(Control::joystickCentre);
     // The centre button sends CC 64 like the sustain button: reported, and let be.
-    s.recordChange([this] { setValue(EditorSession::cidOf(Control::joystickCentre), 64); });
+    s.recordChange([this] { setValue(cidOf(Control::joystickCentre), 64); });
     EXPECT_EQ(s.getStatusText(), "Joystick centre button and Sustain button send the same message");
     EXPECT_TRUE(s.hasUnsavedChanges());
     EXPECT_EQ(valueOf(4), 64);

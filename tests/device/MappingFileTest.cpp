@@ -56,7 +56,7 @@ struct Snapshot
 
     static Snapshot of(DeviceState& z)
     {
-        return {z.getModes().toXmlString(), z.getPID(), z.getCurrentCtMode(),
+        return {z.getModes().toXmlString(), z.getPID(), z.getCurrentControlMode(),
                 z.getMapping().getBlock()};
     }
     bool operator==(const Snapshot&) const = default;
@@ -70,20 +70,22 @@ TEST_F(MappingFiles, SaveAndLoadRestoresTheBlock)
     EXPECT_TRUE(file.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
     auto& mapping = state->getMapping();
-    mapping.editBlock()[1] = 9;
-    mapping.editBlock()[8] = 99;
-    mapping.editBlock()[29] = 8;
+    mapping.set(ParameterBlock::Field::channel, 1, 10);
+    mapping.set(ParameterBlock::Field::value, 3, 99);
+    mapping.set(ParameterBlock::Field::octave, 7, 8);
+    ASSERT_NE(mapping.getBlock(), ParameterBlock::defaultBlock);
     ASSERT_TRUE(state->openFile(file).wasOk());
     EXPECT_EQ(mapping.getBlock(), ParameterBlock::defaultBlock);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::UserDefined);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::UserDefined);
 }
 
 TEST_F(MappingFiles, LoadWritesChannelsValuesAndKeySettings)
 {
-    state->getMapping().editBlock()[0] = 0xE0;
+    // Control change where the file says pitch bend.
+    state->getMapping().set(ParameterBlock::Field::status, 1, 0xB);
     ASSERT_TRUE(state->openFile(write("a.plim", mapText())).wasOk());
     const auto& b = state->getMapping().getBlock();
-    EXPECT_EQ(b[0], 0xE0) << "status bytes are not written by a load";
+    EXPECT_EQ(b[0], 0xB0) << "status bytes are not written by a load";
     EXPECT_EQ(b[1], 1);
     EXPECT_EQ(b[6], 3) << "joystick up's channel wins over down's";
     EXPECT_EQ(b[7], 12);
@@ -105,11 +107,11 @@ TEST_F(MappingFiles, LoadReplacesOnlyItsModesMap)
     ASSERT_TRUE(state->openFile(write("pt.plim", mapText("Pro Tools"))).wasOk());
     const auto modes = state->getModes();
     ASSERT_EQ(modes.getNumChildren(), 7);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::ProTools);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::ProTools);
     EXPECT_EQ(modes.getProperty("current").toString(), "Pro Tools");
     for (int i = 0; i < 7; ++i)
     {
-        if (i == CtMode::ProTools)
+        if (i == ControlMode::ProTools)
             EXPECT_EQ(modes.getChild(i).getChildWithName(Tags::controls).getChild(0)["chan"],
                       juce::var(2));
         else
@@ -118,22 +120,23 @@ TEST_F(MappingFiles, LoadReplacesOnlyItsModesMap)
 
     ASSERT_TRUE(state->openFile(write("reaper.plim", mapText("Reaper"))).wasOk());
     EXPECT_EQ(state->getModes().getNumChildren(), 8);
-    EXPECT_EQ(state->getCurrentCtMode(), CtMode::Reaper);
+    EXPECT_EQ(state->getCurrentControlMode(), ControlMode::Reaper);
     EXPECT_TRUE(state->getCurrentMap().getState().isValid());
 }
 
 TEST_F(MappingFiles, ModeTextIsStoredAsTheModeItWasReadAs)
 {
-    const std::pair<const char*, int> cases[] = {
-        {" Pro Tools ", CtMode::ProTools}, {"pro tools", CtMode::Cubase}, {"", CtMode::Cubase}};
+    const std::pair<const char*, int> cases[] = {{" Pro Tools ", ControlMode::ProTools},
+                                                 {"pro tools", ControlMode::Cubase},
+                                                 {"", ControlMode::Cubase}};
     for (const auto& [text, mode] : cases)
     {
         ASSERT_TRUE(state->openFile(write("m.plim", mapText(text))).wasOk()) << text;
-        EXPECT_EQ(state->getCurrentCtMode(), mode) << text;
+        EXPECT_EQ(state->getCurrentControlMode(), mode) << text;
         const auto current = state->getCurrentMap().getState();
         ASSERT_TRUE(current.isValid()) << text;
-        EXPECT_EQ(current["mode"].toString(), CtMode(mode).getSlug());
-        EXPECT_EQ(current["name"].toString(), CtMode(mode).getName());
+        EXPECT_EQ(current["mode"].toString(), ControlMode(mode).getSlug());
+        EXPECT_EQ(current["name"].toString(), ControlMode(mode).getName());
         EXPECT_EQ(state->getModes().getNumChildren(), 7);
     }
 }
@@ -141,7 +144,7 @@ TEST_F(MappingFiles, ModeTextIsStoredAsTheModeItWasReadAs)
 TEST_F(MappingFiles, MissingAttributesReadAsDefaults)
 {
     auto text = mapText().replace(" octave=\"5\"", "").replace("chan=\"4\" value=\"5\"", "");
-    state->getMapping().editBlock()[7] = 33;
+    state->getMapping().set(ParameterBlock::Field::value, 2, 33);
     ASSERT_TRUE(state->openFile(write("m.plim", text)).wasOk());
     const auto& b = state->getMapping().getBlock();
     EXPECT_EQ(b[29], 0);
@@ -297,7 +300,7 @@ TEST_F(MappingFiles, SaveFailures)
     EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 3);
 
     // a mode without a map leaves no current map to save
-    state->setCtMode(CtMode::Bitwig);
+    state->setControlMode(ControlMode::Bitwig);
     const auto file = dir.getFile().getChildFile("x.plim");
     EXPECT_EQ(state->saveCurrentMapping(file).getErrorMessage(),
               "Could not save current mapping to disk");
@@ -329,7 +332,7 @@ TEST_F(MappingFiles, WriteFailureReasons)
 TEST_F(MappingFiles, SaveReplacesAnExistingFileWhole)
 {
     const auto file = write("x.plim", juce::String::repeatedString("old ", 5000));
-    state->setCtMode(CtMode::Logic);
+    state->setControlMode(ControlMode::Logic);
     ASSERT_TRUE(state->saveCurrentMapping(file).wasOk());
     juce::ValueTree loaded;
     ASSERT_TRUE(MappingFile::read(file, loaded).wasOk());

@@ -36,7 +36,7 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
     {
         // A mapping file of another mode with other values than the defaults.
         FreshDeviceState other;
-        other->setCtMode(CtMode::Cubase);
+        other->setControlMode(ControlMode::Cubase);
         editChannel(*other, 5, 9);
         ASSERT_TRUE(other->saveCurrentMapping(file).wasOk());
     }
@@ -50,7 +50,7 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
         {"box choice", [](DeviceState& s) { editChannel(s, 3, 12); }},
         {"reset", [](DeviceState& s) { s.getMapping().resetCurrentMap(); }},
         {"load file", [&](DeviceState& s) { ASSERT_TRUE(s.openFile(file).wasOk()); }},
-        {"mode", [](DeviceState& s) { s.setCtMode(CtMode::Logic); }},
+        {"mode", [](DeviceState& s) { s.setControlMode(ControlMode::Logic); }},
     };
     for (const auto& c : cases)
     {
@@ -74,8 +74,8 @@ TEST(MappingHistory, EachKindOfChangeIsUndoneAndRedoneByteForByte)
 
         ASSERT_TRUE(history.undo());
         expectSame(before, *state);
-        EXPECT_EQ(state->getCurrentCtMode(),
-                  CtMode(before.getMaps().getProperty("current").toString()));
+        EXPECT_EQ(state->getCurrentControlMode(),
+                  ControlMode(before.getMaps().getProperty("current").toString()));
         EXPECT_EQ(state->getCurrentMap().getState().getParent(), state->getMapping().getMaps())
             << "the current map is one of the state's own maps";
         EXPECT_EQ(lastMark, 42);

@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto modesBefore = state->getModes().toXmlString();
     const auto blockBefore = state->getMapping().getBlock();
     const auto pidBefore = state->getPID();
-    const int modeBefore = state->getCurrentCtMode();
+    const int modeBefore = state->getCurrentControlMode();
 
     if (state->openFile(file).failed())
     {
         if (state->getModes().toXmlString() != modesBefore ||
             state->getMapping().getBlock() != blockBefore || state->getPID() != pidBefore ||
-            state->getCurrentCtMode() != modeBefore)
+            state->getCurrentControlMode() != modeBefore)
             std::abort();
     }
     else if (!MappingFile::isValidMap(state->getCurrentMap().getState()) ||

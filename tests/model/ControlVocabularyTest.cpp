@@ -28,34 +28,34 @@ const ModeRow modeRows[] = {
 };
 } // namespace
 
-TEST(CtModeTest, EveryModeHasItsNameSlugAndProtocolAndReadsBackFromItsSlug)
+TEST(ControlModeTest, EveryModeHasItsNameSlugAndProtocolAndReadsBackFromItsSlug)
 {
     for (const auto& row : modeRows)
     {
         SCOPED_TRACE(row.id);
-        const CtMode mode(row.id);
+        const ControlMode mode(row.id);
         EXPECT_EQ(mode.getName(), row.name);
         EXPECT_EQ(mode.getSlug(), row.slug);
         EXPECT_EQ(mode.getProtocol(), row.protocol);
         EXPECT_EQ(mode.isHUI(), row.protocol == 1);
-        EXPECT_EQ(mode.isMack(), row.protocol == 0);
-        EXPECT_EQ(CtMode(juce::String(row.slug)).getType(), row.id);
+        EXPECT_EQ(mode.isMackieControl(), row.protocol == 0);
+        EXPECT_EQ(ControlMode(juce::String(row.slug)).getId(), row.id);
         EXPECT_EQ(isUserDefined(mode), row.id == 6);
     }
 }
 
-TEST(CtModeTest, UnknownIdsHaveNoNameAndSpeakMackieControl)
+TEST(ControlModeTest, UnknownIdsHaveNoNameAndSpeakMackieControl)
 {
     for (const int id : {-1, 11, 1000})
     {
         SCOPED_TRACE(id);
-        EXPECT_EQ(CtMode(id).getName(), "");
-        EXPECT_EQ(CtMode(id).getSlug(), "");
-        EXPECT_TRUE(CtMode(id).isMack());
+        EXPECT_EQ(ControlMode(id).getName(), "");
+        EXPECT_EQ(ControlMode(id).getSlug(), "");
+        EXPECT_TRUE(ControlMode(id).isMackieControl());
     }
 }
 
-TEST(CtModeTest, TextIsTrimmedThenMatchedExactlyWithCubaseAsFallback)
+TEST(ControlModeTest, TextIsTrimmedThenMatchedExactlyWithCubaseAsFallback)
 {
     const std::pair<const char*, int> cases[] = {
         {" Pro Tools ", 5},
@@ -73,53 +73,53 @@ TEST(CtModeTest, TextIsTrimmedThenMatchedExactlyWithCubaseAsFallback)
     for (const auto& [text, id] : cases)
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CtMode(juce::String(text)).getType(), id);
+        EXPECT_EQ(ControlMode(juce::String(text)).getId(), id);
     }
 }
 
-TEST(CtVocabularyTest, DefaultsAreCubaseButtonAndCc)
+TEST(ControlVocabularyTest, DefaultsAreCubaseButtonAndCc)
 {
-    EXPECT_EQ(CtMode().getType(), CtMode::Cubase);
-    EXPECT_EQ(CtKind().getType(), CtKind::Button);
-    EXPECT_EQ(CtType().getType(), CtType::CC);
-    EXPECT_EQ(CtType().getSlug(), "cc");
+    EXPECT_EQ(ControlMode().getId(), ControlMode::Cubase);
+    EXPECT_EQ(ControlKind().getId(), ControlKind::Button);
+    EXPECT_EQ(MessageType().getId(), MessageType::CC);
+    EXPECT_EQ(MessageType().getSlug(), "cc");
 }
 
-TEST(CtKindTest, SlugsReadExactlyAndAnythingElseIsAButton)
+TEST(ControlKindTest, SlugsReadExactlyAndAnythingElseIsAButton)
 {
     const std::pair<const char*, int> known[] = {
         {"piano", 0}, {"pedal-and-wheel", 1}, {"button", 2}, {"jog-wheel", 3}, {"fader", 4}};
     for (const auto& [slug, id] : known)
     {
         SCOPED_TRACE(slug);
-        EXPECT_EQ(CtKind(id).getSlug(), slug);
-        EXPECT_EQ(CtKind(juce::String(slug)).getType(), id);
+        EXPECT_EQ(ControlKind(id).getSlug(), slug);
+        EXPECT_EQ(ControlKind(juce::String(slug)).getId(), id);
     }
     for (const char* text : {"", "Piano", " piano", "jog wheel", "knob"})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CtKind(juce::String(text)).getType(), CtKind::Button);
+        EXPECT_EQ(ControlKind(juce::String(text)).getId(), ControlKind::Button);
     }
-    EXPECT_EQ(CtKind(5).getSlug(), "");
-    EXPECT_EQ(CtKind(-1).getSlug(), "");
+    EXPECT_EQ(ControlKind(5).getSlug(), "");
+    EXPECT_EQ(ControlKind(-1).getSlug(), "");
 }
 
-TEST(CtTypeTest, SlugsReadExactlyAndAnythingElseIsCc)
+TEST(MessageTypeTest, SlugsReadExactlyAndAnythingElseIsCc)
 {
     const std::pair<const char*, int> known[] = {
         {"cc", 0}, {"pitch", 1}, {"note", 2}, {"program", 3}};
     for (const auto& [slug, id] : known)
     {
         SCOPED_TRACE(slug);
-        EXPECT_EQ(CtType(id).getSlug(), slug);
-        EXPECT_EQ(CtType(juce::String(slug)).getType(), id);
+        EXPECT_EQ(MessageType(id).getSlug(), slug);
+        EXPECT_EQ(MessageType(juce::String(slug)).getId(), id);
     }
     for (const char* text : {"", "Pitch", "pitch ", "Pitch Bend", "sysex"})
     {
         SCOPED_TRACE(text);
-        EXPECT_EQ(CtType(juce::String(text)).getType(), CtType::CC);
+        EXPECT_EQ(MessageType(juce::String(text)).getId(), MessageType::CC);
     }
-    EXPECT_EQ(CtType(9).getSlug(), "");
+    EXPECT_EQ(MessageType(9).getSlug(), "");
 }
 
 TEST(TagsTest, IdentifiersCarryTheTreeTexts)
@@ -149,13 +149,13 @@ namespace
 struct CidRow
 {
     int cid;
-    bool lfOrRt, down, up, common, arpe, piano, button;
-    int aid;
+    bool leftRight, down, up, assignable, arpeggio, keys, button;
+    int offset;
     int kind;
 };
 
 const CidRow cidRows[] = {
-    // cid   lr     down   up     common arpe   piano  button aid kind
+    // cid, leftRight, down, up, assignable, arpeggio, keys, button, offset, kind
     {-3, false, false, false, false, false, false, false, 0, -1},
     {0, false, false, false, false, false, false, false, 0, -1},
     {1, true, false, false, false, false, false, true, 0, 2},
@@ -174,20 +174,42 @@ TEST(CidTest, PredicatesOffsetsKindsAndNames)
     for (const auto& row : cidRows)
     {
         SCOPED_TRACE(row.cid);
-        EXPECT_EQ(controlIsLeftRight(row.cid), row.lfOrRt);
+        EXPECT_EQ(controlIsLeftRight(row.cid), row.leftRight);
         EXPECT_EQ(controlIsDown(row.cid), row.down);
         EXPECT_EQ(controlIsUp(row.cid), row.up);
-        EXPECT_EQ(controlIsAssignable(row.cid), row.common);
-        EXPECT_EQ(controlIsArpeggio(row.cid), row.arpe);
-        EXPECT_EQ(controlIsKeys(row.cid), row.piano);
+        EXPECT_EQ(controlIsAssignable(row.cid), row.assignable);
+        EXPECT_EQ(controlIsArpeggio(row.cid), row.arpeggio);
+        EXPECT_EQ(controlIsKeys(row.cid), row.keys);
         EXPECT_EQ(controlIsButton(row.cid), row.button);
-        EXPECT_EQ(recordOffset(row.cid), row.aid);
+        EXPECT_EQ(recordOffset(row.cid), row.offset);
         EXPECT_EQ(kindForCid(row.cid), row.kind);
         if (inRange(row.cid, 1, numControls))
             EXPECT_EQ(controlTitle(row.cid), controlNames[(size_t)row.cid - 1].title);
         else
             EXPECT_EQ(controlTitle(row.cid), "");
     }
+}
+
+TEST(SelectableControlTest, EachHasItsRecordAndTheNameTheEditorShows)
+{
+    const std::tuple<SelectableControl, int, const char*> expected[] = {
+        {SelectableControl::keys, 7, "Keys"},
+        {SelectableControl::joystickLeft, 1, "Joystick left"},
+        {SelectableControl::joystickRight, 1, "Joystick right"},
+        {SelectableControl::joystickUp, 3, "Joystick up"},
+        {SelectableControl::joystickDown, 2, "Joystick down"},
+        {SelectableControl::joystickCentre, 4, "Joystick centre button"},
+        {SelectableControl::sustainButton, 5, "Sustain button"},
+        {SelectableControl::arpeggioButton, 6, "Arpeggio button"},
+    };
+    ASSERT_EQ(std::size(expected), selectableControls.size());
+    for (const auto& [control, cid, title] : expected)
+    {
+        EXPECT_EQ(cidOf(control), cid) << title;
+        EXPECT_EQ(titleOf(control), title);
+    }
+    // The joystick's halves are parts of one control, which goes by its own name.
+    EXPECT_EQ(controlTitle(1), "Joystick left/right");
 }
 
 TEST(NibbleTest, StatusNibblesAndRanges)

@@ -8,9 +8,9 @@
 
 namespace
 {
-constexpr int pt = CtMode::ProTools;
-constexpr int usdf = CtMode::UserDefined;
-constexpr int cubase = CtMode::Cubase;
+constexpr int proTools = ControlMode::ProTools;
+constexpr int userDefined = ControlMode::UserDefined;
+constexpr int cubase = ControlMode::Cubase;
 
 // The named controllers; every other row reads "--".
 std::map<int, juce::String> namedControllers()
@@ -109,7 +109,8 @@ TEST(NameTableTest, ProToolsNamesRowByRow)
     {
         EXPECT_EQ(juce::String(NameTables::protoolsControlNames[(size_t)row]), expected[row])
             << "row " << row;
-        EXPECT_EQ(NameTables::proToolsName(CtKind::Button, row), expected[row]) << "row " << row;
+        EXPECT_EQ(NameTables::proToolsName(ControlKind::Button, row), expected[row])
+            << "row " << row;
     }
 }
 
@@ -122,10 +123,10 @@ TEST(NameTableTest, ModelNames)
 TEST(NameTableTest, ProToolsValuesOutsideTheTableAreNamedByTheirNumber)
 {
     for (const int value : {50, 127, 1000, -1})
-        EXPECT_EQ(NameTables::proToolsName(CtKind::Button, value), juce::String(value));
+        EXPECT_EQ(NameTables::proToolsName(ControlKind::Button, value), juce::String(value));
     // Pianos and pedals take value 0 whatever the entry.
-    EXPECT_EQ(NameTables::proToolsName(CtKind::Piano, 30), "Vol.1");
-    EXPECT_EQ(NameTables::proToolsName(CtKind::Fader, 30), "SOLO.4");
+    EXPECT_EQ(NameTables::proToolsName(ControlKind::Piano, 30), "Vol.1");
+    EXPECT_EQ(NameTables::proToolsName(ControlKind::Fader, 30), "SOLO.4");
 }
 
 TEST(NameTableTest, PitchNamesAreDashes)
@@ -134,7 +135,8 @@ TEST(NameTableTest, PitchNamesAreDashes)
     for (int row = 0; row < 128; ++row)
     {
         EXPECT_STREQ(NameTables::pitchBendNames[(size_t)row], "--") << "row " << row;
-        EXPECT_EQ(NameTables::valueName(usdf, CtKind::Button, row, 14), "--") << "row " << row;
+        EXPECT_EQ(NameTables::valueName(userDefined, ControlKind::Button, row, 14), "--")
+            << "row " << row;
     }
 }
 
@@ -146,23 +148,23 @@ TEST(NameTableTest, ValueBoxNames)
         const char* name;
     };
     const Row rows[] = {
-        {cubase, CtKind::Button, 7, 11, "Volume*(GM)"},
-        {cubase, CtKind::Button, 7, 14, "--"},
-        {usdf, CtKind::Button, 121, 11, "Reset All Contorllers(GM)"},
-        {usdf, CtKind::Button, 3, 11, "--"},
-        {0, CtKind::JogWheel, 64, 11, "Hold Pedal #1*(GM)"},
-        {10, CtKind::Fader, 1, 11, "Modulation(GM)"},
-        {cubase, CtKind::Piano, 7, 11, ""},
-        {cubase, CtKind::PedalAndWheel, 7, 11, ""},
+        {cubase, ControlKind::Button, 7, 11, "Volume*(GM)"},
+        {cubase, ControlKind::Button, 7, 14, "--"},
+        {userDefined, ControlKind::Button, 121, 11, "Reset All Contorllers(GM)"},
+        {userDefined, ControlKind::Button, 3, 11, "--"},
+        {0, ControlKind::JogWheel, 64, 11, "Hold Pedal #1*(GM)"},
+        {10, ControlKind::Fader, 1, 11, "Modulation(GM)"},
+        {cubase, ControlKind::Piano, 7, 11, ""},
+        {cubase, ControlKind::PedalAndWheel, 7, 11, ""},
         // the table follows the mode, not the nibble, in Pro Tools
-        {pt, CtKind::Button, 18, 11, "(nil)"},
-        {pt, CtKind::Button, 0, 14, "Vol.1"},
-        {pt, CtKind::Button, 50, 11, "50"},
+        {proTools, ControlKind::Button, 18, 11, "(nil)"},
+        {proTools, ControlKind::Button, 0, 14, "Vol.1"},
+        {proTools, ControlKind::Button, 50, 11, "50"},
         // entries and nibbles no table holds
-        {cubase, CtKind::Button, 7, 9, ""},
-        {cubase, CtKind::Button, 7, 0, ""},
-        {cubase, CtKind::Button, 128, 11, ""},
-        {cubase, CtKind::Button, -1, 14, ""},
+        {cubase, ControlKind::Button, 7, 9, ""},
+        {cubase, ControlKind::Button, 7, 0, ""},
+        {cubase, ControlKind::Button, 128, 11, ""},
+        {cubase, ControlKind::Button, -1, 14, ""},
     };
     for (const auto& r : rows)
         EXPECT_EQ(NameTables::valueName(r.mode, r.kind, r.entry, r.nibble), r.name)

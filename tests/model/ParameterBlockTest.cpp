@@ -1,18 +1,18 @@
 // The parameter block's defaults, field readers, message-type conversions, value
 // lists and the values a fresh map gives each control.
-#include "BlockGuard.h"
+#include "BlockFixture.h"
 
 #include "model/ParameterBlock.h"
 
 #include <gtest/gtest.h>
 
-using ParameterBlockTest = BlockGuard;
+using ParameterBlockTest = BlockFixture;
 
 namespace
 {
-constexpr int pt = CtMode::ProTools;
-constexpr int usdf = CtMode::UserDefined;
-constexpr int cubase = CtMode::Cubase;
+constexpr int proTools = ControlMode::ProTools;
+constexpr int userDefined = ControlMode::UserDefined;
+constexpr int cubase = ControlMode::Cubase;
 
 juce::StringArray texts(const auto& table)
 {
@@ -171,10 +171,10 @@ TEST(ValueListTest, ListsHoldTheirTextsInOrder)
 
 TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)
 {
-    for (int mode = 0; mode < CtMode::numModes; ++mode)
-        for (int kind = CtKind::Piano; kind <= CtKind::Fader; ++kind)
+    for (int mode = 0; mode < ControlMode::numModes; ++mode)
+        for (int kind = ControlKind::Piano; kind <= ControlKind::Fader; ++kind)
         {
-            const int expected = mode != pt ? 128 : (kind == CtKind::Button ? 50 : 0);
+            const int expected = mode != proTools ? 128 : (kind == ControlKind::Button ? 50 : 0);
             EXPECT_EQ(ParameterBlock::numValueEntries(mode, kind), expected)
                 << "mode " << mode << " kind " << kind;
         }
@@ -182,18 +182,18 @@ TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)
 
 TEST(ValueListTest, EntryValuesAndTheirReverseLookup)
 {
-    for (const int kind : {CtKind::Button, CtKind::JogWheel, CtKind::Fader})
+    for (const int kind : {ControlKind::Button, ControlKind::JogWheel, ControlKind::Fader})
         EXPECT_EQ(ParameterBlock::valueOfEntry(kind, 93), 93);
-    for (const int kind : {CtKind::Piano, CtKind::PedalAndWheel})
+    for (const int kind : {ControlKind::Piano, ControlKind::PedalAndWheel})
         EXPECT_EQ(ParameterBlock::valueOfEntry(kind, 93), 0);
 
     const std::tuple<int, int, int, int> lookups[] = {
         // mode, kind, value, entry
-        {cubase, CtKind::Button, 64, 64},  {cubase, CtKind::Button, 127, 127},
-        {cubase, CtKind::Button, 128, -1}, {pt, CtKind::Button, 49, 49},
-        {pt, CtKind::Button, 50, -1}, // a Pro Tools value no entry offers
-        {cubase, CtKind::Piano, 0, 0},     {cubase, CtKind::Piano, 5, -1},
-        {pt, CtKind::Piano, 0, -1}, // no entries at all
+        {cubase, ControlKind::Button, 64, 64},   {cubase, ControlKind::Button, 127, 127},
+        {cubase, ControlKind::Button, 128, -1},  {proTools, ControlKind::Button, 49, 49},
+        {proTools, ControlKind::Button, 50, -1}, // a Pro Tools value no entry offers
+        {cubase, ControlKind::Piano, 0, 0},      {cubase, ControlKind::Piano, 5, -1},
+        {proTools, ControlKind::Piano, 0, -1}, // no entries at all
     };
     for (const auto& [mode, kind, value, entry] : lookups)
         EXPECT_EQ(ParameterBlock::entryOfValue(mode, kind, value), entry)
@@ -202,13 +202,14 @@ TEST(ValueListTest, EntryValuesAndTheirReverseLookup)
 
 TEST_F(ParameterBlockTest, FactoryValuesByMode)
 {
-    const int userDefined[] = {0, 2, 1, 67, 64, 2, 0};
-    const int proTools[] = {0, 5, 5, 10, 14, 18, 0};
+    const int userDefinedValues[] = {0, 2, 1, 67, 64, 2, 0};
+    const int proToolsValues[] = {0, 5, 5, 10, 14, 18, 0};
     for (int cid = 1; cid <= 7; ++cid)
     {
         SCOPED_TRACE(cid);
-        EXPECT_EQ(ParameterBlock::factoryValue(usdf, cid, block), userDefined[cid - 1]);
-        EXPECT_EQ(ParameterBlock::factoryValue(pt, cid, block), proTools[cid - 1]);
+        EXPECT_EQ(ParameterBlock::factoryValue(userDefined, cid, block),
+                  userDefinedValues[cid - 1]);
+        EXPECT_EQ(ParameterBlock::factoryValue(proTools, cid, block), proToolsValues[cid - 1]);
         for (const int preset : {0, 1, 2, 3, 4, 7, 8, 9, 10})
             EXPECT_EQ(ParameterBlock::factoryValue(preset, cid, block), 0) << "mode " << preset;
     }
@@ -216,7 +217,7 @@ TEST_F(ParameterBlockTest, FactoryValuesByMode)
     // User Defined takes whatever the block it is given holds.
     block[8] = 99;
     block[7] = 11;
-    EXPECT_EQ(ParameterBlock::factoryValue(usdf, 3, block), 99);
-    EXPECT_EQ(ParameterBlock::factoryValue(usdf, 2, block), 11);
-    EXPECT_EQ(ParameterBlock::factoryValue(pt, 3, block), 5);
+    EXPECT_EQ(ParameterBlock::factoryValue(userDefined, 3, block), 99);
+    EXPECT_EQ(ParameterBlock::factoryValue(userDefined, 2, block), 11);
+    EXPECT_EQ(ParameterBlock::factoryValue(proTools, 3, block), 5);
 }

@@ -228,7 +228,7 @@ TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
     click(e.getLoadButton());
 
     EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u) << dialogs.describe();
-    EXPECT_EQ(state->getCurrentCtMode().getType(), CtMode::ProTools);
+    EXPECT_EQ(state->getCurrentControlMode().getId(), ControlMode::ProTools);
     EXPECT_EQ(byteAt(29), 6);
     EXPECT_EQ(byteAt(15), 1);
     EXPECT_EQ(byteAt(16), 12);
@@ -259,7 +259,7 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     EXPECT_EQ(boxes[0].text, "Could not load mapping data");
     EXPECT_EQ(boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
     EXPECT_TRUE(before == block());
-    EXPECT_EQ(state->getCurrentCtMode().getType(), CtMode::UserDefined);
+    EXPECT_EQ(state->getCurrentControlMode().getId(), ControlMode::UserDefined);
     EXPECT_EQ(e.getChannelBox().getText(), "3");
 }
 

@@ -51,9 +51,9 @@ TEST_F(EditorTest, ChildrenSitAtTheirPlaces)
         EXPECT_EQ(child->getBounds(), bounds) << child->getTitle() << child->getName();
 
     // The control-mode box exists but is never seen.
-    EXPECT_TRUE(e.getCtModeBox().getBounds().isEmpty());
+    EXPECT_TRUE(e.getControlModeBox().getBounds().isEmpty());
     EXPECT_EQ(e.korvoLogoArea(), juce::Rectangle<int>(34, 10, 87, 25));
-    EXPECT_EQ(e.prodLogoArea(), juce::Rectangle<int>(329, 8, 273, 29));
+    EXPECT_EQ(e.productLogoArea(), juce::Rectangle<int>(329, 8, 273, 29));
 }
 
 TEST_F(EditorTest, PaintsBackgroundBackdropRingAndLogos)

@@ -196,8 +196,8 @@ TEST_F(EditorTest, LeftAndRightEditTheSameControl)
 TEST_F(EditorTest, ProToolsOffersItsFiftyControlNames)
 {
     auto& e = editor();
-    choose(e.getCtModeBox(), 6); // 6) Pro Tools (HUI)
-    ASSERT_EQ(state->getCurrentCtMode().getType(), CtMode::ProTools);
+    choose(e.getControlModeBox(), 6); // 6) Pro Tools (HUI)
+    ASSERT_EQ(state->getCurrentControlMode().getId(), ControlMode::ProTools);
 
     click(panel().getSustainButton());
     auto& box = e.getValueBox();

@@ -60,16 +60,16 @@ TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
 TEST_F(TouchTest, TheSessionsControlsAreThePanelsWidgets)
 {
     auto& e = editor();
-    for (const auto control : EditorSession::allControls)
+    for (const auto& row : selectableControls)
     {
-        auto& widget = e.widgetOf(control);
-        EXPECT_EQ(widget.getTitle(), EditorSession::nameOf(control));
-        EXPECT_EQ(widget.getCid(), EditorSession::cidOf(control)) << widget.getTitle();
+        auto& widget = panel().widgetOf(row.control);
+        EXPECT_EQ(widget.getTitle(), titleOf(row.control));
+        EXPECT_EQ(widget.getCid(), row.cid) << widget.getTitle();
 
         // A click selects it in the session, and the session's selection is what the
         // panel shows.
         click(widget);
-        EXPECT_EQ(e.getSession().getSelection(), control) << widget.getTitle();
+        EXPECT_EQ(e.getSession().getSelection(), row.control) << widget.getTitle();
         EXPECT_EQ(e.findSelectedControl(), &widget);
     }
 }
@@ -79,7 +79,7 @@ TEST_F(TouchTest, AMapsMessageTypeOutsideUserDefinedIsNotWhatTheControllerSends)
     // Cubase, joystick down picked as pitch bend: the map says so, the block (what the
     // controller was sent) does not. plim monitor names the same controls for these.
     auto& e = editor();
-    choose(e.getCtModeBox(), 2); // 2) Cubase (MCP)
+    choose(e.getControlModeBox(), 2); // 2) Cubase (MCP)
     click(panel().getJoystickDown());
     choose(e.getMsgTypeBox(), 2);
     ASSERT_EQ(state->getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");
@@ -176,7 +176,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
         box.hidePopup();
         choose(box, c.pick);
         EXPECT_EQ(upBytes(), upAtStart) << "joystick up is untouched";
-        e.updAttrBoxesWith(sustain);
+        e.fillAttributeBoxes(sustain);
         EXPECT_EQ(box.getSelectedId(), c.pick) << "the sustain button has the pick";
 
         e.keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));

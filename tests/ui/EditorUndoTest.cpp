@@ -37,7 +37,7 @@ protected:
                  e.getValueBox().getText(), e.getTriggerBox().getText()},
                 e.findSelectedControl(),
                 e.getModelBox().getSelectedItemIndex(),
-                static_cast<int>(state->getCurrentCtMode())};
+                static_cast<int>(state->getCurrentControlMode())};
     }
 
     static void expectSeen(const Seen& expected, const Seen& now)
@@ -60,7 +60,7 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
     const auto file = juce::File::createTempFile("undo.plim");
     {
         FreshDeviceState other;
-        other->setCtMode(CtMode::Logic);
+        other->setControlMode(ControlMode::Logic);
         ASSERT_TRUE(other->saveCurrentMapping(file).wasOk());
     }
     auto& e = editor();
@@ -77,7 +77,7 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
         {"message type box", [&] { choose(e.getMsgTypeBox(), 2); }, &otherRedoKey},
         {"channel box", [&] { choose(e.getChannelBox(), 11); }, &redoKey},
         {"R", [&] { e.keyPressed(juce::KeyPress('r')); }, &otherRedoKey},
-        {"control mode box", [&] { choose(e.getCtModeBox(), 2); }, &redoKey},
+        {"control mode box", [&] { choose(e.getControlModeBox(), 2); }, &redoKey},
         {"Load File",
          [&]
          {
@@ -96,7 +96,7 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
 
         press(undoKey);
         expectSeen(before, seen());
-        EXPECT_EQ(e.getCtModeBox().getSelectedItemIndex(), before.mode);
+        EXPECT_EQ(e.getControlModeBox().getSelectedItemIndex(), before.mode);
         press(*c.redo);
         expectSeen(after, seen());
         // Go on from the state after the change, with the joystick up selected.

@@ -71,7 +71,7 @@ TEST_F(EditorTest, EachChoiceIsWrittenToTheBlockAndTheMap)
     for (auto& c : writeCases)
     {
         SCOPED_TRACE(c.name);
-        state->getMapping().editBlock() = ParameterBlock::defaultBlock;
+        state->getMapping().resetCurrentMap(); // the block too, in User Defined
         auto before = block();
         click((panel().*c.widget)());
         choose((e.*c.box)(), c.itemId);
@@ -109,8 +109,8 @@ TEST_F(EditorTest, PitchBendInUserDefinedRefillsAndDisablesTheValueBox)
 TEST_F(EditorTest, PitchBendInCubaseLeavesTheBlockAlone)
 {
     auto& e = editor();
-    choose(e.getCtModeBox(), 2); // 2) Cubase (MCP)
-    ASSERT_EQ(state->getCurrentCtMode().getType(), CtMode::Cubase);
+    choose(e.getControlModeBox(), 2); // 2) Cubase (MCP)
+    ASSERT_EQ(state->getCurrentControlMode().getId(), ControlMode::Cubase);
     click(panel().getJoystickUp());
     choose(e.getMsgTypeBox(), 2);
 
@@ -174,17 +174,17 @@ TEST_F(EditorTest, ModeChangeRebindsToTheNewMapAndKeepsTheSelection)
 {
     auto& e = editor();
     click(panel().getJoystickUp());
-    choose(e.getCtModeBox(), 2); // Cubase
+    choose(e.getControlModeBox(), 2); // Cubase
 
     EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(e.getValueBox().getNumItems(), 128);
     choose(e.getValueBox(), 11);
 
     auto cubase = state->getCurrentMap();
-    ASSERT_EQ(cubase.getCtMode().getType(), CtMode::Cubase);
+    ASSERT_EQ(cubase.getControlMode().getId(), ControlMode::Cubase);
     EXPECT_EQ(cubase.getControlById(3).getProperty(Tags::value), juce::var(10));
 
-    choose(e.getCtModeBox(), 7); // back to User Defined
+    choose(e.getControlModeBox(), 7); // back to User Defined
     auto userDefined = state->getCurrentMap();
     EXPECT_EQ(userDefined.getControlById(3).getProperty(Tags::value), juce::var(1));
     // The block is one for all modes: the value chosen in Cubase is what it holds.

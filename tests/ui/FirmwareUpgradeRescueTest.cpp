@@ -55,7 +55,7 @@ TEST_F(WizardRescue, FinishesTheUpgradeOfTheProductPickedFromStepThreeOn)
 
     juce::String preselected;
     dialogs.answerDialog(pickProduct("TarnPro X", preselected));
-    w.doStep1();
+    w.connectToProduct();
     const auto pickers = dialogs.shown(Kind::modalDialog);
     ASSERT_EQ(pickers.size(), 1u) << dialogs.describe();
     EXPECT_EQ(pickers[0].title, "Rescue Your Korvo Device");
@@ -66,21 +66,21 @@ TEST_F(WizardRescue, FinishesTheUpgradeOfTheProductPickedFromStepThreeOn)
     EXPECT_EQ(enabledSteps(), Enabled({true, false, true, false, false}));
 
     dialogs.answerDialog(pickDevice(upgradePort));
-    w.doStep3();
+    w.openUpgradePort();
     ASSERT_EQ(w.getCurrentStep(), 2) << dialogs.describe();
     ASSERT_NE(w.getUploadEngine(), nullptr);
     EXPECT_EQ(w.getUploadEngine()->getPid(), 94);
 
     // The rescued product's image rule, not the rule of the product the wizard opened for.
     dialogs.answerFile(images.write("quilla_3_mini_v1.bin", image));
-    w.doStep4();
+    w.obtainImage();
     EXPECT_EQ(w.getCurrentStep(), 2);
     EXPECT_EQ(boxesShown().strings.getLast(), "Load File|Not the matching firmware!");
     dialogs.answerFile(images.write("tarn_pro_x_1.2.bin", image));
-    w.doStep4();
+    w.obtainImage();
     ASSERT_EQ(w.getCurrentStep(), 3) << dialogs.describe();
 
-    w.doStep5();
+    w.uploadImage();
     EXPECT_EQ(boxesShown().strings.getLast(),
               "Firmware Upgrade Success|Your firmware has been upgraded!");
     auto expected = image;
@@ -100,7 +100,7 @@ TEST_F(WizardRescue, DecliningLeavesStepOneAsItWas)
     auto& w = makeWizard(108, false);
     juce::String preselected;
     dialogs.answerDialog(pickProduct("TarnPro X", preselected, 0));
-    w.doStep1();
+    w.connectToProduct();
     EXPECT_EQ(w.getCurrentStep(), -1);
     EXPECT_EQ(w.getTitleText(), "Firmware Upgrade");
     EXPECT_EQ(enabledSteps(), Enabled({true, false, false, false, false}));
@@ -126,7 +126,7 @@ TEST_F(WizardWithProductAndUpgradePort, StepOneOffersTheRescueAlsoWithOtherProdu
     auto& w = makeWizard(108, false);
     juce::String preselected;
     dialogs.answerDialog(pickProduct("Quilla 4 mini", preselected));
-    w.doStep1();
+    w.connectToProduct();
     const auto pickers = dialogs.shown(Kind::modalDialog);
     ASSERT_EQ(pickers.size(), 1u) << dialogs.describe();
     EXPECT_EQ(pickers[0].title, "Rescue Your Korvo Device");
@@ -135,7 +135,7 @@ TEST_F(WizardWithProductAndUpgradePort, StepOneOffersTheRescueAlsoWithOtherProdu
 
     // On to the upgrade port, not to the product connected beside it.
     dialogs.answerDialog(pickDevice(upgradePort));
-    w.doStep3();
+    w.openUpgradePort();
     ASSERT_EQ(w.getCurrentStep(), 2) << dialogs.describe();
     EXPECT_EQ(w.getUploadEngine()->getPid(), 109);
     EXPECT_TRUE(traffic.sentByPort().empty());
@@ -156,7 +156,7 @@ protected:
 TEST_F(WizardWithTwoInUpgradeMode, StepOneRefusesTheRescueBeforeAnythingIsSent)
 {
     auto& w = makeWizard(108, false);
-    w.doStep1();
+    w.connectToProduct();
     EXPECT_TRUE(dialogs.shown(Kind::modalDialog).empty()) << dialogs.describe();
     EXPECT_EQ(boxesShown(), juce::StringArray({"Firmware Upgrade|More than one product in "
                                                "firmware upgrade mode is connected (2 found): "

@@ -66,10 +66,10 @@ protected:
     {
         makeWizard(108, useServer);
         dialogs.answerDialog(pickDevice("Quilla 3 mini"));
-        wizard->doStep1();
-        wizard->doStep2();
+        wizard->connectToProduct();
+        wizard->requestUpgradeMode();
         dialogs.answerDialog(pickDevice("Korvo firmware upgrade"));
-        wizard->doStep3();
+        wizard->openUpgradePort();
         ASSERT_EQ(wizard->getCurrentStep(), 2) << dialogs.describe();
     }
 
@@ -95,10 +95,10 @@ TEST_F(ServerMode, PicksAVersionDownloadsItAndUpgrades)
                                          duringPicker = enabledSteps();
                                          // A second click on step 4 while it runs does nothing.
                                          dialogsBeforeSecondClick = (int)dialogs.shown().size();
-                                         wizard->doStep4();
+                                         wizard->obtainImage();
                                          dialogsAfterSecondClick = (int)dialogs.shown().size();
                                      }));
-    wizard->doStep4();
+    wizard->obtainImage();
 
     EXPECT_EQ(duringPicker, Enabled({false, false, true, true, false}));
     EXPECT_EQ(dialogsAfterSecondClick, dialogsBeforeSecondClick);
@@ -122,10 +122,10 @@ TEST_F(ServerMode, PicksAVersionDownloadsItAndUpgrades)
 
     // Clicking step 4 again once it has ended works again.
     dialogs.answerDialog(0);
-    wizard->doStep4();
+    wizard->obtainImage();
     EXPECT_EQ(dialogs.shown(Kind::modalDialog).size(), 4u);
 
-    wizard->doStep5();
+    wizard->uploadImage();
     // The product holds whole blocks; the tail of the last one is filler.
     const auto written = midi.device<EmulatedUpgradeProduct>("Quilla 3 mini")->getImage();
     ASSERT_GE(written.size(), newer.size());
@@ -142,11 +142,11 @@ TEST_F(ServerMode, FailedDownloadKeepsTheImageLoadedBefore)
     upToStep3();
 
     dialogs.answerDialog(pickVersion("Quilla 3 mini V1.20"));
-    wizard->doStep4();
+    wizard->obtainImage();
     ASSERT_EQ(wizard->getCurrentStep(), 3);
 
     dialogs.answerDialog(pickVersion("Quilla 3 mini V1.10"));
-    wizard->doStep4();
+    wizard->obtainImage();
     EXPECT_EQ(boxesShown(),
               juce::StringArray("Firmware Download|Could not download firmware file"));
     EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
@@ -164,11 +164,11 @@ TEST_F(ServerMode, ImageThatIsNotThePublishedOneIsRefusedAtTheVersionStep)
     upToStep3();
 
     dialogs.answerDialog(pickVersion("Quilla 3 mini V1.10"));
-    wizard->doStep4();
+    wizard->obtainImage();
     ASSERT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
 
     dialogs.answerDialog(pickVersion("Quilla 3 mini V1.20"));
-    wizard->doStep4();
+    wizard->obtainImage();
     EXPECT_EQ(boxesShown(),
               juce::StringArray("Load File|This is not the published firmware image: its SHA-256 "
                                 "checksum differs from the one published for it (a download cut "
@@ -192,7 +192,7 @@ TEST_F(ServerMode, CancelledPickerLeavesTheStepUndone)
     LocalFirmwareServer server(site.get());
     upToStep3();
     dialogs.answerDialog(0);
-    wizard->doStep4();
+    wizard->obtainImage();
     EXPECT_EQ(dialogs.shown(Kind::modalDialog).size(), 3u);
     EXPECT_TRUE(dialogs.shown(Kind::fileToOpen).empty());
     EXPECT_TRUE(dialogs.shown(Kind::message).empty());
@@ -233,7 +233,7 @@ TEST_F(ServerMode, NoCatalogueEntriesGoStraightToTheFileChooser)
         const auto before = dialogs.shown().size();
         upToStep3();
         dialogs.answerFile(images.write("quilla_3_mini.bin", older));
-        wizard->doStep4();
+        wizard->obtainImage();
         std::vector<ScriptedDialogs::Shown> during(dialogs.shown().begin() + (long)before + 2,
                                                    dialogs.shown().end());
         ASSERT_EQ(during.size(), 1u) << dialogs.describe();
@@ -251,17 +251,17 @@ TEST_F(ServerMode, ModeKeyBeforeStep1IsUndoneAndAfterItCounts)
     wizard->keyPressed(juce::KeyPress('M'));
     ASSERT_TRUE(wizard->isUsingServer());
     dialogs.answerDialog(pickDevice("Quilla 3 mini"));
-    wizard->doStep1();
+    wizard->connectToProduct();
     EXPECT_FALSE(wizard->isUsingServer());
     dialogs.answerFileCancelled();
-    wizard->doStep4();
+    wizard->obtainImage();
     EXPECT_EQ(dialogs.shown().back().kind, Kind::fileToOpen);
     EXPECT_EQ(server.requestCount("firmware.xml"), 0);
 
     // M after step 1 holds until the next step 1: now step 4 asks the server.
     wizard->keyPressed(juce::KeyPress('M'));
     dialogs.answerDialog(0);
-    wizard->doStep4();
+    wizard->obtainImage();
     EXPECT_EQ(dialogs.shown().back().title, "Firmware Version");
     // The buttons keep the names they were given at opening.
     EXPECT_EQ(wizard->getStepButton(3).getButtonText(), "Load File");
@@ -284,7 +284,7 @@ TEST_F(ServerMode, ClosingDuringTheDownloadEndsStepFourQuietlyAndANewWizardWorks
                                     wizard->cancelDownload();
                                 });
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    wizard->doStep4();
+    wizard->obtainImage();
     const auto took = juce::Time::getMillisecondCounterHiRes() - started;
 
     EXPECT_TRUE(downloadingWhenClosed);
@@ -296,7 +296,7 @@ TEST_F(ServerMode, ClosingDuringTheDownloadEndsStepFourQuietlyAndANewWizardWorks
     // A wizard opened afterwards has a step 4 of its own that answers.
     upToStep3(false);
     dialogs.answerFile(images.write("quilla_3_mini_v1.2.bin", older));
-    wizard->doStep4();
+    wizard->obtainImage();
     EXPECT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
 }
 
@@ -305,7 +305,7 @@ TEST_F(ServerMode, AServerAddressThatMayNotBeAskedIsNamedThenTheFileChooserFollo
     const ScopedEnvironment server("PLIM_FIRMWARE_SERVER", "http://example.com/firmware/");
     upToStep3();
     dialogs.answerFileCancelled();
-    wizard->doStep4();
+    wizard->obtainImage();
 
     const auto boxes = boxesShown();
     ASSERT_EQ(boxes.size(), 1) << dialogs.describe();

@@ -52,32 +52,32 @@ protected:
         return midi.device<EmulatedUpgradeProduct>(port);
     }
 
-    void step1(const juce::String& port = "Quilla 3 mini")
+    void connectPicking(const juce::String& port = "Quilla 3 mini")
     {
         dialogs.answerDialog(pickDevice(port));
-        wizard->doStep1();
+        wizard->connectToProduct();
     }
 
-    void step3(const juce::String& port = upgradePort)
+    void openUpgradePortPicking(const juce::String& port = upgradePort)
     {
         dialogs.answerDialog(pickDevice(port));
-        wizard->doStep3();
+        wizard->openUpgradePort();
     }
 
-    void step4WithFile(const juce::String& name, const std::vector<std::uint8_t>& bytes)
+    void obtainImageFromFile(const juce::String& name, const std::vector<std::uint8_t>& bytes)
     {
         dialogs.answerFile(images.write(name, bytes));
-        wizard->doStep4();
+        wizard->obtainImage();
     }
 
     /** Steps 1 to 4 done in file mode with `image`, ready to upgrade. */
     void readyToUpgrade(const std::vector<std::uint8_t>& bytes)
     {
         makeWizard(108, false);
-        step1();
-        wizard->doStep2();
-        step3();
-        step4WithFile(validImageName, bytes);
+        connectPicking();
+        wizard->requestUpgradeMode();
+        openUpgradePortPicking();
+        obtainImageFromFile(validImageName, bytes);
         ASSERT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
     }
 
@@ -94,7 +94,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     const auto emulated = product();
     ASSERT_NE(emulated, nullptr);
 
-    step1();
+    connectPicking();
     EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade: Quilla 3 mini");
     EXPECT_EQ(w.getProductPortName(), "Quilla 3 mini");
     EXPECT_EQ(w.getCurrentPid(), 108);
@@ -102,7 +102,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_DOUBLE_EQ(w.getProgress(), 0.2);
     EXPECT_EQ(enabledSteps(), Enabled({true, true, false, false, false}));
 
-    w.doStep2();
+    w.requestUpgradeMode();
     EXPECT_TRUE(emulated->isInUpgradeMode());
     EXPECT_EQ(w.getCurrentStep(), 1);
     EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
@@ -119,7 +119,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
             duringPicker = enabledSteps();
             return pickDevice(upgradePort)(content);
         });
-    w.doStep3();
+    w.openUpgradePort();
     EXPECT_EQ(duringPicker, Enabled({false, false, true, false, false}));
     EXPECT_EQ(w.getUpgradePortName(), upgradePort);
     ASSERT_NE(w.getUploadEngine(), nullptr);
@@ -128,7 +128,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(w.getCurrentStep(), 2);
     EXPECT_EQ(enabledSteps(), Enabled({false, true, true, true, false}));
 
-    step4WithFile(validImageName, image);
+    obtainImageFromFile(validImageName, image);
     const auto chooser = dialogs.shown(Kind::fileToOpen);
     ASSERT_EQ(chooser.size(), 1u);
     EXPECT_EQ(chooser[0].title, "Choose The Firmware File");
@@ -138,7 +138,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(w.getCurrentStep(), 3);
     EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, true}));
 
-    w.doStep5();
+    w.uploadImage();
     EXPECT_EQ(emulated->getImage(), image);
     EXPECT_TRUE(emulated->getFaults().isEmpty()) << emulated->getFaults().joinIntoString("; ");
     EXPECT_EQ(boxesShown(),
@@ -161,9 +161,9 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
 TEST_F(WizardSteps, PickersAreAskedAsModalDialogsAroundTheWizard)
 {
     makeWizard();
-    step1();
-    wizard->doStep2();
-    step3();
+    connectPicking();
+    wizard->requestUpgradeMode();
+    openUpgradePortPicking();
     const auto pickers = dialogs.shown(Kind::modalDialog);
     ASSERT_EQ(pickers.size(), 2u);
     for (const auto& picker : pickers)
@@ -215,7 +215,7 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
         EXPECT_TRUE(wizard->refuseToCloseWhileUploading());
     };
     during.startTimer(1);
-    wizard->doStep5();
+    wizard->uploadImage();
     during.stopTimer();
 
     ASSERT_EQ(checks, 1);
@@ -263,7 +263,7 @@ TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
         wizard->getUpdateNameButton().triggerClick();
     };
     during.startTimer(1);
-    wizard->doStep5();
+    wizard->uploadImage();
     during.stopTimer();
 
     ASSERT_TRUE(asked);
@@ -291,7 +291,7 @@ TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
     readyToUpgrade(patternImage(512));
     product()->setFaults(faults);
 
-    wizard->doStep5();
+    wizard->uploadImage();
     EXPECT_EQ(product()->getImage(), patternImage(512));
     ASSERT_EQ(dialogs.shown(Kind::message).size(), 1u) << dialogs.describe();
     const auto box = dialogs.shown(Kind::message)[0];
@@ -330,7 +330,7 @@ TEST_F(WizardSteps, Step1WaitsForAProductCountingInTheTitle)
                 titleAtPicker = recorder.window.getName();
                 return 0;
             });
-        w.doStep1();
+        w.connectToProduct();
         EXPECT_EQ(titleAtPicker, "Firmware Upgrade: (5)");
         EXPECT_EQ(recorder.titles,
                   juce::StringArray({"Firmware Upgrade: (1)", "Firmware Upgrade: (2)",
@@ -347,7 +347,7 @@ TEST_F(WizardSteps, Step1WithInputsPresentAsksAtOnce)
     TitleRecorder recorder(w);
     w.showInTitle("Quilla 3 mini");
     dialogs.answerDialog(0);
-    w.doStep1();
+    w.connectToProduct();
     // Cancelled: the title is the base title again, nothing counted.
     EXPECT_EQ(recorder.titles,
               juce::StringArray({"Firmware Upgrade: Quilla 3 mini", "Firmware Upgrade"}));
@@ -383,9 +383,9 @@ TEST_F(Step1Refusals, UpgradeModePortOrUnknownPortIsRefused)
         SCOPED_TRACE(row.port);
         auto& w = makeWizard();
         // A product picked before does not survive a refused pick.
-        step1();
+        connectPicking();
         ASSERT_EQ(w.getCurrentStep(), 0);
-        step1(row.port);
+        connectPicking(row.port);
         EXPECT_EQ(boxesShown().strings.getLast(), juce::String("Firmware Upgrade|") + row.text);
         EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::InfoIcon);
         EXPECT_EQ(w.getCurrentStep(), -1);
@@ -412,7 +412,7 @@ TEST_F(TwoOfAKind, APortShownByTwoDevicesIsRefusedInStepOneAndInTestMode)
         if (testMode)
             w.keyPressed(juce::KeyPress('T'));
         ASSERT_EQ(w.isInTestMode(), testMode);
-        step1();
+        connectPicking();
         EXPECT_EQ(boxesShown().strings.getLast(),
                   "Firmware Upgrade|2 devices show the port \"Quilla 3 mini\": connect only the "
                   "device you want to update.");
@@ -420,7 +420,7 @@ TEST_F(TwoOfAKind, APortShownByTwoDevicesIsRefusedInStepOneAndInTestMode)
         EXPECT_EQ(w.getCurrentPid(), 2000);
         EXPECT_EQ(enabledSteps(), onlyConnect);
         // Erase, were it clicked, has no port to send the request to.
-        w.doStep2();
+        w.requestUpgradeMode();
         EXPECT_TRUE(traffic.sentByPort().empty());
     }
 }
@@ -428,12 +428,12 @@ TEST_F(TwoOfAKind, APortShownByTwoDevicesIsRefusedInStepOneAndInTestMode)
 TEST_F(WizardSteps, Step3RefusesAnUpgradePortShownByTwoProducts)
 {
     auto& w = makeWizard();
-    step1();
-    w.doStep2();
+    connectPicking();
+    w.requestUpgradeMode();
     ASSERT_TRUE(product()->isInUpgradeMode());
     // Another product enters upgrade mode meanwhile: its port has the same name.
     EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@TarnPro X");
-    step3();
+    openUpgradePortPicking();
     EXPECT_EQ(boxesShown().strings.getLast(),
               "Midi Device|2 devices show the port \"Korvo firmware upgrade\": connect only the "
               "device you want to update.");
@@ -448,7 +448,7 @@ TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
     TitleRecorder recorder(w);
     w.keyPressed(juce::KeyPress('T'));
     ASSERT_TRUE(w.isInTestMode());
-    step1("Other synth");
+    connectPicking("Other synth");
     EXPECT_EQ(boxesShown().size(), 0) << dialogs.describe();
     EXPECT_EQ(w.getCurrentPid(), 109);
     EXPECT_EQ(static_cast<int>(w.getProduct()), 109);
@@ -457,7 +457,7 @@ TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
     EXPECT_EQ(w.getCurrentStep(), 0);
 
     // A known port still names its own product in test mode.
-    step1("Quilla 3 mini");
+    connectPicking("Quilla 3 mini");
     EXPECT_EQ(w.getCurrentPid(), 108);
     EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade.: Quilla 3 mini");
 }
@@ -465,10 +465,10 @@ TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
 TEST_F(WizardSteps, Step2WithoutItsExactPortDoesNothing)
 {
     auto& w = makeWizard();
-    step1();
+    connectPicking();
     midi.hub().removePorts({}, {"Quilla 3 mini"});
     midi.hub().addPorts(std::make_shared<SilentDevice>(), {}, {"QUILLA 3 MINI"});
-    w.doStep2();
+    w.requestUpgradeMode();
     EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
     EXPECT_FALSE(product()->isInUpgradeMode());
     EXPECT_EQ(traffic.sentByPort().count("QUILLA 3 MINI"), 0u);
@@ -516,8 +516,8 @@ TEST_F(RequestForms, Step2SendsTheRequestOfThePickedProduct)
                 m[4] = upgradeId & 0x7F;
             }
         makeWizard();
-        step1(row.port);
-        wizard->doStep2();
+        connectPicking(row.port);
+        wizard->requestUpgradeMode();
         EXPECT_EQ(traffic.sentByPort()[row.port], expected);
         EXPECT_EQ(wizard->getCurrentStep(), 1);
     }
@@ -542,12 +542,12 @@ TEST_F(WizardSteps, Step3RefusalsLeaveTheWizardAfterStep2)
          "upgrade"},
     };
     auto& w = makeWizard();
-    step1();
-    w.doStep2();
+    connectPicking();
+    w.requestUpgradeMode();
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.port);
-        step3(row.port);
+        openUpgradePortPicking(row.port);
         EXPECT_EQ(boxesShown().strings.getLast(), row.box);
         EXPECT_EQ(dialogs.shown().back().icon, row.icon);
         EXPECT_EQ(w.getCurrentStep(), 1);
@@ -558,7 +558,7 @@ TEST_F(WizardSteps, Step3RefusalsLeaveTheWizardAfterStep2)
     // Cancelled: nothing shown, the same state.
     const auto shownBefore = dialogs.shown().size();
     dialogs.answerDialog(0);
-    w.doStep3();
+    w.openUpgradePort();
     EXPECT_EQ(dialogs.shown().size(), shownBefore + 1);
     EXPECT_EQ(w.getCurrentStep(), 1);
     EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
@@ -567,11 +567,11 @@ TEST_F(WizardSteps, Step3RefusalsLeaveTheWizardAfterStep2)
 TEST_F(WizardSteps, Step3InTestModeStartsOnAnyPort)
 {
     auto& w = makeWizard();
-    step1();
-    w.doStep2();
+    connectPicking();
+    w.requestUpgradeMode();
     w.keyPressed(juce::KeyPress('T'));
     ASSERT_TRUE(w.isInTestMode());
-    step3("Quilla 3 mini");
+    openUpgradePortPicking("Quilla 3 mini");
     EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
     EXPECT_TRUE(w.getUploadEngine()->isOpen());
     EXPECT_EQ(w.getCurrentStep(), 2);
@@ -580,18 +580,18 @@ TEST_F(WizardSteps, Step3InTestModeStartsOnAnyPort)
 TEST_F(WizardSteps, Step4FileModeCancelAndRefusal)
 {
     auto& w = makeWizard(108, false);
-    step1();
-    w.doStep2();
-    step3();
+    connectPicking();
+    w.requestUpgradeMode();
+    openUpgradePortPicking();
 
     dialogs.answerFileCancelled();
-    w.doStep4();
+    w.obtainImage();
     EXPECT_TRUE(dialogs.shown(Kind::message).empty());
     EXPECT_EQ(w.getCurrentStep(), 2);
     EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
 
     // A file named for another family is refused; the chooser starts there next time.
-    step4WithFile("tarn_pro_xs_v2.bin", patternImage(512));
+    obtainImageFromFile("tarn_pro_xs_v2.bin", patternImage(512));
     EXPECT_EQ(boxesShown(), juce::StringArray("Load File|Not the matching firmware!"));
     EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
     EXPECT_EQ(w.getCurrentStep(), 2);
@@ -602,13 +602,13 @@ TEST_F(WizardSteps, Step4FileModeCancelAndRefusal)
     // when it is too large.
     for (std::size_t size : {std::size_t(511), std::size_t(70000)})
     {
-        step4WithFile("quilla_3_mini_v8.bin", patternImage(size));
+        obtainImageFromFile("quilla_3_mini_v8.bin", patternImage(size));
         EXPECT_EQ(boxesShown().strings.getLast(), "Load File|Firmware Error!") << size;
         EXPECT_EQ(w.getCurrentStep(), 2);
         EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
     }
 
-    step4WithFile("  Quilla_3_MINI_v9.BIN", patternImage(1024));
+    obtainImageFromFile("  Quilla_3_MINI_v9.BIN", patternImage(1024));
     const auto choosers = dialogs.shown(Kind::fileToOpen);
     ASSERT_EQ(choosers.size(), 5u);
     EXPECT_EQ(choosers[4].start.getFileName(), "quilla_3_mini_v8.bin");
@@ -629,25 +629,25 @@ TEST_F(OtherProducts, FileRuleIsTheEnginesProductAndSomeProductsHaveNone)
 {
     ASSERT_EQ(static_cast<int>(korvo::Product::fromDeviceName("Tarn Pro XS")), 130);
     auto& w = makeWizard();
-    step1();
-    w.doStep2();
-    step3();
+    connectPicking();
+    w.requestUpgradeMode();
+    openUpgradePortPicking();
     ASSERT_EQ(w.getUploadEngine()->getPid(), 108);
 
     // Picking another product later does not change the engine made before, nor the rule.
     // (The Quilla left upgrade mode first: while it shows its upgrade port, step 1 offers
     // its rescue instead of the port picker.)
     midi.hub().removePorts({upgradePort}, {upgradePort});
-    step1("Tarn Pro XS");
+    connectPicking("Tarn Pro XS");
     EXPECT_EQ(w.getCurrentPid(), 130);
     EXPECT_EQ(w.getUploadEngine()->getPid(), 108);
-    step4WithFile("tarn_pro_xs_v2.bin", patternImage(512));
+    obtainImageFromFile("tarn_pro_xs_v2.bin", patternImage(512));
     EXPECT_EQ(boxesShown(), juce::StringArray("Load File|Not the matching firmware!"));
 
     // A product without a file rule takes any file.
     makeWizard();
-    step1("Quil-la 3");
-    step4WithFile("anything at all.bin", patternImage(512));
+    connectPicking("Quil-la 3");
+    obtainImageFromFile("anything at all.bin", patternImage(512));
     EXPECT_EQ(wizard->getUploadEngine()->getPid(), 101);
     EXPECT_EQ(wizard->getCurrentStep(), 3);
 }
@@ -672,7 +672,7 @@ TEST_P(Step5Failure, IsShownAndTheWizardStartsOver)
     ASSERT_TRUE(UpgradeFaults::parse(GetParam().faults, faults).wasOk());
     product()->setFaults(faults);
 
-    wizard->doStep5();
+    wizard->uploadImage();
     EXPECT_EQ(boxesShown().strings.getLast(),
               juce::String("Firmware Upgrade Error|") + GetParam().message);
     EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
@@ -695,15 +695,15 @@ TEST_F(WizardSteps, Step5WithoutPortsOrImage)
 {
     // Upgrade straight away: the engine is made on the spot and has nothing open.
     auto& w = makeWizard();
-    w.doStep5();
+    w.uploadImage();
     EXPECT_EQ(boxesShown(),
               juce::StringArray("Firmware Upgrade Error|No MIDI input device is open"));
     EXPECT_EQ(w.getCurrentStep(), -1);
 
     // Ports open but no image loaded.
-    step1();
-    w.doStep2();
-    step3();
-    w.doStep5();
+    connectPicking();
+    w.requestUpgradeMode();
+    openUpgradePortPicking();
+    w.uploadImage();
     EXPECT_EQ(boxesShown().strings.getLast(), "Firmware Upgrade Error|Firmware Error!");
 }

@@ -1,15 +1,16 @@
 // The picture of the controller and its widgets: which control each widget stands
 // for, and which of the pictures can be clicked; the control-mode box.
+#include "ui/editor/ControlModeComboBox.h"
 #include "ui/editor/ControllerPicture.h"
-#include "ui/editor/CtModeComboBox.h"
 
 #include <gtest/gtest.h>
 
 TEST(MappableButton, StandsForNoControlUntilGivenOne)
 {
     MappableButton widget("x");
+    EXPECT_FALSE(widget.getControl().has_value());
     EXPECT_EQ(widget.getCid(), -1);
-    EXPECT_EQ(static_cast<int>(widget.getType()), -1);
+    EXPECT_EQ(static_cast<int>(widget.getKind()), -1);
     EXPECT_EQ(widget.findColour(juce::TextButton::buttonOnColourId), juce::Colours::greenyellow);
 }
 
@@ -21,8 +22,8 @@ TEST(ControllerPicture, KeyPicturesAreNeitherMappedNorClickable)
     for (auto* picture :
          {&panel.getTransposeKey(), &panel.getOctaveDownKey(), &panel.getOctaveUpKey()})
     {
-        EXPECT_EQ(picture->getCid(), -1);
-        EXPECT_EQ(static_cast<int>(picture->getType()), -1);
+        EXPECT_FALSE(picture->getControl().has_value());
+        EXPECT_EQ(static_cast<int>(picture->getKind()), -1);
         EXPECT_FALSE(picture->isEnabled());
         // A click there reaches the panel itself, which ignores it.
         EXPECT_EQ(panel.getComponentAt(picture->getBounds().getCentre()), &panel);
@@ -35,19 +36,19 @@ TEST(ControllerPicture, WidgetsStandForTheirControls)
 {
     ControllerPicture panel;
     const std::tuple<MappableButton*, int, int> expected[] = {
-        {&panel.getKeysArea(), 7, CtKind::Piano},
-        {&panel.getJoystickLeft(), 1, CtKind::Button},
-        {&panel.getJoystickRight(), 1, CtKind::Button},
-        {&panel.getJoystickUp(), 3, CtKind::Button},
-        {&panel.getJoystickDown(), 2, CtKind::Button},
-        {&panel.getJoystickCentre(), 4, CtKind::Button},
-        {&panel.getSustainButton(), 5, CtKind::Button},
-        {&panel.getArpeggioButton(), 6, CtKind::Button},
+        {&panel.getKeysArea(), 7, ControlKind::Piano},
+        {&panel.getJoystickLeft(), 1, ControlKind::Button},
+        {&panel.getJoystickRight(), 1, ControlKind::Button},
+        {&panel.getJoystickUp(), 3, ControlKind::Button},
+        {&panel.getJoystickDown(), 2, ControlKind::Button},
+        {&panel.getJoystickCentre(), 4, ControlKind::Button},
+        {&panel.getSustainButton(), 5, ControlKind::Button},
+        {&panel.getArpeggioButton(), 6, ControlKind::Button},
     };
     for (auto& [widget, cid, kind] : expected)
     {
         EXPECT_EQ(widget->getCid(), cid);
-        EXPECT_EQ(static_cast<int>(widget->getType()), kind);
+        EXPECT_EQ(static_cast<int>(widget->getKind()), kind);
         EXPECT_EQ(widget->findColour(juce::TextButton::buttonOnColourId),
                   juce::Colour(ControllerPicture::selectionColour));
     }
@@ -58,34 +59,25 @@ TEST(ControllerPicture, WidgetsStandForTheirControls)
     EXPECT_EQ(panel.getChildComponent(1), &panel.getKeysArea());
 }
 
-TEST(ControllerPicture, RefreshingKeepsToggleStates)
+TEST(ControlModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)
 {
-    ControllerPicture panel;
-    panel.getSustainButton().setToggleState(true, juce::dontSendNotification);
-    panel.setButtonTypes();
-    EXPECT_TRUE(panel.getSustainButton().getToggleState());
-    EXPECT_EQ(panel.getSustainButton().getCid(), 5);
-}
-
-TEST(CtModeComboBox, ListsSevenModesAndSelectsTheCurrentOne)
-{
-    const std::pair<CtMode::ID, juce::String> cases[] = {
-        {CtMode::UserDefined, "7) User Defined (MCP)"},
-        {CtMode::ProTools, "6) Pro Tools (HUI)"},
-        {CtMode::Nuendo, "1) Nuendo (MCP)"},
+    const std::pair<ControlMode::ID, juce::String> cases[] = {
+        {ControlMode::UserDefined, "7) User Defined (MCP)"},
+        {ControlMode::ProTools, "6) Pro Tools (HUI)"},
+        {ControlMode::Nuendo, "1) Nuendo (MCP)"},
     };
     for (auto& [mode, shown] : cases)
     {
-        CtModeComboBox box(mode);
+        ControlModeComboBox box(mode);
         EXPECT_EQ(box.getNumItems(), 7);
         EXPECT_EQ(box.getItemText(0), "1) Nuendo (MCP)");
         EXPECT_EQ(box.getText(), shown) << static_cast<int>(mode);
     }
 
-    CtModeComboBox box(CtMode::UserDefined);
+    ControlModeComboBox box(ControlMode::UserDefined);
     for (int id = 1; id <= 7; ++id)
     {
         box.setSelectedId(id, juce::dontSendNotification);
-        EXPECT_EQ(box.getSelectedMode().getType(), id - 1);
+        EXPECT_EQ(box.getSelectedMode().getId(), id - 1);
     }
 }

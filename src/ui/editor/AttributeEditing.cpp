@@ -39,10 +39,10 @@ constexpr int pitchBend = 14;
 struct Subject
 {
     const Mapping& mapping;
-    CtMode mode;
+    ControlMode mode;
     int cid;
     int kind;
-    int msgType; // status nibble; 9 for the keys, 0 for the arpeggio button
+    int status; // status nibble; 9 for the keys, 0 for the arpeggio button
 };
 
 using ParameterBlock::Field;
@@ -79,7 +79,7 @@ void valueItems(MapComboBox& box, const Subject& s)
     const int n = ParameterBlock::numValueEntries(s.mode, s.kind);
     for (int i = 0; i < n; ++i)
     {
-        box.addItem(juce::String(i) + ") " + NameTables::valueName(s.mode, s.kind, i, s.msgType),
+        box.addItem(juce::String(i) + ") " + NameTables::valueName(s.mode, s.kind, i, s.status),
                     i + 1);
         box.getItemValues().add(ParameterBlock::valueOfEntry(s.kind, i));
     }
@@ -96,7 +96,7 @@ template <Field field> int fieldIndex(const Subject& s)
 
 int messageTypeIndex(const Subject& s)
 {
-    return ParameterBlock::messageTypePosition(s.msgType);
+    return ParameterBlock::messageTypePosition(s.status);
 }
 
 int channelIndex(const Subject& s)
@@ -234,14 +234,14 @@ juce::Label& ContentComponent::labelOf(const MapComboBox& box)
     return triggerLabel;
 }
 
-void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
+void ContentComponent::fillAttributeBox(MapComboBox& box, MappableButton& widget)
 {
     const int cid = widget.getCid();
-    const auto cls = classOf(cid);
-    if (cls == 0)
+    const auto controlClass = classOf(cid);
+    if (controlClass == 0)
         return;
     const auto& mapping = state.getMapping();
-    const Subject subject{mapping, mapping.getMode(), cid, widget.getType(),
+    const Subject subject{mapping, mapping.getMode(), cid, widget.getKind(),
                           ParameterBlock::statusOf(mapping.getBlock(), cid)};
 
     box.clear(juce::dontSendNotification);
@@ -249,14 +249,14 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
 
     for (const auto& row : attributeRows)
     {
-        if ((row.classes & cls) == 0)
+        if ((row.classes & controlClass) == 0)
             continue;
         auto& rowBox = this->*row.box;
         auto& label = labelOf(rowBox);
         setLabelText(label, rowBox, row.label);
         label.setVisible(row.shown);
         rowBox.setVisible(row.shown);
-        rowBox.setEnabled(row.enabled && !(row.offWhilePitchBend && subject.msgType == pitchBend));
+        rowBox.setEnabled(row.enabled && !(row.offWhilePitchBend && subject.status == pitchBend));
         if (&rowBox != &box)
             continue;
 
@@ -268,31 +268,30 @@ void ContentComponent::updWith(MapComboBox& box, MappableButton& widget)
     }
 }
 
-void ContentComponent::updAttrBoxesWith(MappableButton& widget)
+void ContentComponent::fillAttributeBoxes(MappableButton& widget)
 {
-    updWith(msgTypeBox, widget);
-    updWith(channelBox, widget);
-    updWith(valueBox, widget);
-    updWith(triggerBox, widget);
+    fillAttributeBox(msgTypeBox, widget);
+    fillAttributeBox(channelBox, widget);
+    fillAttributeBox(valueBox, widget);
+    fillAttributeBox(triggerBox, widget);
 }
 
-void ContentComponent::stabilizeControls()
+void ContentComponent::refreshAttributeBoxes()
 {
-    panel.setButtonTypes();
     if (auto* widget = findSelectedControl())
-        updAttrBoxesWith(*widget);
+        fillAttributeBoxes(*widget);
 }
 
-void ContentComponent::writeBack(juce::ComboBox& box, MappableButton& widget)
+void ContentComponent::writeChoice(juce::ComboBox& box, MappableButton& widget)
 {
     if (box.getSelectedId() < 1)
         return;
-    const auto cls = classOf(widget.getCid());
+    const auto controlClass = classOf(widget.getCid());
     for (const auto& row : attributeRows)
-        if ((row.classes & cls) != 0 && &(this->*row.box) == &box && row.write != nullptr)
+        if ((row.classes & controlClass) != 0 && &(this->*row.box) == &box && row.write != nullptr)
             row.write(state.getMapping(), widget.getCid(), this->*row.box);
 
     // The value list follows the message type (controller or pitch-bend names).
     if (&box == &msgTypeBox)
-        updWith(valueBox, widget);
+        fillAttributeBox(valueBox, widget);
 }

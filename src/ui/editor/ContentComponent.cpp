@@ -32,7 +32,7 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
       session(deviceState, midiPorts, options)
 {
     korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
-    prodLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
+    productLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
     keyboard3 = loadImage(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
     keyboard4 = loadImage(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
 
@@ -47,10 +47,10 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
 
     showModel();
 
-    styleLabel(ctModeLabel, "Control Mode");
-    addAndMakeVisible(ctModeLabel);
-    addAndMakeVisible(ctModeBox);
-    ctModeBox.addListener(this);
+    styleLabel(controlModeLabel, "Control Mode");
+    addAndMakeVisible(controlModeLabel);
+    addAndMakeVisible(controlModeBox);
+    controlModeBox.addListener(this);
 
     const std::pair<juce::Label*, MapComboBox*> rows[] = {
         {&valueLabel, &valueBox},
@@ -122,9 +122,9 @@ juce::Rectangle<int> ContentComponent::korvoLogoArea() const
     return {34, 10, korvoLogo.getWidth() / 2, korvoLogo.getHeight() / 2};
 }
 
-juce::Rectangle<int> ContentComponent::prodLogoArea() const
+juce::Rectangle<int> ContentComponent::productLogoArea() const
 {
-    return {465 - prodLogo.getWidth() / 2, 8, prodLogo.getWidth(), prodLogo.getHeight()};
+    return {465 - productLogo.getWidth() / 2, 8, productLogo.getWidth(), productLogo.getHeight()};
 }
 
 void ContentComponent::layOutBoxes()
@@ -161,7 +161,7 @@ void ContentComponent::resized()
 {
     layOutBoxes();
     layOutCommandButtons();
-    panel.setBounds(0, prodLogoArea().getBottom(), getWidth(), getHeight());
+    panel.setBounds(0, productLogoArea().getBottom(), getWidth(), getHeight());
 }
 
 void ContentComponent::showKeyboardPicture(int index)
@@ -210,7 +210,7 @@ void ContentComponent::paint(juce::Graphics& g)
 void ContentComponent::paintLogos(juce::Graphics& g)
 {
     g.drawImage(korvoLogo, korvoLogoArea().toFloat());
-    g.drawImageAt(prodLogo, prodLogoArea().getX(), prodLogoArea().getY());
+    g.drawImageAt(productLogo, productLogoArea().getX(), productLogoArea().getY());
 }
 
 //==============================================================================
@@ -232,7 +232,7 @@ void ContentComponent::mouseExit(const juce::MouseEvent&)
 void ContentComponent::mouseDown(const juce::MouseEvent& event)
 {
     const auto point = event.getPosition();
-    if (prodLogoArea().contains(point))
+    if (productLogoArea().contains(point))
     {
         repaint();
         return;
@@ -266,7 +266,7 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
     if (code == 'R' || code == 'r')
     {
         session.resetCurrentMap();
-        stabilizeControls();
+        refreshAttributeBoxes();
     }
     else if (key.getKeyCode() == juce::KeyPress::F1Key)
     {
@@ -278,33 +278,19 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
 //==============================================================================
 // What the session reports
 
-MappableButton& ContentComponent::widgetOf(EditorSession::Control control)
-{
-    // The panel's widget of each of the session's controls, in the session's order.
-    using PanelWidget = MappableButton& (ControllerPicture::*)();
-    static constexpr PanelWidget widgets[] = {
-        &ControllerPicture::getKeysArea,      &ControllerPicture::getJoystickLeft,
-        &ControllerPicture::getJoystickRight, &ControllerPicture::getJoystickUp,
-        &ControllerPicture::getJoystickDown,  &ControllerPicture::getJoystickCentre,
-        &ControllerPicture::getSustainButton, &ControllerPicture::getArpeggioButton,
-    };
-    static_assert(std::size(widgets) == EditorSession::allControls.size());
-    return (panel.*widgets[static_cast<size_t>(control)])();
-}
-
 void ContentComponent::showSelection(bool takeFocus)
 {
     clearToggleStates();
     const auto selection = session.getSelection();
     if (!selection.has_value())
         return;
-    auto& widget = widgetOf(*selection);
+    auto& widget = panel.widgetOf(*selection);
     widget.setToggleState(true, juce::dontSendNotification);
     if (takeFocus)
     {
         if (widget.isShowing())
             widget.grabKeyboardFocus();
-        updAttrBoxesWith(widget);
+        fillAttributeBoxes(widget);
     }
 }
 
@@ -319,10 +305,10 @@ bool ContentComponent::isAttributeListOpen() const
 void ContentComponent::showRestoredState()
 {
     showModel();
-    ctModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentCtMode()),
-                                   juce::dontSendNotification);
+    controlModeBox.setSelectedItemIndex(static_cast<int>(state.getCurrentControlMode()),
+                                        juce::dontSendNotification);
     showSelection(false);
-    stabilizeControls();
+    refreshAttributeBoxes();
 }
 
 //==============================================================================
@@ -343,9 +329,8 @@ void ContentComponent::buttonClicked(juce::Button* button)
     else if (auto* widget = dynamic_cast<MappableButton*>(button);
              widget != nullptr && widget->getParentComponent() == &panel)
     {
-        for (const auto control : EditorSession::allControls)
-            if (&widgetOf(control) == widget)
-                session.select(control);
+        if (const auto control = widget->getControl())
+            session.select(*control);
     }
 }
 
@@ -380,7 +365,7 @@ void ContentComponent::loadFile()
 
     modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
                                   juce::dontSendNotification);
-    stabilizeControls();
+    refreshAttributeBoxes();
 }
 
 void ContentComponent::saveFile()
@@ -440,19 +425,19 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         state.setPID(korvo::servedPidAt(k - 1));
         return;
     }
-    if (box == &ctModeBox)
+    if (box == &controlModeBox)
     {
-        if (ctModeBox.getSelectedItemIndex() < 0)
+        if (controlModeBox.getSelectedItemIndex() < 0)
             return;
-        session.recordChange([this] { state.setCtMode(ctModeBox.getSelectedMode()); });
-        stabilizeControls();
+        session.recordChange([this] { state.setControlMode(controlModeBox.getSelectedMode()); });
+        refreshAttributeBoxes();
         return;
     }
     if (box == &msgTypeBox || box == &channelBox || box == &valueBox || box == &triggerBox)
     {
         if (auto* widget = findSelectedControl())
         {
-            session.recordChange([&] { writeBack(*box, *widget); });
+            session.recordChange([&] { writeChoice(*box, *widget); });
             // The drop-down list took the keyboard focus away; once it has closed,
             // give it back to the selected control so that R still reaches the editor.
             juce::Component::SafePointer<MappableButton> selected(widget);

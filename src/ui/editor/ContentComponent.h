@@ -3,14 +3,14 @@
 // command buttons; paints the backdrop, the joystick ring and the logos; asks the
 // user (connect, load, save, firmware upgrade, About box); does the attribute
 // editing: filling the boxes for the selected control and writing the user's
-// choices back through the control's widget; and shows what its EditorSession
+// choices into the mapping; and shows what its EditorSession
 // (ports, controller input, selection, undo, status text) reports.
 #pragma once
 
 #include "device/DeviceState.h"
 #include "device/EditorSession.h"
+#include "ui/editor/ControlModeComboBox.h"
 #include "ui/editor/ControllerPicture.h"
-#include "ui/editor/CtModeComboBox.h"
 #include "ui/editor/MapComboBox.h"
 #include "ui/shared/CommandButton.h"
 #include "ui/shared/UserDialogs.h"
@@ -47,24 +47,22 @@ public:
 
     /** Where the maker's logo (a click opens the About box) and the product logo lie. */
     juce::Rectangle<int> korvoLogoArea() const;
-    juce::Rectangle<int> prodLogoArea() const;
+    juce::Rectangle<int> productLogoArea() const;
 
     /** Attribute editing. */
     /** The selected control: the first panel widget whose toggle state is on. */
     MappableButton* findSelectedControl();
     void clearToggleStates();
-    /** Relabels, shows, hides and enables the four boxes for the widget's control
-        and refills the given box. */
-    void updWith(MapComboBox& box, MappableButton& widget);
-    void updAttrBoxesWith(MappableButton& widget);
-    /** Re-binds the panel to the current map and refreshes the boxes for the
-        selected control. */
-    void stabilizeControls();
+    /** Labels, shows or hides, enables and fills the four boxes for the widget's
+        control, each with the entry the mapping holds selected. */
+    void fillAttributeBoxes(MappableButton& widget);
+    /** Fills the boxes again for the selected control after the mapping changed. */
+    void refreshAttributeBoxes();
 
     /** The parts, for whoever drives or checks the editor. */
     ControllerPicture& getPanel() { return panel; }
     MapComboBox& getModelBox() { return modelBox; }
-    CtModeComboBox& getCtModeBox() { return ctModeBox; }
+    ControlModeComboBox& getControlModeBox() { return controlModeBox; }
     MapComboBox& getMsgTypeBox() { return msgTypeBox; }
     MapComboBox& getChannelBox() { return channelBox; }
     MapComboBox& getValueBox() { return valueBox; }
@@ -99,9 +97,6 @@ public:
     static constexpr const char* quitAnywayText = "Quit Anyway";
     static constexpr const char* goBackText = "Go Back";
 
-    /** The widget of a control of the session. */
-    MappableButton& widgetOf(EditorSession::Control control);
-
 private:
     /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
     void showKeyboardPicture(int index);
@@ -125,8 +120,12 @@ private:
     void sendData();
     void loadFile();
     void saveFile();
-    /** Writes the choice made in one of the four boxes through the widget. */
-    void writeBack(juce::ComboBox& box, MappableButton& widget);
+    /** Labels, shows or hides and enables the four boxes for the widget's control,
+        and fills the given one. */
+    void fillAttributeBox(MapComboBox& box, MappableButton& widget);
+    /** Writes the choice made in one of the four boxes into the mapping, for the
+        widget's control. */
+    void writeChoice(juce::ComboBox& box, MappableButton& widget);
     void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
     juce::Label& labelOf(const MapComboBox& box);
 
@@ -142,15 +141,15 @@ private:
     juce::Component::SafePointer<korvo::FirmwareUpgradeComponent> shownWizard;
     juce::Point<float> lastPointer;
     juce::Image korvoLogo;
-    juce::Image prodLogo;
+    juce::Image productLogo;
     juce::Image keyboard3;
     juce::Image keyboard4;
-    juce::Label ctModeLabel;
+    juce::Label controlModeLabel;
     juce::Label msgTypeLabel;
     juce::Label channelLabel;
     juce::Label valueLabel;
     juce::Label triggerLabel;
-    CtModeComboBox ctModeBox{state.getCurrentCtMode()};
+    ControlModeComboBox controlModeBox{state.getCurrentControlMode()};
     MapComboBox modelBox;
     MapComboBox msgTypeBox;
     MapComboBox channelBox;

@@ -24,21 +24,32 @@ ControllerPicture::ControllerPicture()
         juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize));
     addAndMakeVisible(keyboardPicture);
 
-    for (auto& place : widgetPlaces())
+    const auto tint = juce::Colour(selectionColour);
+    for (const auto& [control, place] : controlPlaces)
     {
-        place.widget.setButtonText(place.text);
-        place.widget.setTitle(place.title);
-        place.widget.setCornerRadius(place.cornerRadius);
-        place.widget.setClickingTogglesState(false);
-        addAndMakeVisible(place.widget);
+        auto& widget = widgetOf(control);
+        widget.standFor(control);
+        widget.setTitle(titleOf(control));
+        widget.setButtonText(place.text);
+        widget.setCornerRadius(place.cornerRadius);
+        widget.setClickingTogglesState(false);
+        widget.setColour(juce::TextButton::buttonOnColourId, tint);
+        addAndMakeVisible(widget);
     }
+    // The keys area is only an outline over the keyboard picture.
+    getKeysArea().setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
 
     // The transpose/octave keys are only pictures: they cannot be clicked and
     // never stand for a control.
-    for (auto* picture : {&transposeKey, &octaveDownKey, &octaveUpKey})
+    for (auto& picture : keyPictures())
     {
-        picture->setEnabled(false);
-        picture->setInterceptsMouseClicks(false, false);
+        picture.widget.setTitle(picture.title);
+        picture.widget.setButtonText(picture.place.text);
+        picture.widget.setCornerRadius(picture.place.cornerRadius);
+        picture.widget.setClickingTogglesState(false);
+        picture.widget.setEnabled(false);
+        picture.widget.setInterceptsMouseClicks(false, false);
+        addAndMakeVisible(picture.widget);
     }
 
     for (size_t i = 0; i < captions.size(); ++i)
@@ -54,62 +65,45 @@ ControllerPicture::ControllerPicture()
         addAndMakeVisible(caption);
     }
 
-    for (auto* widget :
-         {&keysArea, &joystickLeft, &joystickRight, &joystickUp, &joystickDown, &joystickCentre,
-          &sustainButton, &arpeggioButton, &transposeKey, &octaveDownKey, &octaveUpKey})
-        widget->addListener(this);
+    for (auto& widget : controlWidgets)
+        widget.addListener(this);
+    for (auto& picture : keyPictures())
+        picture.widget.addListener(this);
 
-    setButtonTypes();
     setSize(600, 400);
 }
 
 ControllerPicture::~ControllerPicture() = default;
 
-std::array<ControllerPicture::WidgetPlace, 11> ControllerPicture::widgetPlaces()
+const std::array<ControllerPicture::ControlPlace, selectableControls.size()>
+    ControllerPicture::controlPlaces{{
+        {SelectableControl::keys, {"", {247, 74, 675, 174}, 5.0f}},
+        {SelectableControl::joystickLeft, {"L", {102, 96, 20, 32}, 15.0f}},
+        {SelectableControl::joystickRight, {"R", {154, 96, 20, 32}, 15.0f}},
+        {SelectableControl::joystickUp, {"U", {122, 76, 32, 20}, 15.0f}},
+        {SelectableControl::joystickDown, {"D", {122, 128, 32, 20}, 15.0f}},
+        {SelectableControl::joystickCentre, {"", {122, 96, 32, 32}, 15.0f}},
+        {SelectableControl::sustainButton, {"", {164, 168, 32, 32}, 5.0f}},
+        {SelectableControl::arpeggioButton, {"", {164, 216, 32, 32}, 5.0f}},
+    }};
+
+std::array<ControllerPicture::KeyPicture, 3> ControllerPicture::keyPictures()
 {
     return {{
-        {keysArea, "", controlNames[6].title, {247, 74, 675, 174}, 5.0f},
-        {joystickLeft, "L", "Joystick left", {102, 96, 20, 32}, 15.0f},
-        {joystickRight, "R", "Joystick right", {154, 96, 20, 32}, 15.0f},
-        {joystickUp, "U", controlNames[2].title, {122, 76, 32, 20}, 15.0f},
-        {joystickDown, "D", controlNames[1].title, {122, 128, 32, 20}, 15.0f},
-        {joystickCentre, "", controlNames[3].title, {122, 96, 32, 32}, 15.0f},
-        {sustainButton, "", controlNames[4].title, {164, 168, 32, 32}, 5.0f},
-        {arpeggioButton, "", controlNames[5].title, {164, 216, 32, 32}, 5.0f},
-        {transposeKey, "Tr", "Transpose/octave key", {80, 168, 32, 32}, 5.0f},
-        {octaveDownKey, "<", "Octave down", {60, 216, 32, 32}, 5.0f},
-        {octaveUpKey, ">", "Octave up", {99, 216, 32, 32}, 5.0f},
+        {transposeKey, "Transpose/octave key", {"Tr", {80, 168, 32, 32}, 5.0f}},
+        {octaveDownKey, "Octave down", {"<", {60, 216, 32, 32}, 5.0f}},
+        {octaveUpKey, "Octave up", {">", {99, 216, 32, 32}, 5.0f}},
     }};
 }
 
 void ControllerPicture::resized()
 {
-    for (const auto& place : widgetPlaces())
-        place.widget.setBounds(place.bounds);
+    for (const auto& [control, place] : controlPlaces)
+        widgetOf(control).setBounds(place.bounds);
+    for (const auto& picture : keyPictures())
+        picture.widget.setBounds(picture.place.bounds);
     // The keyboard picture lies exactly under the keys area.
-    keyboardPicture.setBounds(keysArea.getBounds());
+    keyboardPicture.setBounds(getKeysArea().getBounds());
     for (size_t i = 0; i < captions.size(); ++i)
         captions[i].setBounds(captionPlaces[i].bounds);
-}
-
-void ControllerPicture::setButtonTypes()
-{
-    const auto tint = juce::Colour(selectionColour);
-
-    keysArea.setType(CtKind::Piano);
-    keysArea.setCid(7);
-    keysArea.setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
-    keysArea.setAlpha(1.0f);
-    keysArea.setColour(juce::TextButton::buttonOnColourId, tint);
-
-    const std::pair<MappableButton*, int> buttons[] = {
-        {&joystickLeft, 1},   {&joystickRight, 1}, {&joystickUp, 3},     {&joystickDown, 2},
-        {&joystickCentre, 4}, {&sustainButton, 5}, {&arpeggioButton, 6},
-    };
-    for (auto& [widget, id] : buttons)
-    {
-        widget->setType(CtKind::Button);
-        widget->setCid(id);
-        widget->setColour(juce::TextButton::buttonOnColourId, tint);
-    }
 }

@@ -23,47 +23,58 @@ public:
     void resized() override;
     void buttonClicked(juce::Button*) override {}
 
-    /** Gives every mapped widget its kind, its control and its colours; toggle
-        states are left as they are. */
-    void setButtonTypes();
-
     /** The keyboard picture, whose image the editor swaps for the model shown. */
     juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
 
+    /** The widget of a selectable control. */
+    MappableButton& widgetOf(SelectableControl control)
+    {
+        return controlWidgets[static_cast<size_t>(control)];
+    }
+
     /** The widgets by what they stand for. */
-    MappableButton& getKeysArea() { return keysArea; }
-    MappableButton& getJoystickLeft() { return joystickLeft; }
-    MappableButton& getJoystickRight() { return joystickRight; }
-    MappableButton& getJoystickUp() { return joystickUp; }
-    MappableButton& getJoystickDown() { return joystickDown; }
-    MappableButton& getJoystickCentre() { return joystickCentre; }
-    MappableButton& getSustainButton() { return sustainButton; }
-    MappableButton& getArpeggioButton() { return arpeggioButton; }
+    MappableButton& getKeysArea() { return widgetOf(SelectableControl::keys); }
+    MappableButton& getJoystickLeft() { return widgetOf(SelectableControl::joystickLeft); }
+    MappableButton& getJoystickRight() { return widgetOf(SelectableControl::joystickRight); }
+    MappableButton& getJoystickUp() { return widgetOf(SelectableControl::joystickUp); }
+    MappableButton& getJoystickDown() { return widgetOf(SelectableControl::joystickDown); }
+    MappableButton& getJoystickCentre() { return widgetOf(SelectableControl::joystickCentre); }
+    MappableButton& getSustainButton() { return widgetOf(SelectableControl::sustainButton); }
+    MappableButton& getArpeggioButton() { return widgetOf(SelectableControl::arpeggioButton); }
     MappableButton& getTransposeKey() { return transposeKey; }
     MappableButton& getOctaveDownKey() { return octaveDownKey; }
     MappableButton& getOctaveUpKey() { return octaveUpKey; }
 
 private:
-    /** Where a widget lies, what it shows and what screen readers call it. */
-    struct WidgetPlace
+    /** Where a widget lies and what it shows. */
+    struct Place
     {
-        MappableButton& widget;
         const char* text;
-        const char* title;
         juce::Rectangle<int> bounds;
         float cornerRadius;
     };
-    std::array<WidgetPlace, 11> widgetPlaces();
+    /** Where a selectable control's widget lies. */
+    struct ControlPlace
+    {
+        SelectableControl control;
+        Place place;
+    };
+    static const std::array<ControlPlace, selectableControls.size()> controlPlaces;
+    /** The pictures of keys that stand for no control: the widget, what screen
+        readers call it and where it lies. */
+    struct KeyPicture
+    {
+        MappableButton& widget;
+        const char* title;
+        Place place;
+    };
+    std::array<KeyPicture, 3> keyPictures();
 
     juce::ImageComponent keyboardPicture{"new imgcomp"};
-    MappableButton keysArea{"new button"};
-    MappableButton joystickLeft{"L"};
-    MappableButton joystickRight{"R"};
-    MappableButton joystickUp{"U"};
-    MappableButton joystickDown{"D"};
-    MappableButton joystickCentre{{}};
-    MappableButton sustainButton{{}};
-    MappableButton arpeggioButton{{}};
+    /** The widgets of the selectable controls, in the order of SelectableControl. */
+    std::array<MappableButton, selectableControls.size()> controlWidgets{
+        MappableButton{"new button"}, MappableButton{"L"}, MappableButton{"R"}, MappableButton{"U"},
+        MappableButton{"D"},          MappableButton{{}},  MappableButton{{}},  MappableButton{{}}};
     MappableButton transposeKey{"Tr"};
     MappableButton octaveDownKey{"<"};
     MappableButton octaveUpKey{">"};

@@ -1,5 +1,5 @@
 // The on-screen handle of one physical control: a button laid over the control's
-// spot on the picture of the controller. It knows its control id and kind and
+// spot on the picture of the controller. It knows the control it stands for and
 // holds nothing else: what the control sends is the editor's mapping's.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include "ui/shared/PlimLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 class MappableButton : public juce::TextButton
 {
@@ -17,12 +19,13 @@ public:
     /** Corner size of the rounded background (the look and feel's radius). */
     void setCornerRadius(float radius);
 
-    void setType(CtKind newKind) { kind = newKind; }
-    CtKind getType() const { return kind; }
-    /** The control id; -1 until setCid. */
-    int getCid() const { return cid; }
-    /** The control the widget stands for. */
-    void setCid(int controlId) { cid = controlId; }
+    /** The control the widget stands for; none until standFor. */
+    std::optional<SelectableControl> getControl() const { return control; }
+    void standFor(SelectableControl selectable) { control = selectable; }
+    /** The control id of its control; -1 while it stands for none. */
+    int getCid() const { return control.has_value() ? cidOf(*control) : -1; }
+    /** The kind of its control; -1 while it stands for none. */
+    ControlKind getKind() const { return kindForCid(getCid()); }
 
 private:
     /** The widgets' look: the program's rounded buttons, and a letter on a
@@ -34,8 +37,7 @@ private:
                             bool down) override;
     };
 
-    int cid = -1;
-    CtKind kind{-1};
+    std::optional<SelectableControl> control;
     Look lookAndFeel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MappableButton)

@@ -235,7 +235,7 @@ bool FirmwareUpgradeComponent::refuseToCloseWhileUploading() const
     return true;
 }
 
-void FirmwareUpgradeComponent::showAboutDlg() const
+void FirmwareUpgradeComponent::showAboutBox() const
 {
     showPlainBox(dialogs, uploading, "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72",
                  MakerInfo::noticeLine());
@@ -259,7 +259,7 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
     }
     else if (code == juce::KeyPress::F1Key)
     {
-        showAboutDlg();
+        showAboutBox();
     }
     // Escape is the dialog's: it closes the window (unless an upload runs).
     return false;
@@ -274,15 +274,15 @@ void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)
         return;
     }
     if (button == &stepButtons[0])
-        doStep1();
+        connectToProduct();
     else if (button == &stepButtons[1])
-        doStep2();
+        requestUpgradeMode();
     else if (button == &stepButtons[2])
-        doStep3();
+        openUpgradePort();
     else if (button == &stepButtons[3])
-        doStep4();
+        obtainImage();
     else if (button == &stepButtons[4])
-        doStep5();
+        uploadImage();
 }
 
 void FirmwareUpgradeComponent::updateDeviceName()

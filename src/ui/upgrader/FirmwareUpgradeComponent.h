@@ -60,12 +60,18 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    /** The steps, run by the step buttons. */
-    void doStep1();
-    void doStep2();
-    void doStep3();
-    void doStep4();
-    void doStep5();
+    /** The steps in their order, each run by its step button. */
+    /** Step 1, Connect: picks the product's port and identifies the product, or offers
+        to finish the upgrade of a product found in upgrade mode. */
+    void connectToProduct();
+    /** Step 2, Erase: asks the product to restart in upgrade mode. */
+    void requestUpgradeMode();
+    /** Step 3, Activate: opens the port the product shows in upgrade mode. */
+    void openUpgradePort();
+    /** Step 4: obtains the image, from the firmware server or a file. */
+    void obtainImage();
+    /** Step 5, Upgrade: uploads the image and reports the outcome. */
+    void uploadImage();
 
     /** Records the last step reached (-1: none) and the progress; refreshes the buttons. */
     void updateProgress(int step);
@@ -90,7 +96,7 @@ public:
     void updateButtonEnablement();
     /** The window title: the base title, then ": " and `text` unless it is empty. */
     void showInTitle(juce::String text);
-    void showAboutDlg() const;
+    void showAboutBox() const;
 
     /** What the wizard shows and holds, for its dialog and for tests. */
     juce::String getTitleText() const { return titleText; }
@@ -168,7 +174,7 @@ private:
     UpgradeSession session;
     /** Set while step 4 runs: its dialogs and download run the message loop, so a second
         click on its button can arrive while it is still running further up the stack. */
-    bool stepFourRunning = false;
+    bool obtainingImage = false;
     /** Set while step 5 uploads the image: nothing may close the wizard then. */
     bool uploading = false;
     /** The running download's cancellation, while there is one. */

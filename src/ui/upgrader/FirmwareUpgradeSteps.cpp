@@ -30,7 +30,7 @@ constexpr int eraseStep = 1;
 } // namespace
 
 //==============================================================================
-void FirmwareUpgradeComponent::doStep1()
+void FirmwareUpgradeComponent::connectToProduct()
 {
     useServer = useServerAtOpening;
     productPortName.clear();
@@ -106,7 +106,7 @@ bool FirmwareUpgradeComponent::offerRescue()
 }
 
 //==============================================================================
-void FirmwareUpgradeComponent::doStep2()
+void FirmwareUpgradeComponent::requestUpgradeMode()
 {
     updateProgress(0);
 
@@ -119,7 +119,7 @@ void FirmwareUpgradeComponent::doStep2()
 }
 
 //==============================================================================
-void FirmwareUpgradeComponent::doStep3()
+void FirmwareUpgradeComponent::openUpgradePort()
 {
     updateProgress(1);
     pause(UpgradeTiming::pausesBeforeUpgradePort);
@@ -158,9 +158,9 @@ void FirmwareUpgradeComponent::doStep3()
 }
 
 //==============================================================================
-void FirmwareUpgradeComponent::doStep4()
+void FirmwareUpgradeComponent::obtainImage()
 {
-    if (stepFourRunning)
+    if (obtainingImage)
         return;
 
     updateProgress(2);
@@ -168,7 +168,7 @@ void FirmwareUpgradeComponent::doStep4()
     setStepEnabled(eraseStep, false);
     ensureUploadEngine();
 
-    const UpgradeHelpers::ScopedFlag running(stepFourRunning);
+    const UpgradeHelpers::ScopedFlag running(obtainingImage);
 
     if (useServer && loadFromServer())
         return;
@@ -196,7 +196,7 @@ void FirmwareUpgradeComponent::doStep4()
 }
 
 //==============================================================================
-void FirmwareUpgradeComponent::doStep5()
+void FirmwareUpgradeComponent::uploadImage()
 {
     updateProgress(3);
     setStepEnabled(connectStep, false);

@@ -5,20 +5,21 @@
 
 #include "model/ParameterBlock.h"
 
-class CtMap
+class ControlMap
 {
 public:
     /** A new map of mode Cubase with its defaults. */
-    CtMap();
+    ControlMap();
     /** A new map of the mode with the defaults read from the block (Pro Tools reads
         channels and message types from it; a Mackie Control mode is filled from the
         block's defaults). */
-    explicit CtMap(CtMode mode, const ParameterBlock::Block& block = ParameterBlock::defaultBlock);
+    explicit ControlMap(ControlMode mode,
+                        const ParameterBlock::Block& block = ParameterBlock::defaultBlock);
     /** Refers to an existing tree (shared, not copied) and changes nothing. */
-    explicit CtMap(const juce::ValueTree& tree);
+    explicit ControlMap(const juce::ValueTree& tree);
 
     /** The mode named by the tree; missing or unknown text gives Cubase. */
-    CtMode getCtMode() const;
+    ControlMode getControlMode() const;
     static constexpr int getNumControls() { return numControls; }
     /** The control node at an index of "controls"; invalid when out of range. */
     juce::ValueTree getControl(int index) const;

@@ -1,5 +1,5 @@
 // Control map: skeleton, defaults and lookups of control nodes.
-#include "model/CtMap.h"
+#include "model/ControlMap.h"
 
 #include "model/ParameterBlock.h"
 
@@ -8,33 +8,33 @@ namespace
 const juce::Identifier controlType{"control"};
 }
 
-CtMap::CtMap() : state(Tags::map)
+ControlMap::ControlMap() : state(Tags::map)
 {
     addMissingProperties();
     setDefaultValues(ParameterBlock::defaultBlock);
 }
 
-CtMap::CtMap(CtMode mode, const ParameterBlock::Block& block) : state(Tags::map)
+ControlMap::ControlMap(ControlMode mode, const ParameterBlock::Block& block) : state(Tags::map)
 {
     addMissingProperties();
     state.setProperty(Tags::mode, mode.getSlug(), nullptr);
     state.setProperty(Tags::name, mode.getName(), nullptr);
-    setDefaultValues(mode.isMack() ? ParameterBlock::defaultBlock : block);
+    setDefaultValues(mode.isMackieControl() ? ParameterBlock::defaultBlock : block);
 }
 
-CtMap::CtMap(const juce::ValueTree& tree) : state(tree) {}
+ControlMap::ControlMap(const juce::ValueTree& tree) : state(tree) {}
 
-CtMode CtMap::getCtMode() const
+ControlMode ControlMap::getControlMode() const
 {
-    return CtMode(state[Tags::mode].toString());
+    return ControlMode(state[Tags::mode].toString());
 }
 
-juce::ValueTree CtMap::getControl(int index) const
+juce::ValueTree ControlMap::getControl(int index) const
 {
     return controlsNode().getChild(index);
 }
 
-juce::ValueTree CtMap::getControlById(int cid) const
+juce::ValueTree ControlMap::getControlById(int cid) const
 {
     for (const auto& control : controlsNode())
         if (control.hasProperty(Tags::id) && static_cast<int>(control[Tags::id]) == cid)
@@ -42,9 +42,9 @@ juce::ValueTree CtMap::getControlById(int cid) const
     return {};
 }
 
-void CtMap::addMissingProperties()
+void ControlMap::addMissingProperties()
 {
-    const CtMode cubase(CtMode::Cubase);
+    const ControlMode cubase(ControlMode::Cubase);
     state.setProperty(Tags::mode, cubase.getSlug(), nullptr);
     state.setProperty(Tags::name, cubase.getName(), nullptr);
 
@@ -54,18 +54,18 @@ void CtMap::addMissingProperties()
     {
         juce::ValueTree control(controlType);
         control.setProperty(Tags::id, cid, nullptr);
-        control.setProperty(Tags::kind, CtKind(kindForCid(cid)).getSlug(), nullptr);
-        control.setProperty(Tags::type, CtType(CtType::CC).getSlug(), nullptr);
+        control.setProperty(Tags::kind, ControlKind(kindForCid(cid)).getSlug(), nullptr);
+        control.setProperty(Tags::type, MessageType(MessageType::CC).getSlug(), nullptr);
         control.setProperty(Tags::channel, 1, nullptr);
         control.setProperty(Tags::value, 0, nullptr);
         controls.addChild(control, cid - 1, nullptr);
     }
 }
 
-void CtMap::setDefaultValues(const ParameterBlock::Block& block)
+void ControlMap::setDefaultValues(const ParameterBlock::Block& block)
 {
     using namespace ParameterBlock;
-    const auto mode = getCtMode();
+    const auto mode = getControlMode();
     for (int index = 0; index < getNumControls(); ++index)
     {
         auto control = getControl(index);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-class BlockGuard : public ::testing::Test
+class BlockFixture : public ::testing::Test
 {
 protected:
     /** Puts one byte value everywhere, so that any byte a test expects to be read

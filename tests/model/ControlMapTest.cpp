@@ -1,13 +1,13 @@
 // Control maps: their skeleton, the defaults of each mode read from a block, the
 // mapping's reset of its current map, and lookups of control nodes.
-#include "BlockGuard.h"
+#include "BlockFixture.h"
 
-#include "model/CtMap.h"
+#include "model/ControlMap.h"
 #include "model/Mapping.h"
 
 #include <vector>
 
-using CtMapTest = BlockGuard;
+using ControlMapTest = BlockFixture;
 
 namespace
 {
@@ -20,7 +20,7 @@ struct ControlRow
     int value;
 };
 
-void expectControls(const CtMap& map, const std::vector<ControlRow>& rows)
+void expectControls(const ControlMap& map, const std::vector<ControlRow>& rows)
 {
     ASSERT_EQ(map.getState().getChildWithName(Tags::controls).getNumChildren(), (int)rows.size());
     for (size_t index = 0; index < rows.size(); ++index)
@@ -37,7 +37,7 @@ void expectControls(const CtMap& map, const std::vector<ControlRow>& rows)
     }
 }
 
-void expectKeys(const CtMap& map, int octave, int transposition, int curve)
+void expectKeys(const ControlMap& map, int octave, int transposition, int curve)
 {
     const auto keys = map.getControlById(7);
     EXPECT_EQ((int)keys[Tags::octave], octave);
@@ -51,13 +51,13 @@ juce::ValueTree control(int cid, const char* kind)
 }
 } // namespace
 
-TEST_F(CtMapTest, UserDefinedDefaults)
+TEST_F(ControlMapTest, UserDefinedDefaults)
 {
-    const CtMap map(CtMode::UserDefined);
+    const ControlMap map(ControlMode::UserDefined);
     EXPECT_EQ(map.getState().getType(), Tags::map);
     EXPECT_EQ(map.getState()[Tags::mode].toString(), "User Defined");
     EXPECT_EQ(map.getState()[Tags::name].toString(), "User Defined (MCP)");
-    EXPECT_EQ(map.getCtMode().getType(), CtMode::UserDefined);
+    EXPECT_EQ(map.getControlMode().getId(), ControlMode::UserDefined);
     expectControls(map, {{1, "button", "pitch", 1, 0},
                          {2, "button", "cc", 1, 2},
                          {3, "button", "cc", 1, 1},
@@ -70,15 +70,15 @@ TEST_F(CtMapTest, UserDefinedDefaults)
     EXPECT_FALSE(map.getControlById(1).hasProperty(Tags::octave));
 }
 
-TEST_F(CtMapTest, WorkstationPresetsGiveEveryButtonValueZero)
+TEST_F(ControlMapTest, WorkstationPresetsGiveEveryButtonValueZero)
 {
     for (const int mode : {0, 1, 2, 3, 4, 7, 8, 9, 10})
     {
         SCOPED_TRACE(mode);
-        const CtMap map{CtMode(mode)};
-        EXPECT_EQ(map.getState()[Tags::mode].toString(), CtMode(mode).getSlug());
-        EXPECT_EQ(map.getState()[Tags::name].toString(), CtMode(mode).getName());
-        EXPECT_EQ(map.getCtMode().getType(), mode);
+        const ControlMap map{ControlMode(mode)};
+        EXPECT_EQ(map.getState()[Tags::mode].toString(), ControlMode(mode).getSlug());
+        EXPECT_EQ(map.getState()[Tags::name].toString(), ControlMode(mode).getName());
+        EXPECT_EQ(map.getControlMode().getId(), mode);
         expectControls(map, {{1, "button", "pitch", 1, 0},
                              {2, "button", "cc", 1, 0},
                              {3, "button", "cc", 1, 0},
@@ -90,19 +90,19 @@ TEST_F(CtMapTest, WorkstationPresetsGiveEveryButtonValueZero)
     }
 }
 
-TEST_F(CtMapTest, DefaultConstructedMapIsCubase)
+TEST_F(ControlMapTest, DefaultConstructedMapIsCubase)
 {
-    const CtMap map;
+    const ControlMap map;
     EXPECT_EQ(map.getState()[Tags::mode].toString(), "Cubase");
     EXPECT_EQ(map.getState()[Tags::name].toString(), "Cubase (MCP)");
     EXPECT_EQ((int)map.getControlById(4)[Tags::value], 0);
     EXPECT_EQ(map.getControlById(1)[Tags::type].toString(), "pitch");
 }
 
-TEST_F(CtMapTest, ProToolsHasItsValuesAndReadsTheRestFromTheBlockAsItIs)
+TEST_F(ControlMapTest, ProToolsHasItsValuesAndReadsTheRestFromTheBlockAsItIs)
 {
     {
-        const CtMap map(CtMode::ProTools);
+        const ControlMap map(ControlMode::ProTools);
         EXPECT_EQ(map.getState()[Tags::name].toString(), "Pro Tools (HUI)");
         expectControls(map, {{1, "button", "pitch", 1, 0},
                              {2, "button", "cc", 1, 5},
@@ -122,7 +122,7 @@ TEST_F(CtMapTest, ProToolsHasItsValuesAndReadsTheRestFromTheBlockAsItIs)
     b[29] = 2;
     b[31] = 5;
 
-    const CtMap map(CtMode::ProTools, block);
+    const ControlMap map(ControlMode::ProTools, block);
     expectControls(map, {{1, "button", "cc", 4, 0},
                          {2, "button", "cc", 16, 5},
                          {3, "button", "cc", 16, 5},
@@ -133,28 +133,27 @@ TEST_F(CtMapTest, ProToolsHasItsValuesAndReadsTheRestFromTheBlockAsItIs)
     expectKeys(map, 2, 4, 5);
 }
 
-TEST_F(CtMapTest, AMackieMapTakesTheBlocksDefaultsWhateverItIsGiven)
+TEST_F(ControlMapTest, AMackieMapTakesTheBlocksDefaultsWhateverItIsGiven)
 {
     fillBlock(0x0C);
     for (const int mode : {0, 1, 4, 6, 10})
     {
         SCOPED_TRACE(mode);
-        const CtMap map{CtMode(mode), block};
-        EXPECT_TRUE(map.getState().isEquivalentTo(CtMap(CtMode(mode)).getState()));
+        const ControlMap map{ControlMode(mode), block};
+        EXPECT_TRUE(map.getState().isEquivalentTo(ControlMap(ControlMode(mode)).getState()));
         EXPECT_EQ(map.getControlById(4)[Tags::channel], juce::var(1));
     }
 }
 
-TEST_F(CtMapTest, ResetRecomputesDefaultsAndKeepsTheResolution)
+TEST_F(ControlMapTest, ResetRecomputesDefaultsAndKeepsTheResolution)
 {
     Mapping mapping; // User Defined
     auto map = mapping.getCurrentMap();
     auto arpeggio = map.getControlById(6);
     arpeggio.setProperty(Tags::resolution, 5, nullptr);
-    map.getControlById(2).setProperty(Tags::value, 99, nullptr);
-    map.getControlById(7).setProperty(Tags::octave, 0, nullptr);
-    mapping.editBlock()[7] = 99;
-    mapping.editBlock()[29] = 0;
+    mapping.set(ParameterBlock::Field::value, 2, 99);
+    mapping.set(ParameterBlock::Field::octave, 7, 0);
+    ASSERT_NE(mapping.getBlock(), ParameterBlock::defaultBlock);
 
     mapping.resetCurrentMap();
 
@@ -164,12 +163,13 @@ TEST_F(CtMapTest, ResetRecomputesDefaultsAndKeepsTheResolution)
     EXPECT_EQ((int)arpeggio[Tags::resolution], 5);
 }
 
-TEST_F(CtMapTest, ResettingProToolsLeavesTheBlockAloneAndReadsIt)
+TEST_F(ControlMapTest, ResettingProToolsLeavesTheBlockAloneAndReadsIt)
 {
+    // The block changed in another mode: Pro Tools' map knows nothing of it.
     Mapping mapping;
-    mapping.setMode(CtMode::ProTools);
-    mapping.editBlock()[1] = 6;
-    mapping.editBlock()[12] = 77;
+    mapping.set(ParameterBlock::Field::channel, 1, 7);
+    mapping.set(ParameterBlock::Field::value, 4, 77);
+    mapping.setMode(ControlMode::ProTools);
     const auto before = mapping.getBlock();
 
     mapping.resetCurrentMap();
@@ -180,38 +180,38 @@ TEST_F(CtMapTest, ResettingProToolsLeavesTheBlockAloneAndReadsIt)
     EXPECT_EQ((int)map.getControlById(4)[Tags::value], 10);
 }
 
-TEST_F(CtMapTest, WrappingATreeSharesItAndChangesNothing)
+TEST_F(ControlMapTest, WrappingATreeSharesItAndChangesNothing)
 {
     juce::ValueTree tree(Tags::map);
     tree.setProperty(Tags::mode, "Reaper", nullptr);
 
-    CtMap map(tree);
+    ControlMap map(tree);
     EXPECT_EQ(tree.getNumChildren(), 0);
     EXPECT_EQ(tree.getNumProperties(), 1);
-    EXPECT_EQ(map.getCtMode().getType(), CtMode::Reaper);
+    EXPECT_EQ(map.getControlMode().getId(), ControlMode::Reaper);
 
     map.getState().setProperty(Tags::name, "shared", nullptr);
     EXPECT_EQ(tree[Tags::name].toString(), "shared");
     EXPECT_TRUE(map.getState() == tree);
 }
 
-TEST_F(CtMapTest, ModeOfTheTreeText)
+TEST_F(ControlMapTest, ModeOfTheTreeText)
 {
     const std::pair<juce::var, int> cases[] = {
-        {juce::var(), CtMode::Cubase},         {"", CtMode::Cubase},
-        {"Unknown DAW", CtMode::Cubase},       {" Pro Tools ", CtMode::ProTools},
-        {"User Defined", CtMode::UserDefined}, {"Bitwig", CtMode::Bitwig},
+        {juce::var(), ControlMode::Cubase},         {"", ControlMode::Cubase},
+        {"Unknown DAW", ControlMode::Cubase},       {" Pro Tools ", ControlMode::ProTools},
+        {"User Defined", ControlMode::UserDefined}, {"Bitwig", ControlMode::Bitwig},
     };
     for (const auto& [text, mode] : cases)
     {
         juce::ValueTree tree(Tags::map);
         if (!text.isVoid())
             tree.setProperty(Tags::mode, text, nullptr);
-        EXPECT_EQ(CtMap(tree).getCtMode().getType(), mode) << text.toString();
+        EXPECT_EQ(ControlMap(tree).getControlMode().getId(), mode) << text.toString();
     }
 }
 
-TEST_F(CtMapTest, AddMissingPropertiesRebuildsExactlySevenControls)
+TEST_F(ControlMapTest, AddMissingPropertiesRebuildsExactlySevenControls)
 {
     juce::ValueTree controls(Tags::controls);
     controls.appendChild(control(9, "fader"), nullptr);
@@ -220,7 +220,7 @@ TEST_F(CtMapTest, AddMissingPropertiesRebuildsExactlySevenControls)
     controls.appendChild(juce::ValueTree("other"), nullptr);
     juce::ValueTree tree(Tags::map, {{Tags::mode, "Reaper"}}, {controls});
 
-    CtMap map(tree);
+    ControlMap map(tree);
     map.addMissingProperties();
 
     EXPECT_EQ(tree[Tags::mode].toString(), "Cubase");
@@ -237,21 +237,21 @@ TEST_F(CtMapTest, AddMissingPropertiesRebuildsExactlySevenControls)
         EXPECT_EQ(map.getControl(index).getNumProperties(), 5) << index;
 }
 
-TEST_F(CtMapTest, AddMissingPropertiesCreatesTheControlsNode)
+TEST_F(ControlMapTest, AddMissingPropertiesCreatesTheControlsNode)
 {
     juce::ValueTree tree(Tags::map);
-    CtMap map(tree);
+    ControlMap map(tree);
     map.addMissingProperties();
     EXPECT_EQ(tree.getNumChildren(), 1);
     EXPECT_EQ(tree.getChildWithName(Tags::controls).getNumChildren(), 7);
 }
 
-TEST_F(CtMapTest, DefaultsOfAShortMapFillOnlyTheControlsItHas)
+TEST_F(ControlMapTest, DefaultsOfAShortMapFillOnlyTheControlsItHas)
 {
     juce::ValueTree controls(Tags::controls);
     controls.appendChild(control(3, "button"), nullptr);
     controls.appendChild(control(7, "piano"), nullptr);
-    CtMap map(juce::ValueTree(Tags::map, {{Tags::mode, "User Defined"}}, {controls}));
+    ControlMap map(juce::ValueTree(Tags::map, {{Tags::mode, "User Defined"}}, {controls}));
 
     map.setDefaultValues(ParameterBlock::defaultBlock);
 
@@ -260,10 +260,10 @@ TEST_F(CtMapTest, DefaultsOfAShortMapFillOnlyTheControlsItHas)
     expectKeys(map, 4, 4, 0);
 }
 
-TEST_F(CtMapTest, LookupsOutsideTheControlsAreInvalid)
+TEST_F(ControlMapTest, LookupsOutsideTheControlsAreInvalid)
 {
-    const CtMap map(CtMode::UserDefined);
-    EXPECT_EQ(CtMap::getNumControls(), 7);
+    const ControlMap map(ControlMode::UserDefined);
+    EXPECT_EQ(ControlMap::getNumControls(), 7);
     EXPECT_FALSE(map.getControlById(8).isValid());
     EXPECT_FALSE(map.getControlById(0).isValid());
     EXPECT_FALSE(map.getControl(7).isValid());
@@ -274,6 +274,6 @@ TEST_F(CtMapTest, LookupsOutsideTheControlsAreInvalid)
     // Ids read from a file arrive as text.
     juce::ValueTree controls(Tags::controls);
     controls.appendChild(juce::ValueTree("control", {{Tags::id, "5"}}), nullptr);
-    const CtMap loaded(juce::ValueTree(Tags::map, {}, {controls}));
+    const ControlMap loaded(juce::ValueTree(Tags::map, {}, {controls}));
     EXPECT_EQ(loaded.getControlById(5), controls.getChild(0));
 }

@@ -6,18 +6,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class CtModeComboBox : public juce::ComboBox
+class ControlModeComboBox : public juce::ComboBox
 {
 public:
     /** The modes the list offers: ids 0 to 6. */
     static constexpr int numOfferedModes = 7;
 
-    explicit CtModeComboBox(CtMode current);
-    ~CtModeComboBox() override;
+    explicit ControlModeComboBox(ControlMode current);
+    ~ControlModeComboBox() override;
 
     /** The mode of the selected item; only meaningful while an item is selected. */
-    CtMode getSelectedMode() const;
+    ControlMode getSelectedMode() const;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(CtModeComboBox)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ControlModeComboBox)
 };
