@@ -21,8 +21,15 @@ jobs="${PLIM_JOBS:-$(nproc)}"
 export WINEPREFIX="$win/wine-prefix-tests"
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     "$1/scripts/wine-run.sh" cmd /c ver >/dev/null 2>&1
-    cd "$2" && ctest -j "$3" -LE posix-only --output-on-failure
-    status=$?
+    cd "$2"
+    status=0
+    if ! ctest -j "$3" -LE posix-only --output-on-failure; then
+        # Under load Wine has been seen to kill a test program after its test passed
+        # (CTest: "Subprocess killed", the test output complete). A failed test gets
+        # one more run, alone; one that fails again fails the run.
+        echo "-- again, alone: the tests that failed"
+        ctest --rerun-failed --output-on-failure || status=1
+    fi
     /usr/lib/wine/wineserver -k >/dev/null 2>&1
     exit $status' run-tests "$here" "$win" "$jobs" || status=1
 unset WINEPREFIX

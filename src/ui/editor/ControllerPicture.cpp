@@ -65,11 +65,6 @@ ControllerPicture::ControllerPicture()
         addAndMakeVisible(caption);
     }
 
-    for (auto& widget : controlWidgets)
-        widget.addListener(this);
-    for (auto& picture : keyPictures())
-        picture.widget.addListener(this);
-
     setSize(600, 400);
 }
 

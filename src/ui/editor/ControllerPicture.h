@@ -10,7 +10,7 @@
 
 #include <array>
 
-class ControllerPicture : public juce::Component, public juce::Button::Listener
+class ControllerPicture : public juce::Component
 {
 public:
     /** The selection tint of a selected control. */
@@ -21,7 +21,6 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override;
-    void buttonClicked(juce::Button*) override {}
 
     /** The keyboard picture, whose image the editor swaps for the model shown. */
     juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
