@@ -8,8 +8,6 @@
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "emulator/SilentDevice.h"
 
-#include <mutex>
-
 namespace EmulatedDevices
 {
 
@@ -146,10 +144,7 @@ std::shared_ptr<VirtualMidiHub> FromEnvironment::makeHub()
     auto hub = EmulatedDevices::makeHub(namesFromEnvironment());
     if (!script.empty())
     {
-        auto started =
-            std::make_unique<DeviceScript::Player>(hub, script, DeviceScript::programStart());
-        const std::lock_guard<std::mutex> guard(playerLock);
-        player = std::move(started);
+        player = std::make_unique<DeviceScript::Player>(hub, script, DeviceScript::programStart());
     }
     return hub;
 }

@@ -7,7 +7,6 @@
 #include "midi/VirtualMidi.h"
 
 #include <functional>
-#include <mutex>
 #include <vector>
 
 namespace EmulatedDevices
@@ -56,7 +55,8 @@ public:
     juce::Result readScript();
 
     /** A new hub with the devices, as MidiPorts::makeBackendFromEnvironment() asks for one;
-        the script plays against the latest hub made (from the time the program started). */
+        the script plays against the latest hub made (from the time the program started).
+        Called on the thread that owns this object. */
     std::shared_ptr<VirtualMidiHub> makeHub();
 
     /** makeHub() as the factory MidiPorts takes; this object must outlive its use. */
@@ -67,7 +67,6 @@ public:
 
 private:
     std::vector<DeviceScript::Event> script;
-    std::mutex playerLock;
     std::unique_ptr<DeviceScript::Player> player;
 };
 
