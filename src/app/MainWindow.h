@@ -6,6 +6,7 @@
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "ui/shared/UserDialogs.h"
+#include "ui/shared/XEventQueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,6 +35,9 @@ public:
         void mouseMove(const juce::MouseEvent&) override {}
 
     private:
+        /** Clicks and keys that reach the program while it paints are handled, not kept
+            waiting for the next event. Its dialogs share the connection, so it covers them. */
+        XEventQueueWatch inputWatch{*this};
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 
