@@ -56,10 +56,15 @@ def parse_args(argv=None, description=None):
     return args
 
 
+# The harnesses whose X sessions are open: a time-out keeps their evidence.
+_OPEN_HARNESSES = []
+
+
 def wait_until(condition, timeout, what, interval=0.05):
     """Polls condition() until it returns something true; returns that value.
 
-    Raises HarnessError naming `what` when the time-out passes. The time-out is
+    Raises HarnessError naming `what` when the time-out passes, after every open
+    harness has kept what explains it (see Harness.keep_evidence). The time-out is
     a guard against hanging, not a measurement.
     """
     deadline = time.monotonic() + timeout
@@ -68,7 +73,10 @@ def wait_until(condition, timeout, what, interval=0.05):
         if value:
             return value
         if time.monotonic() >= deadline:
-            raise HarnessError(f"timed out after {timeout} s waiting for {what}")
+            message = f"timed out after {timeout} s waiting for {what}"
+            for harness in list(_OPEN_HARNESSES):
+                message += "\n" + harness.keep_evidence(what)
+            raise HarnessError(message)
         time.sleep(interval)
 
 
@@ -229,6 +237,7 @@ class Harness:
         except BaseException:
             self.close()
             raise
+        _OPEN_HARNESSES.append(self)
         return self
 
     def __exit__(self, *exc):
@@ -236,6 +245,8 @@ class Harness:
         return False
 
     def close(self):
+        if self in _OPEN_HARNESSES:
+            _OPEN_HARNESSES.remove(self)
         for app in self.apps:
             app.kill()
         if self.xvfb is not None:
@@ -333,14 +344,93 @@ class Harness:
             raise HarnessError(f"xdotool {' '.join(args)} failed: {result.stderr.strip()}")
         return result.stdout
 
+    def launched_pids(self):
+        """The processes this harness launched that still run, and every process they
+        started (a file chooser helper, for one)."""
+        parents = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    # pid (name) state ppid ...; the name may hold spaces and parentheses.
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+        ours = {app.pid for app in self.apps if app.running()}
+        grown = True
+        while grown:
+            children = {pid for pid, parent in parents.items() if parent in ours} - ours
+            grown = bool(children)
+            ours |= children
+        return sorted(ours)
+
     def find_windows(self, title, shown_only=False):
-        """The ids of the windows whose title is exactly `title`; with `shown_only`, of those
+        """The ids of the windows of the programs this harness launched (by the process
+        id each window carries) whose title is exactly `title`; with `shown_only`, of those
         on screen. A program may make a window, name it and destroy it before it shows one
         (a toolkit remaking it with new settings): only a shown window is there to use."""
         pattern = "^" + _posix_regex_escape(title) + "$"
+        return self._search(["--name", pattern], shown_only)
+
+    def shown_windows(self):
+        """The ids of the shown windows of the programs this harness launched."""
+        return self._search([], shown_only=True)
+
+    def _search(self, conditions, shown_only):
         visible = ["--onlyvisible"] if shown_only else []
-        out = self.xdotool("search", *visible, "--name", pattern, check=False)
-        return [line.strip() for line in out.splitlines() if line.strip()]
+        found = []
+        for pid in self.launched_pids():
+            out = self.xdotool("search", "--all", *visible, "--pid", str(pid), *conditions,
+                               check=False)
+            found += [line.strip() for line in out.splitlines() if line.strip()]
+        return found
+
+    def describe_windows(self):
+        """Every named window of the X session, one line each: id, process, map state,
+        geometry and title; for a post-mortem."""
+        if self.display is None:
+            return "(no X session)"
+        out = self.xdotool("search", "--name", ".", check=False)
+        lines = []
+        for window in out.split():
+            pid = self.xdotool("getwindowpid", window, check=False).strip() or "?"
+            name = self.xdotool("getwindowname", window, check=False).strip()
+            info = subprocess.run(["xwininfo", "-id", window], env=self.environment(),
+                                  capture_output=True, text=True, timeout=60).stdout
+            state = re.search(r"Map State: (\w+)", info)
+            where = re.search(r"-geometry (\S+)", info)
+            lines.append(f"{window} pid={pid} {state[1] if state else '?'} "
+                         f"{where[1] if where else '?'} {name!r}")
+        return "\n".join(lines) or "(no named windows)"
+
+    def keep_evidence(self, what):
+        """Keeps what explains a time-out in the work folder: a screenshot, the list of
+        windows with their processes, titles and states, and each launched program's
+        output; returns a summary naming the files, with the end of each output."""
+        self._evidence_count = getattr(self, "_evidence_count", 0) + 1
+        stem = os.path.join(self.workdir, f"timeout-{self._evidence_count}")
+        lines = [f"evidence of the time-out waiting for {what}:"]
+        try:
+            self.screenshot(stem + ".png")
+            lines.append(f"  screenshot {stem}.png")
+        except (subprocess.SubprocessError, OSError) as error:
+            lines.append(f"  no screenshot: {error}")
+        try:
+            windows = self.describe_windows()
+        except (subprocess.SubprocessError, OSError, HarnessError) as error:
+            windows = f"(could not list the windows: {error})"
+        with open(stem + "-windows.txt", "w") as f:
+            f.write(windows + "\n")
+        lines.append(f"  windows ({stem}-windows.txt), launched processes "
+                     f"{[app.pid for app in self.apps]}:")
+        lines += ["    " + line for line in windows.splitlines()]
+        for app in self.apps:
+            state = "running" if app.running() else f"ended with {app.proc.returncode}"
+            tail = app.output()[-2000:]
+            lines.append(f"  {app.name} (pid {app.pid}, {state}), output {app.output_path}:")
+            lines += ["    " + line for line in tail.splitlines()]
+        return "\n".join(lines)
 
     def window_geometry(self, window):
         out = self.xdotool("getwindowgeometry", "--shell", window)

@@ -20,6 +20,7 @@ from test_window import editor_instance_running  # noqa: E402
 EDITOR_TITLE = "Quilla mini Plim V1.03"
 FIRMWARE_UPGRADE_BUTTON = (112, 412)   # the editor's button at 65, 401, 94 x 23
 FIRMWARE_UPGRADE_FACE = (70, 404)      # a point of its face, clear of its text
+EDITOR_FACE = (3, 3)                   # the editor's light background
 UPGRADE_PORT = "Korvo firmware upgrade"
 SERVER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
                              "firmware_server.py")
@@ -129,8 +130,8 @@ class FirmwareUpgrade(unittest.TestCase):
 
     # -- windows by title ------------------------------------------------------------------
     def visible(self, title):
-        """The shown windows titled exactly `title` (hidden ones may linger unmapped)."""
-        return [w for w in self.harness.find_windows(title) if w in self.windows_now()]
+        """The editor's shown windows titled exactly `title` (hidden ones may linger unmapped)."""
+        return self.harness.find_windows(title, shown_only=True)
 
     def window(self, title, timeout=30):
         ids = plimharness.wait_until(lambda: self.visible(title), timeout,
@@ -142,8 +143,7 @@ class FirmwareUpgrade(unittest.TestCase):
                                f"window {window} to close")
 
     def windows_now(self):
-        out = self.harness.xdotool("search", "--onlyvisible", "--name", ".", check=False)
-        return out.split()
+        return self.harness.shown_windows()
 
     def geometry(self, window):
         return self.harness.window_geometry(window)
@@ -168,16 +168,18 @@ class FirmwareUpgrade(unittest.TestCase):
         plimharness.wait_until(lambda: self.title_of(window) == title, 5,
                                f"{key!r} to make the title {title!r}")
 
-    def wait_painted(self, window, points, what):
-        """Waits until the window shows its dark controls at `points` (window-relative): a
-        window that was just mapped may not be painted yet, and shows what was beneath it
-        until it is. A person clicks what is drawn; so do these tests."""
+    def wait_painted(self, window, points, what, light=()):
+        """Waits until the window shows its dark controls at `points` and its light face at
+        `light` (window-relative): a window that was just mapped may not be painted yet, and
+        shows what was beneath it until it is (the screen's black, as dark as a control). A
+        person clicks what is drawn; so do these tests."""
         def painted():
             # Under Xvfb a window is drawn again only once the pointer moves over it.
             self.harness.xdotool("mousemove", "--window", window, "--sync", "2",
                                  str(2 + int(time.monotonic() * 10) % 2))
             shot = self.harness.screenshot("painted.png", crop=self.geometry(window))
-            return all(sum(plimharness.pixel(shot, x, y)) < 250 for x, y in points)
+            return (all(sum(plimharness.pixel(shot, x, y)) < 250 for x, y in points)
+                    and all(sum(plimharness.pixel(shot, x, y)) > 600 for x, y in light))
 
         plimharness.wait_until(painted, 30, what, interval=0.3)
 
@@ -187,7 +189,8 @@ class FirmwareUpgrade(unittest.TestCase):
                                "an editor started elsewhere on this machine to end")
         editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
         editor.wait_window(EDITOR_TITLE)
-        self.wait_painted(editor.window, [FIRMWARE_UPGRADE_FACE], "the editor to be drawn")
+        self.wait_painted(editor.window, [FIRMWARE_UPGRADE_FACE], "the editor to be drawn",
+                          light=[EDITOR_FACE])
         return editor
 
     # -- the dialogs -----------------------------------------------------------------------
