@@ -693,6 +693,23 @@ TEST(CliNew, TheTemporaryHasTheFinalPermissionsBeforeItsFirstByte)
         EXPECT_EQ(info.st_mode & 07777, c.mode) << c.name;
         EXPECT_EQ(info.st_uid, c.owner == ::uid_t(-1) ? ::geteuid() : c.owner) << c.name;
     }
+
+    // and before that, from its creation, only the user may open it
+    Workspace space;
+    Call call;
+    call.shellScript = "strace -o /dev/null true 2>/dev/null || exit 77\n"
+                       "exec strace -f -qq -e trace=open,openat,creat -o trace plim new demo.plim";
+    const auto run = space.run(call);
+    if (run.exitCode == 77)
+        GTEST_SKIP() << "strace cannot run here";
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    juce::StringArray creations;
+    for (const auto& line : juce::StringArray::fromLines(space.file("trace").loadFileAsString()))
+        if (line.contains("/.plim-"))
+            creations.add(line);
+    ASSERT_EQ(creations.size(), 1) << creations.joinIntoString("\n");
+    EXPECT_TRUE(creations[0].contains("O_EXCL") && creations[0].contains(", 0600) = "))
+        << creations[0];
 }
 
 TEST(CliNew, AnInterruptLeavesNoTemporaryBehind)
