@@ -515,8 +515,9 @@ TEST(CliNew, WritesThroughLinksKeepsPermissionsAndRefusesWhatIsNotAFile)
     ASSERT_TRUE(shared.createDirectory());
     ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 01777), 0);
     for (auto name : {"own.plim", "owners.plim"})
-        ASSERT_EQ(::symlink("../target.plim", shared.getChildFile(name).getFullPathName().toRawUTF8()),
-                  0);
+        ASSERT_EQ(
+            ::symlink("../target.plim", shared.getChildFile(name).getFullPathName().toRawUTF8()),
+            0);
     if (::geteuid() == 0) // another owner for the folder and its link
     {
         ASSERT_EQ(::chown(shared.getFullPathName().toRawUTF8(), 65534, 65534), 0);
@@ -576,11 +577,10 @@ TEST(CliNew, SaysWhyAWriteFailed)
     struct Case
     {
         const char* why;
-        juce::String script;
+        const char* script;
         const char* untouched = nullptr;
     };
     // root may write anywhere: the runs that need an ordinary user are nobody's
-    const juce::String asNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
     const Case cases[] = {
         {"name too long", "plim new \"$(printf '%0256d' 0).plim\""},
         {"no such folder", "plim new missing/x.plim"},
@@ -608,7 +608,7 @@ TEST(CliNew, SaysWhyAWriteFailed)
          "mkdir -m 777 d; echo precious > d/demo.plim; chmod 444 d/demo.plim; "
          "if [ \"$(id -u)\" = 0 ]; then command -v setpriv >/dev/null || exit 77; "
          "chown 65534 d/demo.plim; "
-         "exec " + asNobody + " plim new d/demo.plim --force; "
+         "exec setpriv --reuid=65534 --regid=65534 --clear-groups plim new d/demo.plim --force; "
          "else exec plim new d/demo.plim --force; fi",
          "d/demo.plim"},
         // another user's file the group may write, in a folder the group may write: a new
@@ -617,7 +617,7 @@ TEST(CliNew, SaysWhyAWriteFailed)
          "[ \"$(id -u)\" = 0 ] && command -v setpriv >/dev/null || exit 77; "
          "mkdir -m 775 d; chgrp 65534 d; "
          "echo precious > d/demo.plim; chown 65533:65534 d/demo.plim; chmod 664 d/demo.plim; "
-         "exec " + asNobody + " plim new d/demo.plim --force",
+         "exec setpriv --reuid=65534 --regid=65534 --clear-groups plim new d/demo.plim --force",
          "d/demo.plim"},
         // a new file would leave the other name holding the old content
         {"has other hard links",
