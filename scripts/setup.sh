@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 xvfb xdotool imagemagick x11-utils fonts-dejavu-core
-    groff-base man-db dpkg-dev file desktop-file-utils appstream lintian
+    groff-base man-db dpkg-dev file desktop-file-utils appstream lintian strace
 )
 
 missing=()

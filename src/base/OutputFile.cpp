@@ -26,6 +26,14 @@ juce::String Outcome::reason() const
         return "no such folder";
     case Problem::tooManyLinks:
         return "too many symbolic links";
+    case Problem::sharedFolderLink:
+        return "link of another user in a shared folder";
+    case Problem::readOnlyFile:
+        return "read-only file";
+    case Problem::otherOwner:
+        return "belongs to another user";
+    case Problem::otherHardLinks:
+        return "has other hard links";
     case Problem::other:
         break;
     }

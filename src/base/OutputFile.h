@@ -24,6 +24,12 @@ enum class Problem
     readOnlyFileSystem, // the file system is mounted read-only
     missingFolder,      // a folder on the path does not exist (or is a file)
     tooManyLinks,       // the symbolic links go round in a circle, or too deep
+    sharedFolderLink,   // a link in a sticky, world-writable folder (like /tmp) that
+                        // neither the user nor the folder's owner made: not followed
+    readOnlyFile,       // the file is there and the user may not write it
+    otherOwner,         // the file belongs to another user, and its owner could not be kept
+    otherHardLinks,     // the file has other names (hard links) that a new file would leave
+                        // holding the old content
     other,              // anything else; `detail` holds the system's words
 };
 
@@ -45,7 +51,8 @@ Problem problemFor(const std::error_condition& error);
 Outcome failure(const std::error_condition& error);
 
 /** Replaces the content of `file` (or, for a symbolic link, of the file it leads to)
-    with `size` bytes, atomically. A file that does not exist yet is created with the
-    permissions new files get (the umask applies). */
+    with `size` bytes, atomically. The temporary file holds the final permissions and
+    owner before its first byte: those of the replaced file, or for a file that does not
+    exist yet the permissions new files get (the umask applies). */
 Outcome replace(const juce::File& file, const void* data, size_t size);
 } // namespace OutputFile

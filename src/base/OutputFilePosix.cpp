@@ -3,6 +3,7 @@
 
 #if !JUCE_WINDOWS
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <string>
@@ -27,8 +28,27 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+/** Whether the user may follow this link, which lies in `folder`, as the kernel's
+    protected_symlinks rule has it: anywhere but in a sticky, world-writable folder (like
+    /tmp), and there only a link of the user's own or of the folder's owner; another user
+    could have planted any other link there to make the program write over a file of the
+    user's. The program follows links itself, where the kernel's rule does not reach, so it
+    keeps the rule whatever the machine's setting. */
+Outcome mayFollow(const struct stat& link, const std::string& folder)
+{
+    struct stat info = {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return systemFailure(errno);
+    const bool shared = (info.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    if (shared && link.st_uid != ::geteuid() && link.st_uid != info.st_uid)
+        return {Problem::sharedFolderLink, {}};
+    return {};
+}
+
 /** The file a path ends at, following symbolic links (also a dangling one: writing
-    through it creates its target). Folders on the way stay as they are named. */
+    through it creates its target) where mayFollow() allows. Folders on the way stay as
+    they are named: the kernel follows those, and its rule, like this one, is for the
+    last name of a path only. */
 Outcome resolveLinks(std::string& path)
 {
     for (int hops = 0; hops < 40; ++hops)
@@ -38,6 +58,8 @@ Outcome resolveLinks(std::string& path)
             return errno == ENOENT ? Outcome{} : systemFailure(errno);
         if (!S_ISLNK(info.st_mode))
             return {};
+        if (auto allowed = mayFollow(info, folderOf(path)); !allowed.wasOk())
+            return allowed;
 
         std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
         const auto length = ::readlink(path.c_str(), target.data(), target.size());
@@ -49,6 +71,68 @@ Outcome resolveLinks(std::string& path)
         path = target.front() == '/' ? target : folderOf(path) + "/" + target;
     }
     return systemFailure(ELOOP);
+}
+
+/** Whether the existing regular file may be replaced: only a file the user may write,
+    and one without other hard links. A new file put in the place of one name of a file
+    with several would leave the others holding the old content, and writing the file in
+    place instead would give up the one-step replacement (a full disk or a crash halfway
+    would leave a cut file under every name) and, in a shared folder, let another user's
+    hard link to a file of the user's lead the write there (where the kernel's
+    protected_hardlinks is off). So such a file is refused, all its names left as they
+    are, and the user can save under a name of its own. */
+Outcome mayReplace(const std::string& path, const struct stat& existing)
+{
+    if (existing.st_nlink > 1)
+        return {Problem::otherHardLinks, {}};
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return {};
+    if (errno != EACCES && errno != EPERM)
+        return systemFailure(errno);
+    return {existing.st_uid == ::geteuid() ? Problem::readOnlyFile : Problem::otherOwner, {}};
+}
+
+/** The permissions a new file gets: 0666 less the umask. Linux shows the umask in
+    /proc; setting it to read it, the only other way, changes it for a moment for every
+    thread of the program. */
+mode_t newFileMode()
+{
+#if defined(__linux__)
+    if (std::FILE* status = std::fopen("/proc/self/status", "re"))
+    {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof(line), status) != nullptr)
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(0666 & ~mask);
+    }
+#endif
+    const auto mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+/** Gives the temporary file, still empty, the owner, group and permissions it will have
+    as the file it replaces (`existing`), or those of a new file. The owner first: changing
+    it clears the set-id bits that the permissions then restore. A file whose owner cannot
+    be kept (only a privileged user may give a file away) is not replaced: it would become
+    the user's. A group that cannot be kept (the user is not in it) becomes the user's
+    own, and that group then gets no more than everyone else. */
+Outcome takeOver(int fd, const struct stat* existing)
+{
+    if (existing == nullptr)
+        return ::fchmod(fd, newFileMode()) == 0 ? Outcome{} : systemFailure(errno);
+
+    auto mode = existing->st_mode & 07777;
+    if (existing->st_uid != ::geteuid() &&
+        ::fchown(fd, existing->st_uid, static_cast<gid_t>(-1)) != 0)
+        return errno == EPERM ? Outcome{Problem::otherOwner, {}} : systemFailure(errno);
+    if (::fchown(fd, static_cast<uid_t>(-1), existing->st_gid) != 0)
+        mode = (mode & ~static_cast<mode_t>(S_ISGID | S_IRWXG)) | ((mode & S_IRWXO) << 3);
+    return ::fchmod(fd, mode) == 0 ? Outcome{} : systemFailure(errno);
 }
 
 struct Descriptor
@@ -63,8 +147,8 @@ struct Descriptor
 };
 
 /** Creates a new file with a short random name in `folder` (".plim-" and six letters:
-    short enough beside any name the folder can hold). Mode 0666 lets the umask decide
-    a new file's permissions. */
+    short enough beside any name the folder can hold), readable by the user alone until
+    takeOver() gives it its own permissions. */
 Outcome createTemporary(const std::string& folder, std::string& name, Descriptor& out)
 {
     static constexpr char letters[] =
@@ -77,7 +161,7 @@ Outcome createTemporary(const std::string& folder, std::string& name, Descriptor
         name = folder + "/.plim-";
         for (int i = 0; i < 6; ++i)
             name += letters[pick(random)];
-        out.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        out.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (out.fd >= 0)
             return {};
         if (errno != EEXIST && errno != EINTR)
@@ -113,29 +197,27 @@ Outcome replace(const juce::File& file, const void* data, size_t size)
 
     // What is there now decides what may be done and what the new file keeps.
     struct stat existing = {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT)
         return systemFailure(errno);
     if (exists && S_ISDIR(existing.st_mode))
         return {Problem::isFolder, {}};
     if (exists && !S_ISREG(existing.st_mode))
         return {Problem::notRegularFile, {}};
+    if (exists)
+        if (auto allowed = mayReplace(target, existing); !allowed.wasOk())
+            return allowed;
 
     std::string temporary;
     Descriptor out;
     if (auto created = createTemporary(folderOf(target), temporary, out); !created.wasOk())
         return created;
 
-    auto outcome = writeAll(out.fd, data, size);
-    if (outcome.wasOk() && exists)
-    {
-        // Owner first: changing it may clear the set-id bits that the mode then restores.
-        // Only a privileged user may give a file away; anyone else keeps it as their own.
-        if (::fchown(out.fd, existing.st_uid, existing.st_gid) != 0)
-            (void)::fchown(out.fd, static_cast<uid_t>(-1), existing.st_gid);
-        if (::fchmod(out.fd, existing.st_mode & 07777) != 0)
-            outcome = systemFailure(errno);
-    }
+    // No byte before the final owner and permissions: a reader the replaced file keeps out
+    // never holds the temporary open.
+    auto outcome = takeOver(out.fd, exists ? &existing : nullptr);
+    if (outcome.wasOk())
+        outcome = writeAll(out.fd, data, size);
     if (outcome.wasOk() && ::fsync(out.fd) != 0)
         outcome = systemFailure(errno);
     if (const int fd = out.release(); ::close(fd) != 0 && outcome.wasOk())

@@ -5,6 +5,7 @@
 #include "base/OutputFile.h"
 #include "base/OutsideText.h"
 #include "cli/Console.h"
+#include "cli/Interrupts.h"
 #include "device/MappingFile.h"
 #include "model/ControlMap.h"
 #include "model/ParameterBlock.h"
@@ -25,12 +26,23 @@ int runNew(const ParsedCommand& command, CommandContext&)
     const auto text = MappingFile::documentText(map.getState());
     if (text.isEmpty())
         return reportFailure(command, juce::String(MappingFile::noXml) + ": " + path);
-    const auto written = OutputFile::replace(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
-    if (!written.wasOk())
-        return reportFailure(command, juce::String(MappingFile::writeFailed) + ": " + path + ": " +
-                                          written.reason());
 
-    Console::out("Wrote " + path + " (" + mode.getName() + ").\n");
-    return ExitCode::success;
+    // A signal waits for the write, a short one, to end: the temporary file is then in the
+    // file's place or gone, never left beside it. The signal ends the tool after that.
+    OutputFile::Outcome written;
+    std::optional<Interrupts::Signal> interrupted;
+    {
+        Interrupts::Recording interrupts;
+        written = OutputFile::replace(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+        interrupted = interrupts.take();
+    }
+    if (!written.wasOk())
+        reportFailure(command, juce::String(MappingFile::writeFailed) + ": " + path + ": " +
+                                   written.reason());
+    else
+        Console::out("Wrote " + path + " (" + mode.getName() + ").\n");
+    if (interrupted)
+        return Interrupts::exitCodeFor(*interrupted);
+    return written.wasOk() ? ExitCode::success : ExitCode::failure;
 }
 } // namespace Cli

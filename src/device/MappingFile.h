@@ -31,8 +31,9 @@ juce::Result read(const juce::File& file, juce::ValueTree& map);
 juce::String documentText(const juce::ValueTree& map);
 
 /** Writes a map tree's document in place of the file, as OutputFile::replace does: a
-    symbolic link is written through, permissions are kept, anything but a regular file
-    is refused. Fails with noXml, or with writeFailed and the reason
+    symbolic link is written through (not another user's in a shared folder), owner and
+    permissions are kept, anything but a regular file the user may write and without
+    other hard links is refused. Fails with noXml, or with writeFailed and the reason
     ("Failed to write mapping file: permission denied"). */
 juce::Result write(const juce::ValueTree& map, const juce::File& file);
 } // namespace MappingFile

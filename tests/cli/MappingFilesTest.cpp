@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -508,6 +509,31 @@ TEST(CliNew, WritesThroughLinksKeepsPermissionsAndRefusesWhatIsNotAFile)
     EXPECT_TRUE(S_ISLNK(lstatOf("link.plim").st_mode));
     EXPECT_TRUE(holdsAMap("target.plim"));
 
+    // in a sticky, world-writable folder (like /tmp) a link of the user's own and one of
+    // the folder's owner are followed (another user's is refused: SaysWhyAWriteFailed)
+    const auto shared = space.file("shared");
+    ASSERT_TRUE(shared.createDirectory());
+    ASSERT_EQ(::chmod(shared.getFullPathName().toRawUTF8(), 01777), 0);
+    for (auto name : {"own.plim", "owners.plim"})
+        ASSERT_EQ(
+            ::symlink("../target.plim", shared.getChildFile(name).getFullPathName().toRawUTF8()),
+            0);
+    if (::geteuid() == 0) // another owner for the folder and its link
+    {
+        ASSERT_EQ(::chown(shared.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+        ASSERT_EQ(::lchown(shared.getChildFile("owners.plim").getFullPathName().toRawUTF8(), 65534,
+                           65534),
+                  0);
+    }
+    for (auto name : {"shared/own.plim", "shared/owners.plim"})
+    {
+        ASSERT_TRUE(space.file("target.plim").replaceWithText("old"));
+        run = space.run({"new", name, "--force"});
+        EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        EXPECT_TRUE(S_ISLNK(lstatOf(name).st_mode)) << name;
+        EXPECT_TRUE(holdsAMap("target.plim")) << name;
+    }
+
     // the longest name a folder can hold
     const auto longest = juce::String::repeatedString("m", 250) + ".plim";
     run = space.run({"new", longest});
@@ -546,17 +572,19 @@ TEST(CliNew, WritesThroughLinksKeepsPermissionsAndRefusesWhatIsNotAFile)
 
 TEST(CliNew, SaysWhyAWriteFailed)
 {
-    // Each case is a shell script; 77 means the machine cannot set the case up.
+    // Each case is a shell script; 77 means the machine cannot set the case up. A file it
+    // names as untouched holds "precious" before the run and must hold it after.
     struct Case
     {
         const char* why;
         const char* script;
+        const char* untouched = nullptr;
     };
+    // root may write anywhere: the runs that need an ordinary user are nobody's
     const Case cases[] = {
         {"name too long", "plim new \"$(printf '%0256d' 0).plim\""},
         {"no such folder", "plim new missing/x.plim"},
         {"permission denied",
-         // root may write anywhere: the run is then nobody's
          "mkdir locked; if [ \"$(id -u)\" = 0 ]; then "
          "command -v setpriv >/dev/null || exit 77; "
          "exec setpriv --reuid=65534 --regid=65534 --clear-groups plim new locked/x.plim; "
@@ -568,6 +596,33 @@ TEST(CliNew, SaysWhyAWriteFailed)
          "mkdir full; exec unshare -m sh -c 'mount -t tmpfs -o size=4k tmpfs full 2>/dev/null "
          "|| exit 77; head -c 65536 /dev/zero > full/fill 2>/dev/null || true; "
          "plim new full/x.plim'"},
+        // in a sticky, world-writable folder (like /tmp) another user's link to the user's
+        // file is not followed, whatever the machine's fs.protected_symlinks
+        {"link of another user in a shared folder",
+         "[ \"$(id -u)\" = 0 ] || exit 77; echo precious > mine.plim; mkdir -m 1777 shared; "
+         "ln -s ../mine.plim shared/demo.plim; chown -h 65534 shared/demo.plim; "
+         "exec plim new shared/demo.plim --force",
+         "mine.plim"},
+        // the user's own file, set read-only, in a folder the user may write
+        {"read-only file",
+         "mkdir -m 777 d; echo precious > d/demo.plim; chmod 444 d/demo.plim; "
+         "if [ \"$(id -u)\" = 0 ]; then command -v setpriv >/dev/null || exit 77; "
+         "chown 65534 d/demo.plim; "
+         "exec setpriv --reuid=65534 --regid=65534 --clear-groups plim new d/demo.plim --force; "
+         "else exec plim new d/demo.plim --force; fi",
+         "d/demo.plim"},
+        // another user's file the group may write, in a folder the group may write: a new
+        // file would take the user's name as its owner
+        {"belongs to another user",
+         "[ \"$(id -u)\" = 0 ] && command -v setpriv >/dev/null || exit 77; "
+         "mkdir -m 775 d; chgrp 65534 d; "
+         "echo precious > d/demo.plim; chown 65533:65534 d/demo.plim; chmod 664 d/demo.plim; "
+         "exec setpriv --reuid=65534 --regid=65534 --clear-groups plim new d/demo.plim --force",
+         "d/demo.plim"},
+        // a new file would leave the other name holding the old content
+        {"has other hard links",
+         "echo precious > demo.plim; ln demo.plim other.plim; exec plim new other.plim --force",
+         "demo.plim"},
     };
     for (const auto& c : cases)
     {
@@ -584,5 +639,104 @@ TEST(CliNew, SaysWhyAWriteFailed)
         EXPECT_EQ(run.exitCode, 1) << c.why << "\n" << run.err;
         EXPECT_TRUE(run.err.startsWith("plim new: Failed to write mapping file: ")) << run.err;
         EXPECT_TRUE(run.err.endsWith(juce::String(": ") + c.why + "\n")) << run.err;
+        if (c.untouched != nullptr)
+        {
+            EXPECT_EQ(space.file(c.untouched).loadFileAsString(), "precious\n") << c.why;
+        }
+        EXPECT_EQ(space.getFolder()
+                      .findChildFiles(juce::File::findFilesAndDirectories, true, ".plim-*")
+                      .size(),
+                  0)
+            << c.why << ": a temporary file was left behind";
     }
+}
+
+TEST(CliNew, TheTemporaryHasTheFinalPermissionsBeforeItsFirstByte)
+{
+    // With a file size limit of 0 the first byte written to a file ends plim (SIGXFSZ):
+    // the temporary it leaves shows what anyone could open while the content went in.
+    struct Case
+    {
+        const char* name;
+        const char* setUp;
+        ::mode_t mode;
+        ::uid_t owner; // -1: the user's own
+    };
+    const Case cases[] = {
+        {"a private file", "echo old > demo.plim; chmod 600 demo.plim", 0600, ::uid_t(-1)},
+        {"a file the group may read", "echo old > demo.plim; chmod 640 demo.plim", 0640,
+         ::uid_t(-1)},
+        {"a new file", "umask 027", 0640, ::uid_t(-1)},
+        {"another user's file, replaced by root",
+         "[ \"$(id -u)\" = 0 ] || exit 77; echo old > demo.plim; chown 65534:65534 demo.plim; "
+         "chmod 604 demo.plim",
+         0604, 65534},
+    };
+    for (const auto& c : cases)
+    {
+        Workspace space;
+        Call call;
+        call.shellScript =
+            juce::String(c.setUp) + "; ulimit -c 0; ulimit -f 0; exec plim new demo.plim --force";
+        const auto run = space.run(call);
+        if (run.exitCode == 77)
+        {
+            std::cout << "[ SKIPPED  ] " << c.name << ": cannot be set up here\n";
+            continue;
+        }
+        EXPECT_EQ(run.killedBy, SIGXFSZ) << c.name << "\n" << run.err;
+        const auto left = space.getFolder().findChildFiles(juce::File::findFiles, false, ".plim-*");
+        ASSERT_EQ(left.size(), 1) << c.name;
+        struct stat info = {};
+        ASSERT_EQ(::stat(left[0].getFullPathName().toRawUTF8(), &info), 0);
+        EXPECT_EQ(info.st_size, 0) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(info.st_uid, c.owner == ::uid_t(-1) ? ::geteuid() : c.owner) << c.name;
+    }
+
+    // and before that, from its creation, only the user may open it
+    Workspace space;
+    Call call;
+    call.shellScript = "strace -o /dev/null true 2>/dev/null || exit 77\n"
+                       "exec strace -f -qq -e trace=open,openat,creat -o trace plim new demo.plim";
+    const auto run = space.run(call);
+    if (run.exitCode == 77)
+        GTEST_SKIP() << "strace cannot run here";
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    juce::StringArray creations;
+    for (const auto& line : juce::StringArray::fromLines(space.file("trace").loadFileAsString()))
+        if (line.contains("/.plim-"))
+            creations.add(line);
+    ASSERT_EQ(creations.size(), 1) << creations.joinIntoString("\n");
+    EXPECT_TRUE(creations[0].contains("O_EXCL") && creations[0].contains(", 0600) = "))
+        << creations[0];
+}
+
+TEST(CliNew, AnInterruptLeavesNoTemporaryBehind)
+{
+    // strace holds the temporary's fsync for two seconds; Ctrl-C comes as soon as the
+    // temporary is there. The write ends first, and the interrupt then ends plim.
+    Workspace space;
+    Call call;
+    call.shellScript =
+        "strace -o /dev/null true 2>/dev/null || exit 77\n"
+        "echo old > demo.plim\n"
+        "strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=2000000:when=1 "
+        "sh -c 'echo $$ > pid; exec plim new demo.plim --force' &\n"
+        "tries=0\n"
+        "until [ -s pid ] && ls .plim-* >/dev/null 2>&1; do\n"
+        "  tries=$((tries + 1)); [ $tries -lt 2000 ] || exit 78; sleep 0.01\n"
+        "done\n"
+        "kill -INT \"$(cat pid)\"\n"
+        "status=0; wait $! || status=$?; exit $status\n";
+    const auto run = space.run(call);
+    if (run.exitCode == 77)
+        GTEST_SKIP() << "strace cannot run here";
+    ASSERT_NE(run.exitCode, 78) << "the temporary never appeared";
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    EXPECT_EQ(run.out, "Wrote demo.plim (User Defined (MCP)).\n");
+    juce::ValueTree written;
+    EXPECT_TRUE(MappingFile::read(space.file("demo.plim"), written).wasOk());
+    EXPECT_EQ(space.getFolder().getNumberOfChildFiles(juce::File::findFiles, ".plim-*"), 0)
+        << "a temporary file was left behind";
 }

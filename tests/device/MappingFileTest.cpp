@@ -278,6 +278,9 @@ TEST_F(MappingFiles, SaveFailures)
     ASSERT_EQ(::mkfifo(pipe.getFullPathName().toRawUTF8(), 0600), 0);
     const auto linkToDevice = dir.getFile().getChildFile("null.plim");
     ASSERT_TRUE(juce::File("/dev/null").createSymbolicLink(linkToDevice, false));
+    const auto secondName = dir.getFile().getChildFile("second.plim");
+    ASSERT_EQ(::link(plain.getFullPathName().toRawUTF8(), secondName.getFullPathName().toRawUTF8()),
+              0);
     const Case cases[] = {
         {dir.getFile(), "Failed to write mapping file: a folder has that name"},
         {dir.getFile().getChildFile("no/such/dir/x.plim"),
@@ -285,6 +288,7 @@ TEST_F(MappingFiles, SaveFailures)
         {plain.getChildFile("x.plim"), "Failed to write mapping file: no such folder"},
         {pipe, "Failed to write mapping file: not a regular file"},
         {linkToDevice, "Failed to write mapping file: not a regular file"},
+        {secondName, "Failed to write mapping file: has other hard links"},
         {dir.getFile().getChildFile(juce::String::repeatedString("n", 256)),
          "Failed to write mapping file: name too long"},
     };
@@ -297,7 +301,8 @@ TEST_F(MappingFiles, SaveFailures)
     ASSERT_EQ(::lstat(pipe.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_TRUE(linkToDevice.isSymbolicLink());
-    EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 3);
+    EXPECT_EQ(plain.loadFileAsString(), "x");
+    EXPECT_EQ(dir.getFile().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 4);
 
     // a mode without a map leaves no current map to save
     state->setControlMode(ControlMode::Bitwig);
@@ -306,6 +311,25 @@ TEST_F(MappingFiles, SaveFailures)
               "Could not save current mapping to disk");
     EXPECT_FALSE(file.exists());
 }
+
+#if JUCE_WINDOWS
+TEST_F(MappingFiles, SaveNeverFollowsAShellShortcut)
+{
+    // A shortcut (".lnk") is a file like any other: "x.plim" is written as named even
+    // beside an "x.plim.lnk" that leads elsewhere, and a ".lnk" named is replaced.
+    const auto elsewhere = write("elsewhere.plim", "precious");
+    const auto folder = dir.getFile();
+    ASSERT_TRUE(elsewhere.createShortcut("elsewhere", folder.getChildFile("missing.plim.lnk")));
+    ASSERT_TRUE(elsewhere.createShortcut("elsewhere", folder.getChildFile("named.lnk")));
+    for (auto name : {"missing.plim", "named.lnk"})
+    {
+        ASSERT_TRUE(state->saveCurrentMapping(folder.getChildFile(name)).wasOk()) << name;
+        EXPECT_EQ(elsewhere.loadFileAsString(), "precious") << name;
+        juce::ValueTree loaded;
+        EXPECT_TRUE(MappingFile::read(folder.getChildFile(name), loaded).wasOk()) << name;
+    }
+}
+#endif
 
 TEST_F(MappingFiles, WriteFailureReasons)
 {
