@@ -137,10 +137,12 @@ juce::Result obtainImage(const ParsedCommand& command, korvo::UpgradeSession& se
 
 /** What Ctrl-C, SIGTERM and hang-ups do while the tool upgrades, and the upload's progress
     shown. The interrupt thread only records them; they are read here, on the command's own
-    thread, at the flow's waits. Before the upload any of them ends the tool, with the
-    closing reset. During the upload the first Ctrl-C or SIGTERM is refused, since a product
-    left half-written has no firmware; a second within 5 s stops the upload at its next
-    block, and the tool then resets the product and says how to finish the upgrade. A
+    thread, at the flow's waits. Before the upgrade-mode request any of them ends the tool;
+    after it and before the upload, once the product's upgrade port has come (or the wait
+    for it is over), with the closing reset. During the upload the first Ctrl-C or SIGTERM
+    is refused, since a product left half-written has no firmware; a second within 5 s
+    stops the upload at its next block, and the tool then resets the product and says how
+    to finish the upgrade. A
     hang-up (SIGHUP: the terminal has gone; SIGPIPE: nothing reads the output) cannot be
     answered by anyone: the upload goes on to its end, then the closing reset, and the tool
     ends with the signal's exit code. */
@@ -335,8 +337,8 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPo
         return reportFailure(command, korvo::UpgraderTexts::severalInUpgradeMode(
                                           korvo::PortCensus::of(ports).countInUpgradeMode()));
     case Found::none:
-        return reportFailure(command, Texts::upgradePortNotShown(
-                                          rescueCommand(command, session.getProduct())));
+        return reportFailure(
+            command, Texts::upgradePortNotShown(rescueCommand(command, session.getProduct())));
     }
     return uploadThrough(command, session, session.getUpgradePort(), progress, interrupts);
 }

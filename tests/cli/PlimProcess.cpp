@@ -193,7 +193,10 @@ Run Workspace::run(const Call& call) const
                     outOpen = false;
                 }
                 if (const auto typed = signal.input.toStdString(); !typed.empty())
-                    [[maybe_unused]] auto written = write(inPipe[1], typed.data(), typed.size());
+                {
+                    [[maybe_unused]] const auto written =
+                        write(inPipe[1], typed.data(), typed.size());
+                }
                 if (signal.number != 0)
                     kill(child, signal.number);
                 signalDueAt.reset();

@@ -659,7 +659,8 @@ TEST(CliUpgrade, InterruptAfterTheRequestWaitsForTheUpgradePortToSendTheProductB
         {"in upgrade mode at once", SIGPIPE, nullptr, nullptr, interrupted, true},
         {"in upgrade mode a few seconds later", SIGTERM, "silent=request",
          "3000 plug \"Korvo firmware upgrade@Quilla 3 mini\"\n",
-         interrupted + waiting + "plim upgrade: the product showed them and is sent back to normal\n",
+         interrupted + waiting +
+             "plim upgrade: the product showed them and is sent back to normal\n",
          true},
         {"never in upgrade mode", SIGINT, "silent=request", nullptr,
          interrupted + waiting +
