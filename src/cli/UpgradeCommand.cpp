@@ -137,10 +137,12 @@ juce::Result obtainImage(const ParsedCommand& command, korvo::UpgradeSession& se
 
 /** What Ctrl-C, SIGTERM and hang-ups do while the tool upgrades, and the upload's progress
     shown. The interrupt thread only records them; they are read here, on the command's own
-    thread, at the flow's waits. Before the upload any of them ends the tool, with the
-    closing reset. During the upload the first Ctrl-C or SIGTERM is refused, since a product
-    left half-written has no firmware; a second within 5 s stops the upload at its next
-    block, and the tool then resets the product and says how to finish the upgrade. A
+    thread, at the flow's waits. Before the upgrade-mode request any of them ends the tool;
+    after it and before the upload, once the product's upgrade port has come (or the wait
+    for it is over), with the closing reset. During the upload the first Ctrl-C or SIGTERM
+    is refused, since a product left half-written has no firmware; a second within 5 s
+    stops the upload at its next block, and the tool then resets the product and says how
+    to finish the upgrade. A
     hang-up (SIGHUP: the terminal has gone; SIGPIPE: nothing reads the output) cannot be
     answered by anyone: the upload goes on to its end, then the closing reset, and the tool
     ends with the signal's exit code. */
@@ -280,13 +282,36 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
     the rescue of the same product with the same image. */
 juce::String rescueCommand(const ParsedCommand& command, const korvo::Product& product)
 {
-    juce::String line = "plim upgrade --rescue --product \"" + product.getName() + "\"";
+    juce::String image;
     if (!command.has("--server"))
-        return line + " --file \"" + command.get("--file") + "\"";
-    line << " --server";
-    if (command.has("--firmware-version"))
-        line << " --firmware-version " << command.get("--firmware-version");
-    return line;
+        image << "--file \"" << command.get("--file") << "\"";
+    else if (command.has("--firmware-version"))
+        image << "--server --firmware-version " << command.get("--firmware-version");
+    else
+        image << "--server";
+    return Texts::rescueCommand(product.getName(), image);
+}
+
+/** Ends the tool for a signal that came after the upgrade-mode request and before the
+    upload. The product restarts in upgrade mode all the same, so the tool waits for its
+    upgrade port (as long as it waits for it after the request), for the closing reset that
+    follows as this returns to send it back. When no port comes, the user is told the
+    command that finishes the upgrade once the product shows it. */
+int endInterruptedAfterRequest(const ParsedCommand& command, korvo::UpgradeSession& session,
+                               MidiPorts::Backend& ports)
+{
+    Console::err("\nplim upgrade: interrupted\n");
+    const bool waits = korvo::PortCensus::of(ports).countInUpgradeMode() == 0;
+    if (waits)
+        Console::err("plim upgrade: waiting for the product to show its \"" +
+                     juce::String(korvo::PortNames::upgradePortText) +
+                     "\" ports, to send it back to normal...\n");
+    if (!session.awaitProductToSendBack())
+        reportFailure(command,
+                      Texts::upgradePortNotShown(rescueCommand(command, session.getProduct())));
+    else if (waits)
+        Console::err("plim upgrade: the product showed them and is sent back to normal\n");
+    return InterruptPolicy::exitCode;
 }
 
 /** Upgrade mode, its port, the upload. */
@@ -303,7 +328,7 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPo
     using Found = korvo::UpgradeSession::UpgradePortFound;
     const auto found = session.waitForUpgradePort();
     if (interrupts.interrupted())
-        return endInterrupted(session, true);
+        return endInterruptedAfterRequest(command, session, ports);
     switch (found)
     {
     case Found::one:
@@ -312,11 +337,8 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPo
         return reportFailure(command, korvo::UpgraderTexts::severalInUpgradeMode(
                                           korvo::PortCensus::of(ports).countInUpgradeMode()));
     case Found::none:
-        return reportFailure(command, "The product did not show its \"" +
-                                          juce::String(korvo::PortNames::upgradePortText) +
-                                          "\" ports: it is not in firmware upgrade mode. If it "
-                                          "shows them later, finish the upgrade with: " +
-                                          rescueCommand(command, session.getProduct()));
+        return reportFailure(
+            command, Texts::upgradePortNotShown(rescueCommand(command, session.getProduct())));
     }
     return uploadThrough(command, session, session.getUpgradePort(), progress, interrupts);
 }
@@ -414,6 +436,11 @@ int runUpgrade(const ParsedCommand& command, CommandContext& context)
                    [&interrupts] { return interrupts.interrupted(); }))
         return interrupts.interrupted() ? endInterrupted(session, false)
                                         : reportFailure(command, "Firmware upgrade cancelled.");
+    // Counted again just before the request: a product plugged in since the first count
+    // (while the image was obtained or the question waited) could take the request, or
+    // show the upgrade port that follows it.
+    if (auto alone = identifyAlone(session, port, ports); alone.failed())
+        return reportFailure(command, alone.getErrorMessage());
 
     Console::out("Upgrading the " + product.getName() + " on \"" + OutsideText::printable(port) +
                  "\" with " + image.label + " (" +

@@ -11,6 +11,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <utility>
+
 namespace korvo
 {
 
@@ -44,6 +46,18 @@ UpgradeSession::UpgradeSession(MidiPorts::Backend& portsToUse, UploadOwner& owne
 
 UpgradeSession::~UpgradeSession() = default;
 
+namespace
+{
+/** The rule of every port an upgrade speaks through: one device only may show it, since a
+    message sent there reaches only one of them and nobody can tell which. */
+juce::Result shownByOneDevice(MidiPorts::Backend& ports, const juce::String& portName)
+{
+    if (const int devices = PortCensus::of(ports).devicesShowing(portName); devices > 1)
+        return juce::Result::fail(UpgraderTexts::severalDevicesShowing(devices, portName));
+    return juce::Result::ok();
+}
+} // namespace
+
 juce::Result UpgradeSession::identify(const juce::String& portName, int fallbackPid)
 {
     productPort = portName;
@@ -56,11 +70,11 @@ juce::Result UpgradeSession::identify(const juce::String& portName, int fallback
                                           : UpgraderTexts::notUpgradable);
         product = fallbackPid;
     }
-    if (const int devices = PortCensus::of(ports).devicesShowing(portName); devices > 1)
+    if (auto alone = shownByOneDevice(ports, portName); alone.failed())
     {
         product = Product::Unknown;
         productPort.clear();
-        return juce::Result::fail(UpgraderTexts::severalDevicesShowing(devices, portName));
+        return alone;
     }
     return juce::Result::ok();
 }
@@ -82,12 +96,20 @@ void UpgradeSession::setProduct(Product productToUse)
     productPort.clear();
 }
 
+juce::Result UpgradeSession::checkPortShownOnce() const
+{
+    return shownByOneDevice(ports, productPort);
+}
+
 juce::Result UpgradeSession::requestUpgradeMode()
 {
+    if (auto alone = checkPortShownOnce(); alone.failed())
+        return alone;
     auto output = ports.openOutput(productPort);
     if (output == nullptr)
         return juce::Result::fail(productPort + ": could not open device");
     sendUpgradeModeRequest(*output, getPid());
+    awaitingUpload = true;
     return juce::Result::ok();
 }
 
@@ -108,8 +130,8 @@ juce::Result UpgradeSession::startRescue(Product productToUse, const juce::Strin
         if (!census.upgradePorts().contains(portName))
             return juce::Result::fail("\"" + portName + "\"" +
                                       UpgraderTexts::notUpgradeModePort);
-        if (const int devices = census.devicesShowing(portName); devices > 1)
-            return juce::Result::fail(UpgraderTexts::severalDevicesShowing(devices, portName));
+        if (auto alone = shownByOneDevice(ports, portName); alone.failed())
+            return alone;
         rescuePort = portName;
         return juce::Result::ok();
     }
@@ -124,11 +146,25 @@ juce::Result UpgradeSession::startRescue(Product productToUse, const juce::Strin
 
 UpgradeSession::UpgradePortFound UpgradeSession::waitForUpgradePort()
 {
+    return lookForUpgradePort(Stop::onRequest);
+}
+
+bool UpgradeSession::awaitProductToSendBack()
+{
+    if (!std::exchange(awaitingUpload, false))
+        return true;
+    if (PortCensus::of(ports).countInUpgradeMode() > 0)
+        return true;
+    return lookForUpgradePort(Stop::never) != UpgradePortFound::none;
+}
+
+UpgradeSession::UpgradePortFound UpgradeSession::lookForUpgradePort(Stop stop)
+{
     upgradePort.clear();
-    pause(UpgradeTiming::pausesAfterRequest);
+    pause(UpgradeTiming::pausesAfterRequest, stop);
     for (int look = 0;; ++look)
     {
-        if (owner.shouldStop())
+        if (stop == Stop::onRequest && owner.shouldStop())
             return UpgradePortFound::none;
         const int found = PortCensus::of(ports).countInUpgradeMode();
         if (found > 1)
@@ -137,7 +173,7 @@ UpgradeSession::UpgradePortFound UpgradeSession::waitForUpgradePort()
         {
             // Used no sooner than the wizard's Activate would use it, and only if it is
             // still the one port of the one product in upgrade mode.
-            pause(UpgradeTiming::pausesBeforeUpgradePort);
+            pause(UpgradeTiming::pausesBeforeUpgradePort, stop);
             const auto census = PortCensus::of(ports);
             if (census.countInUpgradeMode() > 1)
                 return UpgradePortFound::several;
@@ -149,21 +185,21 @@ UpgradeSession::UpgradePortFound UpgradeSession::waitForUpgradePort()
         }
         if (look >= UpgradeTiming::portLooks)
             return UpgradePortFound::none;
-        pause(UpgradeTiming::pausesBetweenLooks);
+        pause(UpgradeTiming::pausesBetweenLooks, stop);
     }
 }
 
-void UpgradeSession::pause(int count) const
+void UpgradeSession::pause(int count, Stop stop) const
 {
     // One pause at a time, so that a stop request ends the wait within a pause.
-    for (int i = 0; i < count && !owner.shouldStop(); ++i)
+    for (int i = 0; i < count && (stop == Stop::never || !owner.shouldStop()); ++i)
         settings.wait(settings.pauseMs);
 }
 
 juce::Result UpgradeSession::openUpgradePort(const juce::String& portName)
 {
-    if (const int devices = PortCensus::of(ports).devicesShowing(portName); devices > 1)
-        return juce::Result::fail(UpgraderTexts::severalDevicesShowing(devices, portName));
+    if (auto alone = shownByOneDevice(ports, portName); alone.failed())
+        return alone;
     auto& uploader = getEngine();
     uploader.start(portName);
     if (!uploader.isOpen())
@@ -230,6 +266,8 @@ UpgradeSession::ServerImageLoad UpgradeSession::loadServerImage(const juce::Valu
 
 UpgradeOutcome UpgradeSession::upload()
 {
+    // From here the upload's end, or the closing reset after it, sends the product back.
+    awaitingUpload = false;
     auto& uploader = getEngine();
     const auto result = uploader.sendImage();
     uploader.stop();

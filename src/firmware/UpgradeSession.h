@@ -98,8 +98,15 @@ public:
     const juce::String& getProductPort() const { return productPort; }
 
     //==========================================================================
-    /** Sends the upgrade-mode request on the product's port. Fails when it cannot be opened. */
+    /** Counts again, now, the devices that show the product's port: fails with identify()'s
+        text when more than one does (one plugged in since the product was identified). */
+    juce::Result checkPortShownOnce() const;
+    /** Sends the upgrade-mode request on the product's port, once checkPortShownOnce() allows
+        it. Fails, having sent nothing, when it does not or when the port cannot be opened. */
     juce::Result requestUpgradeMode();
+    /** Whether the upgrade-mode request went out and no upload has run since: the product
+        is in upgrade mode or on its way there, and only a closing reset sends it back. */
+    bool isAwaitingUpload() const { return awaitingUpload; }
 
     /** What waitForUpgradePort() found. */
     enum class UpgradePortFound
@@ -119,6 +126,16 @@ public:
     UpgradePortFound waitForUpgradePort();
     /** The port waitForUpgradePort() found; empty when it found none. */
     const juce::String& getUpgradePort() const { return upgradePort; }
+
+    /** For an upgrade that ends after the request and before the upload (interrupted,
+        closed): the product restarts in upgrade mode whatever is done now, and the closing
+        reset reaches it only once its upgrade port is there. Unless a product in upgrade
+        mode is there already, waits for one as waitForUpgradePort() does, the whole of that
+        wait: the owner's stop requests do not cut it short. True when one is there for the
+        closing reset; false when none showed its port in time (it may still show it later,
+        and then only a rescue brings it back). True at once when no request awaits its
+        upload (isAwaitingUpload()); afterwards none does. */
+    bool awaitProductToSendBack();
 
     /** Sets the product of a rescue (the wizard, whose user then picks the port): an upload
         engine made for another product is let go, so the image rules and the upload are
@@ -203,9 +220,18 @@ private:
     juce::String upgradePort;
     juce::String rescuePort;
     std::unique_ptr<UploadEngine> engine;
+    bool awaitingUpload = false;
 
+    /** Whether the owner's stop requests end a wait. */
+    enum class Stop
+    {
+        onRequest,
+        never
+    };
+    /** waitForUpgradePort()'s wait. */
+    UpgradePortFound lookForUpgradePort(Stop stop);
     /** Sleeps `count` pauses of the settings' length. */
-    void pause(int count) const;
+    void pause(int count, Stop stop) const;
 
     JUCE_DECLARE_NON_COPYABLE(UpgradeSession)
 };

@@ -36,6 +36,21 @@ inline juce::String severalInUpgradeMode(int found)
     return "More than one product in firmware upgrade mode is connected (" + juce::String(found) +
            " found): connect only the device you want to rescue.";
 }
+/** The plim command that finishes an upgrade once the product shows only its upgrade ports:
+    the rescue of `productName` with the image `imageOptions` names (`--file "x.bin"`,
+    `--server`). */
+inline juce::String rescueCommand(const juce::String& productName, const juce::String& imageOptions)
+{
+    return "plim upgrade --rescue --product \"" + productName + "\" " + imageOptions;
+}
+/** The product did not show its upgrade ports in time after the upgrade-mode request;
+    `rescue` is the command that finishes the upgrade if it shows them later. */
+inline juce::String upgradePortNotShown(const juce::String& rescue)
+{
+    return "The product did not show its \"Korvo firmware upgrade\" ports: it is not in firmware "
+           "upgrade mode. If it shows them later, finish the upgrade with: " +
+           rescue;
+}
 inline const char* const notUpgradeModePort =
     " is not a port of a product in firmware upgrade mode.";
 inline const char* const notUpgradable = "This device is not able to be upgraded by this software.";

@@ -157,12 +157,13 @@ Run Workspace::run(const Call& call) const
     std::string out, err;
     std::string seen; // both outputs in the order they arrived, for the signals' texts
     std::size_t searchFrom = 0, nextSignal = 0;
+    std::optional<juce::uint32> signalDueAt; // once the next signal's text has appeared
     bool outOpen = true, errOpen = true;
     const auto start = juce::Time::getMillisecondCounter();
     while (outOpen || errOpen)
     {
         pollfd fds[2] = {{outRead, POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-        const int ready = poll(fds, 2, 500);
+        const int ready = poll(fds, 2, signalDueAt.has_value() ? 20 : 500);
         if (ready > 0)
         {
             const auto outBefore = out.size(), errBefore = err.size();
@@ -175,8 +176,15 @@ Run Workspace::run(const Call& call) const
         if (nextSignal < call.signals.size())
         {
             const auto& signal = call.signals[nextSignal];
-            const auto at = seen.find(signal.after.toStdString(), searchFrom);
-            if (at != std::string::npos)
+            const auto now = juce::Time::getMillisecondCounter();
+            if (!signalDueAt.has_value())
+                if (const auto at = seen.find(signal.after.toStdString(), searchFrom);
+                    at != std::string::npos)
+                {
+                    signalDueAt = now + static_cast<juce::uint32>(signal.delayMs);
+                    searchFrom = at + signal.after.toStdString().size();
+                }
+            if (signalDueAt.has_value() && now >= *signalDueAt)
             {
                 if (signal.closeOutput && outOpen)
                 {
@@ -184,9 +192,14 @@ Run Workspace::run(const Call& call) const
                     outRead = -1;
                     outOpen = false;
                 }
+                if (const auto typed = signal.input.toStdString(); !typed.empty())
+                {
+                    [[maybe_unused]] const auto written =
+                        write(inPipe[1], typed.data(), typed.size());
+                }
                 if (signal.number != 0)
                     kill(child, signal.number);
-                searchFrom = at + signal.after.toStdString().size();
+                signalDueAt.reset();
                 ++nextSignal;
             }
         }

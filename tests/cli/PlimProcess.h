@@ -45,12 +45,16 @@ struct Call
     /** A signal sent to the run once `after` has appeared in its output (stdout and stderr
         as they arrive), searched from where the previous signal's text was found. With
         closeOutput the test first stops reading stdout and closes its end, as a closed
-        terminal or `| head` does; number 0 sends no signal. */
+        terminal or `| head` does; number 0 sends no signal. `input` is written to its stdin
+        then (an answer typed late: holdInput keeps stdin open for it). All of it happens
+        `delayMs` after `after` has appeared. */
     struct Signal
     {
         juce::String after;
         int number;
         bool closeOutput = false;
+        juce::String input;
+        int delayMs = 0;
     };
     std::vector<Signal> signals;
 };

@@ -615,45 +615,127 @@ TEST(CliUpgrade, HangUpsDuringTheUploadLetItFinishThenResetAndFail)
     }
 }
 
-TEST(CliUpgrade, InterruptBeforeTheUploadEndsAtOnce)
+TEST(CliUpgrade, InterruptBeforeTheRequestEndsAtOnce)
 {
-    // Before the upload a hang-up ends the tool as Ctrl-C and SIGTERM do: at the question,
-    // or while it waits for the product's upgrade ports.
-    struct Case
+    // Before the request a hang-up ends the tool as Ctrl-C does: at the question.
+    for (const int signal : {SIGINT, SIGHUP})
     {
-        int signal;
-        const char* after;
-        bool asks;
-    };
-    const std::vector<Case> cases{
-        {SIGINT, "Switching to firmware upgrade mode", false},
-        {SIGTERM, "Switching to firmware upgrade mode", false},
-        {SIGHUP, "Switching to firmware upgrade mode", false},
-        {SIGPIPE, "Switching to firmware upgrade mode", false},
-        {SIGINT, "Type 'yes' to continue: ", true},
-        {SIGHUP, "Type 'yes' to continue: ", true},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(juce::String(c.signal) + " after " + c.after);
+        SCOPED_TRACE(signal);
         Workspace space;
         writeImage(space, "quilla_3_mini.bin", 512);
         PlimTests::Call call;
         call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin"};
-        if (!c.asks)
-            call.args.add("--yes");
         call.holdInput = true; // no answer comes: the question waits
-        // The product never shows its upgrade ports: the tool waits for them.
-        call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
-        call.signals = {{c.after, c.signal}};
+        call.signals = {{"Type 'yes' to continue: ", signal}};
         const auto run = space.run(call);
 
         EXPECT_EQ(run.killedBy, 0);
         EXPECT_EQ(run.exitCode, 130) << run.err;
-        EXPECT_TRUE(run.err.endsWith("plim upgrade: interrupted\n")) << run.err;
-        // It did not sit out the wait for the ports.
-        EXPECT_FALSE(run.err.contains("not in firmware upgrade mode")) << run.err;
-        EXPECT_TRUE(space.sentTo(upgradePort).empty());
-        EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), c.asks ? 0u : 2u);
+        EXPECT_EQ(run.err, "\nplim upgrade: interrupted\n");
+        EXPECT_TRUE(space.log().empty());
+    }
+}
+
+TEST(CliUpgrade, InterruptAfterTheRequestWaitsForTheUpgradePortToSendTheProductBack)
+{
+    // The product restarts in upgrade mode whatever the tool does once the request is out:
+    // any signal then waits for its upgrade port, as long as the tool waits for it after
+    // the request, and the closing reset sends it back; if it never comes, the tool says
+    // how to finish the upgrade.
+    const juce::String interrupted = "\nplim upgrade: interrupted\n";
+    const juce::String waiting = "plim upgrade: waiting for the product to show its \"Korvo "
+                                 "firmware upgrade\" ports, to send it back to normal...\n";
+    struct Case
+    {
+        const char* what;
+        int signal;
+        const char* faults;
+        const char* script;
+        juce::String told;
+        bool reset;
+    };
+    const std::vector<Case> cases{
+        {"in upgrade mode at once", SIGHUP, nullptr, nullptr, interrupted, true},
+        {"in upgrade mode at once", SIGPIPE, nullptr, nullptr, interrupted, true},
+        {"in upgrade mode a few seconds later", SIGTERM, "silent=request",
+         "3000 plug \"Korvo firmware upgrade@Quilla 3 mini\"\n",
+         interrupted + waiting +
+             "plim upgrade: the product showed them and is sent back to normal\n",
+         true},
+        {"never in upgrade mode", SIGINT, "silent=request", nullptr,
+         interrupted + waiting +
+             "plim upgrade: The product did not show its \"Korvo firmware upgrade\" ports: it is "
+             "not in firmware upgrade mode. If it shows them later, finish the upgrade with: plim "
+             "upgrade --rescue --product \"Quilla 3 mini\" --file \"quilla_3_mini.bin\"\n",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.what) + ", signal " + juce::String(c.signal));
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 512);
+        PlimTests::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+        if (c.faults != nullptr)
+            call.env["PLIM_VIRTUAL_FAULTS"] = c.faults;
+        if (c.script != nullptr)
+        {
+            ASSERT_TRUE(space.file("later.script").replaceWithText(c.script));
+            call.env["PLIM_VIRTUAL_SCRIPT"] = "later.script";
+        }
+        call.signals = {{"Switching to firmware upgrade mode", c.signal}};
+        const auto run = space.run(call);
+
+        EXPECT_EQ(run.killedBy, 0);
+        EXPECT_EQ(run.exitCode, 130) << run.err;
+        EXPECT_EQ(run.err, c.told);
+        EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), 2u) << "marker and request";
+        const auto frames = framesReceived(space);
+        if (c.reset)
+        {
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(frames[0].command, korvo::Command::reset);
+        }
+        else
+        {
+            EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        }
+    }
+}
+
+TEST(CliUpgrade, ProductsAreCountedAgainAfterTheQuestion)
+{
+    // A product plugged in while the question waits for its answer is refused as one there
+    // from the start is, and nothing is sent.
+    struct Case
+    {
+        const char* plugged;
+        juce::String error;
+    };
+    const std::vector<Case> cases{
+        {"Quilla 3 mini",
+         "2 devices show the port \"Quilla 3 mini\": connect only the device you want to update."},
+        {"Quilla 4 mini", "More than one product is connected (2 found: \"Quilla 3 mini\", "
+                          "\"Quilla 4 mini\"): connect only the device you want to update"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.plugged);
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", 512);
+        // Plugged in 1.5 s after the start; the answer comes 2.5 s after the question.
+        ASSERT_TRUE(space.file("plugged.script")
+                        .replaceWithText("1500 plug \"" + juce::String(c.plugged) + "\"\n"));
+        PlimTests::Call call;
+        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin"};
+        call.env["PLIM_VIRTUAL_SCRIPT"] = "plugged.script";
+        call.holdInput = true;
+        call.signals = {{"Type 'yes' to continue: ", 0, false, "yes\n", 2500}};
+        const auto run = space.run(call);
+
+        EXPECT_TRUE(run.out.contains("Type 'yes' to continue: ")) << "one product when asked";
+        EXPECT_EQ(run.exitCode, 1) << run.out;
+        EXPECT_EQ(run.err, "plim upgrade: " + c.error + "\n");
+        EXPECT_TRUE(space.log().empty());
     }
 }

@@ -323,3 +323,85 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
                   c.found == Found::one ? juce::String("Korvo firmware upgrade") : juce::String());
     }
 }
+
+TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductBack)
+{
+    // Interrupted or closed between the request and the upload: the owner asks to stop all
+    // along, and the product that restarts in upgrade mode is waited for all the same, as
+    // long as after the request, for the closing reset to reach it.
+    struct Case
+    {
+        const char* what;
+        bool requested;
+        int inUpgradeModeAtMs; // -1: never
+        bool there;
+        int endsAtMs;
+    };
+    const std::vector<Case> cases{
+        {"no request: nothing to wait for", false, -1, true, 0},
+        {"in upgrade mode already", true, 0, true, 0},
+        {"shows its port late", true, 3000, true, 3900},
+        {"never shows it", true, -1, false, 6400},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedVirtualMidi midi({"Quilla 4 mini"});
+        UpgradeFaults ignoresTheRequest;
+        ASSERT_TRUE(UpgradeFaults::parse("silent=request", ignoresTheRequest).wasOk());
+        midi.device<EmulatedUpgradeProduct>("Quilla 4 mini")->setFaults(ignoresTheRequest);
+
+        int now = 0;
+        bool arrived = false;
+        const auto arrive = [&]
+        {
+            if (arrived || c.inUpgradeModeAtMs < 0 || c.inUpgradeModeAtMs > now)
+                return;
+            EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@Quilla 4 mini");
+            arrived = true;
+        };
+        auto settings = quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        settings.wait = [&](int milliseconds)
+        {
+            now += milliseconds;
+            arrive();
+            return true;
+        };
+        struct StoppingOwner : RecordingOwner
+        {
+            bool shouldStop() override { return true; }
+        } owner;
+        korvo::UpgradeSession session(midi.hub(), owner, settings);
+        ASSERT_TRUE(session.identify("Quilla 4 mini").wasOk());
+        if (c.requested)
+            ASSERT_TRUE(session.requestUpgradeMode().wasOk());
+        EXPECT_EQ(session.isAwaitingUpload(), c.requested);
+        arrive();
+
+        EXPECT_EQ(session.awaitProductToSendBack(), c.there);
+        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(session.sendClosingReset(), c.inUpgradeModeAtMs >= 0 && c.there ? 1 : 0);
+        // Settled: a second ending waits no more.
+        EXPECT_FALSE(session.isAwaitingUpload());
+        EXPECT_TRUE(session.awaitProductToSendBack());
+        EXPECT_EQ(now, c.endsAtMs);
+    }
+}
+
+TEST(UpgradePorts, TheRequestCountsTheDevicesShowingTheProductsPortAgain)
+{
+    // A second product of the same name plugged in after the product was identified: the
+    // request would reach only one of the two, and either could show the upgrade port.
+    ScopedVirtualMidi midi({"Quilla 3 mini"});
+    RecordingOwner owner;
+    korvo::UpgradeSession session(midi.hub(), owner, quickSettings());
+    ASSERT_TRUE(session.identify("Quilla 3 mini").wasOk());
+    EmulatedDevices::addDevice(midi.sharedHub(), "Quilla 3 mini");
+
+    const auto requested = session.requestUpgradeMode();
+    EXPECT_EQ(requested.getErrorMessage(),
+              korvo::UpgraderTexts::severalDevicesShowing(2, "Quilla 3 mini"));
+    EXPECT_FALSE(session.isAwaitingUpload());
+    EXPECT_EQ(korvo::PortCensus::of(midi.hub()).countInUpgradeMode(), 0) << "nothing was sent";
+}

@@ -2,6 +2,7 @@
 // opening, and the reset sent when the dialog has closed.
 #include "WizardFixture.h"
 
+#include "emulator/EmulatedDevices.h"
 #include "ui/upgrader/FirmwareUpgrade.h"
 
 using namespace WizardTests;
@@ -94,4 +95,44 @@ TEST_F(OpeningTheWizard, WithoutTheWarningTheWizardOpensAtOnce)
         7);
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     EXPECT_EQ(dialogs.shown()[0].kind, Kind::modalDialog);
+}
+
+TEST_F(WizardTest, ClosedAfterStep2ItsDialogWaitsForTheProductToResetIt)
+{
+    // The product shows its upgrade port only a moment after the dialog's close button was
+    // pressed: the dialog waits for it, and the closing reset reaches it.
+    UpgradeFaults ignoresTheRequest;
+    ASSERT_TRUE(UpgradeFaults::parse("silent=request", ignoresTheRequest).wasOk());
+    midi.device<EmulatedUpgradeProduct>("Quilla 3 mini")->setFaults(ignoresTheRequest);
+    struct Later : juce::Timer
+    {
+        std::function<void()> act;
+        void timerCallback() override
+        {
+            stopTimer();
+            act();
+        }
+    } inUpgradeMode;
+    inUpgradeMode.act = [this]
+    { EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@Quilla 3 mini"); };
+
+    bool mayClose = false;
+    dialogs.answerDialog(
+        [&](juce::Component& content)
+        {
+            auto& shown = dynamic_cast<korvo::FirmwareUpgradeComponent&>(content);
+            dialogs.answerDialog(pickDevice("Quilla 3 mini"));
+            shown.connectToProduct();
+            shown.requestUpgradeMode();
+            inUpgradeMode.startTimer(100);
+            mayClose = dialogs.shown(Kind::modalDialog)[0].options.mayClose();
+            return 0;
+        });
+    korvo::FirmwareUpgrade::runWizardDialogModal(*ports, dialogs, 108, nullptr, false, false);
+
+    EXPECT_TRUE(mayClose);
+    EXPECT_EQ(boxesShown().size(), 0) << dialogs.describe();
+    const auto sent = traffic.sentByPort();
+    ASSERT_EQ(sent.count("Korvo firmware upgrade"), 1u) << dialogs.describe();
+    EXPECT_EQ(decodeFrames(sent.at("Korvo firmware upgrade")), std::vector<Bytes>{resetFrame()});
 }

@@ -425,6 +425,81 @@ TEST_F(TwoOfAKind, APortShownByTwoDevicesIsRefusedInStepOneAndInTestMode)
     }
 }
 
+TEST_F(WizardSteps, Step2CountsTheDevicesShowingThePortAgain)
+{
+    // A second product of the same name plugged in after step 1: refused as two there from
+    // the start are, nothing sent, and the wizard is back at step 1.
+    auto& w = makeWizard();
+    connectPicking();
+    ASSERT_EQ(w.getCurrentStep(), 0);
+    EmulatedDevices::addDevice(midi.sharedHub(), "Quilla 3 mini");
+    w.requestUpgradeMode();
+    EXPECT_EQ(boxesShown(), juce::StringArray("Firmware Upgrade|2 devices show the port \"Quilla "
+                                              "3 mini\": connect only the device you want to "
+                                              "update."));
+    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_TRUE(traffic.sentByPort().empty());
+    EXPECT_EQ(w.getCurrentStep(), -1);
+    EXPECT_EQ(enabledSteps(), onlyConnect);
+    EXPECT_TRUE(w.getProductPortName().isEmpty());
+    // Erase, were it clicked again, has no port to send the request to.
+    w.requestUpgradeMode();
+    EXPECT_TRUE(traffic.sentByPort().empty());
+    EXPECT_EQ(boxesShown().size(), 1);
+}
+
+TEST_F(WizardSteps, ClosedAfterStep2ItWaitsForTheProductOrSaysHowToRescueIt)
+{
+    const juce::String notShown =
+        "Firmware Upgrade|The product did not show its \"Korvo firmware upgrade\" ports: it is "
+        "not in firmware upgrade mode. If it shows them later, finish the upgrade with: plim "
+        "upgrade --rescue --product \"Quilla 3 mini\" ";
+    struct Row
+    {
+        const char* what;
+        bool server;
+        const char* faults;
+        bool erase;
+        bool loadImage;
+        juce::String box; // empty: none
+    };
+    const Row rows[] = {
+        {"step 1 only", false, "silent=request", false, false, {}},
+        {"in upgrade mode", false, "", true, false, {}},
+        {"never in upgrade mode", false, "silent=request", true, false,
+         notShown + "--file IMAGE.bin"},
+        {"never in upgrade mode, an image loaded", false, "silent=request", true, true,
+         notShown + "--file \"" +
+             images.getFolder().getChildFile(validImageName).getFullPathName() + "\""},
+        {"never in upgrade mode, server mode", true, "silent=request", true, false,
+         notShown + "--server"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        auto& w = makeWizard(108, row.server);
+        UpgradeFaults faults;
+        ASSERT_TRUE(UpgradeFaults::parse(row.faults, faults).wasOk());
+        product()->setFaults(faults);
+        connectPicking();
+        if (row.erase)
+            w.requestUpgradeMode();
+        if (row.loadImage)
+            obtainImageFromFile(validImageName, patternImage(512));
+        const auto boxesBefore = boxesShown();
+        const auto sentBefore = traffic.sentByPort()[upgradePort].size();
+
+        EXPECT_TRUE(w.allowClosing());
+        auto boxes = boxesShown();
+        boxes.removeRange(0, boxesBefore.size());
+        EXPECT_EQ(boxes, row.box.isEmpty() ? juce::StringArray() : juce::StringArray(row.box));
+        if (row.box.isNotEmpty())
+            EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ(traffic.sentByPort()[upgradePort].size(), sentBefore)
+            << "the closing reset comes as the wizard goes";
+    }
+}
+
 TEST_F(WizardSteps, Step3RefusesAnUpgradePortShownByTwoProducts)
 {
     auto& w = makeWizard();

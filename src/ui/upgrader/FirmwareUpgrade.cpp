@@ -19,16 +19,10 @@ int runWizardDialogModal(MidiPorts::Backend& ports, UserDialogs& dialogs, int pi
     auto wizard = std::make_unique<FirmwareUpgradeComponent>(ports, dialogs, pid, useServer);
 
     auto options = DialogOptions::make("Firmware Upgrade", centreAround);
-    // An upload may not be cut short; a download is cancelled and the wizard closes.
+    // An upload may not be cut short; a download is cancelled, a product asked into upgrade
+    // mode is waited for, and the wizard closes.
     options.mayClose = [safe = juce::Component::SafePointer<FirmwareUpgradeComponent>(wizard.get())]
-    {
-        if (safe == nullptr)
-            return true;
-        if (safe->refuseToCloseWhileUploading())
-            return false;
-        safe->cancelDownload();
-        return true;
-    };
+    { return safe == nullptr || safe->allowClosing(); };
     if (shownWizard != nullptr)
         *shownWizard = wizard.get();
     const int result = dialogs.runModalDialog(*wizard, options);

@@ -2,6 +2,7 @@
 // closing reset. The five steps are in FirmwareUpgradeSteps.cpp.
 #include "ui/upgrader/FirmwareUpgradeComponent.h"
 
+#include "firmware/UpgraderTexts.h"
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
 #include "ui/shared/MakerInfo.h"
@@ -233,6 +234,39 @@ bool FirmwareUpgradeComponent::refuseToCloseWhileUploading() const
                              FirmwareUpgrade::uploadRunningTitle,
                              FirmwareUpgrade::uploadRunningText);
     return true;
+}
+
+bool FirmwareUpgradeComponent::allowClosing()
+{
+    if (refuseToCloseWhileUploading() || sendingBack)
+        return false;
+    cancelDownload();
+    if (!session.isAwaitingUpload())
+        return true;
+
+    // The product restarts in upgrade mode whether the wizard stays or not.
+    const juce::ScopedValueSetter<bool> waiting(sendingBack, true);
+    const auto headingBefore = heading.getText();
+    protectUI(true);
+    setHeading("Waiting for the product's \"Korvo firmware upgrade\" ports...");
+    const bool productThere = session.awaitProductToSendBack();
+    setHeading(headingBefore);
+    updateButtonEnablement();
+    if (!productThere)
+        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
+                            UpgraderTexts::upgradePortNotShown(rescueCommand()));
+    return true;
+}
+
+juce::String FirmwareUpgradeComponent::rescueCommand() const
+{
+    const auto* engine = session.findEngine();
+    juce::String image = "--server";
+    if (!useServer)
+        image = engine != nullptr && engine->getImageSize() > 0
+                    ? "--file \"" + firmwareFile.getFullPathName() + "\""
+                    : juce::String("--file IMAGE.bin");
+    return UpgraderTexts::rescueCommand(session.getProduct().getName(), image);
 }
 
 void FirmwareUpgradeComponent::showAboutBox() const

@@ -87,6 +87,14 @@ public:
         that does not wait, so the upload goes on) and returns true. Otherwise returns false
         at once. Every close and quit request asks this first. */
     bool refuseToCloseWhileUploading() const;
+    /** Asked when the user closes the wizard's dialog (close button, Escape). False while
+        the image is uploaded (told, see refuseToCloseWhileUploading()) and while an earlier
+        close request still waits for the product. Otherwise it ends a running download and,
+        when the product was asked into upgrade mode and nothing was uploaded since, waits
+        for its upgrade port as plim does, so that the closing reset reaches it; when the
+        port does not come, a box tells the user the command that finishes the upgrade once
+        it does. Then true. */
+    bool allowClosing();
 
     /** Whether step 4 is downloading an image. */
     bool isDownloading() const { return downloadCancel.has_value(); }
@@ -140,6 +148,9 @@ private:
         user pick a version and downloads it. False when the catalogue came back empty, so
         that the step goes on with the file chooser. */
     bool loadFromServer();
+    /** The plim command that rescues the product with the image this wizard was to upload:
+        the server's, the file loaded, else a file to choose. */
+    juce::String rescueCommand() const;
 
     bool useServer;
     const bool useServerAtOpening;
@@ -177,6 +188,8 @@ private:
     bool obtainingImage = false;
     /** Set while step 5 uploads the image: nothing may close the wizard then. */
     bool uploading = false;
+    /** Set while a close request waits for the product to show its upgrade port. */
+    bool sendingBack = false;
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;

@@ -110,6 +110,17 @@ void FirmwareUpgradeComponent::requestUpgradeMode()
 {
     updateProgress(0);
 
+    // Counted again: a product of the same name plugged in since Connect shows the same
+    // port, and the request would reach only one of the two. Back to Connect then.
+    if (const auto alone = session.checkPortShownOnce(); alone.failed())
+    {
+        informationBox(dialogs, "Firmware Upgrade", alone.getErrorMessage());
+        productPortName.clear();
+        session.setProduct(product);
+        showInTitle({});
+        updateProgress(-1);
+        return;
+    }
     if (session.requestUpgradeMode().failed())
         return;
     updateProgress(1);
