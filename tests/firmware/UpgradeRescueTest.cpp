@@ -375,7 +375,9 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         ASSERT_TRUE(session.identify("Quilla 4 mini").wasOk());
         if (c.requested)
+        {
             ASSERT_TRUE(session.requestUpgradeMode().wasOk());
+        }
         EXPECT_EQ(session.isAwaitingUpload(), c.requested);
         arrive();
 

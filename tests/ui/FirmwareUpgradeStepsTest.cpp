@@ -494,7 +494,9 @@ TEST_F(WizardSteps, ClosedAfterStep2ItWaitsForTheProductOrSaysHowToRescueIt)
         boxes.removeRange(0, boxesBefore.size());
         EXPECT_EQ(boxes, row.box.isEmpty() ? juce::StringArray() : juce::StringArray(row.box));
         if (row.box.isNotEmpty())
+        {
             EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+        }
         EXPECT_EQ(traffic.sentByPort()[upgradePort].size(), sentBefore)
             << "the closing reset comes as the wizard goes";
     }
