@@ -6,12 +6,32 @@
 # Exits non-zero on any failure.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh"
 export CTEST_OUTPUT_ON_FAILURE=1
 jobs="${PLIM_JOBS:-$(nproc)}"
 status=0
 
-step() { echo; echo "==== $*"; }
+# Each phase's minutes, printed as it ends and again at the end, so a slow run shows where
+# its time went.
+phase_name=""
+phase_start=$SECONDS
+phases=()
+end_phase() {
+    if [ -n "$phase_name" ]; then
+        local line
+        line=$(awk -v s="$((SECONDS - phase_start))" -v n="$phase_name" 'BEGIN { printf "%5.1f min  %s", s / 60, n }')
+        phases+=("$line")
+        echo "---- $line"
+    fi
+}
+step() {
+    end_phase
+    phase_name="$*"
+    phase_start=$SECONDS
+    echo; echo "==== $*"
+}
+
+step "set-up (packages)"
+"$here/scripts/setup.sh"
 
 step "build and test"
 "$here/scripts/build.sh" "$here/build"
@@ -52,7 +72,9 @@ if [ "${PLIM_QUICK:-0}" != 1 ]; then
     done
 fi
 
-step "done"
+end_phase
+echo; echo "==== time per phase"
+printf '%s\n' "${phases[@]}"
 if [ $status -ne 0 ]; then
     echo "Some tests failed."
 fi
