@@ -6,10 +6,10 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
     juce-modules-source
     libpng-dev libjpeg-dev zlib1g-dev libcurl4-openssl-dev
-    libfreetype-dev libfontconfig1-dev libasound2-dev
+    libfreetype-dev libfontconfig1-dev libasound2-dev libsystemd-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 xvfb xdotool imagemagick x11-utils fonts-dejavu-core
+    python3 dbus-daemon xvfb xdotool imagemagick x11-utils fonts-dejavu-core
     groff-base man-db dpkg-dev file desktop-file-utils appstream lintian strace
 )
 

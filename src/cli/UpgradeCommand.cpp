@@ -159,6 +159,10 @@ public:
         progress.setPartialProgress(done, total);
     }
     bool shouldStop() override { return uploading ? stopsTheUpload() : recording.pending(); }
+    void showSleepWarning(const juce::String& text) override
+    {
+        Console::err("plim upgrade: " + text + "\n");
+    }
 
     /** Whether a signal arrived before the upload: the tool then ends. */
     bool interrupted() const { return recording.pending(); }

@@ -1,6 +1,7 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
+#include "base/ProgramInfo.h"
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/PortNames.h"
 #include "catalogue/Sha256.h"
@@ -264,11 +265,22 @@ UpgradeSession::ServerImageLoad UpgradeSession::loadServerImage(const juce::Valu
     return {loaded.wasOk() ? ServerImageStep::loaded : ServerImageStep::loadFailed, loaded};
 }
 
+std::unique_ptr<SystemSleep::Hold> UpgradeSession::keepAwake()
+{
+    auto held = settings.sleepInhibitor->hold(AppInfo::name,
+                                              "Uploading firmware to the " + product.getName());
+    if (held.hold == nullptr)
+        owner.showSleepWarning(UpgraderTexts::maySleep(held.whyNot));
+    return std::move(held.hold);
+}
+
 UpgradeOutcome UpgradeSession::upload()
 {
     // From here the upload's end, or the closing reset after it, sends the product back.
     awaitingUpload = false;
     auto& uploader = getEngine();
+    // Held until this returns, whatever the outcome.
+    const auto awake = keepAwake();
     const auto result = uploader.sendImage();
     uploader.stop();
     if (result.wasOk())

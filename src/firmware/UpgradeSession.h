@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/MessageLoopWait.h"
+#include "base/SystemSleep.h"
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/Network.h"
 #include "catalogue/Product.h"
@@ -68,6 +69,9 @@ struct UpgradeSettings
         message loop on the message thread and sleeps elsewhere. Tests put a clock of their
         own here. */
     std::function<bool(int milliseconds)> wait = MessageLoopWait::wait;
+    /** What keeps the computer awake while the image is uploaded (never null): the system's
+        own inhibitor. Tests put one of their own here. */
+    std::shared_ptr<SystemSleep::Inhibitor> sleepInhibitor = SystemSleep::forThisSystem();
 };
 
 class UpgradeSession
@@ -198,7 +202,9 @@ public:
     ServerImageLoad loadServerImage(const juce::ValueTree& catalogue, int index,
                                     ScopedTempFile& into, const Network::CancelToken& cancel = {});
 
-    /** Uploads the loaded image through the port opened last, then closes it. */
+    /** Uploads the loaded image through the port opened last, then closes it. The computer
+        is kept from sleeping for as long as this runs; when that cannot be had the owner is
+        told (UploadOwner::showSleepWarning) and the upload goes on. */
     UpgradeOutcome upload();
 
     /** Sends the reset frame to every output port of a product in upgrade mode (each port of
@@ -232,6 +238,8 @@ private:
     UpgradePortFound lookForUpgradePort(Stop stop);
     /** Sleeps `count` pauses of the settings' length. */
     void pause(int count, Stop stop) const;
+    /** Asks the system to stay awake for the upload; tells the owner when it cannot. */
+    std::unique_ptr<SystemSleep::Hold> keepAwake();
 
     JUCE_DECLARE_NON_COPYABLE(UpgradeSession)
 };

@@ -60,4 +60,10 @@ inline const char* const notPublishedImage =
     "This is not the published firmware image: its SHA-256 checksum differs from the one "
     "published for it (a download cut short, or a changed file). It was not installed.";
 inline const char* const upgraded = "Your firmware has been upgraded!";
+/** The computer could not be kept awake for the upload; `why` says what failed. */
+inline juce::String maySleep(const juce::String& why)
+{
+    return "The computer may go to sleep during the upload (" + why +
+           "): keep it awake until the upgrade is done.";
+}
 } // namespace korvo::UpgraderTexts

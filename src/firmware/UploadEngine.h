@@ -26,6 +26,9 @@ public:
         reply, before each block; the upgrade session's wait for the upgrade port too): true
         stops there, as requestStop() does. */
     virtual bool shouldStop() { return false; }
+    /** Told once as an upload starts when the computer could not be kept awake for it:
+        `text` says that it may go to sleep meanwhile, and why. The upload goes on. */
+    virtual void showSleepWarning(const juce::String& text) { juce::ignoreUnused(text); }
 };
 
 /** The result texts of an upload. */

@@ -79,6 +79,7 @@ Run Workspace::run(const Call& call) const
         {"PLIM_SETTINGS_DIR", settingsFolder().getFullPathName()}};
     if (call.devices.has_value())
         settings["PLIM_VIRTUAL_DEVICES"] = *call.devices;
+    settings["DBUS_SYSTEM_BUS_ADDRESS"] = logind().getAddress();
     for (const auto& [name, value] : call.env)
         settings[name] = value;
 
@@ -186,6 +187,8 @@ Run Workspace::run(const Call& call) const
                 }
             if (signalDueAt.has_value() && now >= *signalDueAt)
             {
+                if (signal.action)
+                    signal.action();
                 if (signal.closeOutput && outOpen)
                 {
                     close(outRead);
@@ -263,6 +266,16 @@ std::vector<std::vector<std::uint8_t>> Workspace::sentTo(const juce::String& por
         if (message.direction == "out" && message.port == port)
             sent.push_back(message.bytes);
     return sent;
+}
+
+StandInLogind& Workspace::logind() const
+{
+    if (systemBus == nullptr)
+    {
+        systemBus = std::make_unique<StandInLogind>();
+        EXPECT_TRUE(systemBus->isRunning()) << systemBus->getProblem();
+    }
+    return *systemBus;
 }
 
 void Workspace::clearLog() const

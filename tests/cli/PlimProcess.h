@@ -5,10 +5,14 @@
 // and reads back the traffic log the run wrote.
 #pragma once
 
+#include "support/StandInLogind.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +59,8 @@ struct Call
         bool closeOutput = false;
         juce::String input;
         int delayMs = 0;
+        /** Called there first, on the test's thread, while the run goes on. */
+        std::function<void()> action = {};
     };
     std::vector<Signal> signals;
 };
@@ -67,7 +73,8 @@ struct LoggedMessage
     std::vector<std::uint8_t> bytes;
 };
 
-/** A working folder for one test, with the settings folder and the traffic log in it. */
+/** A working folder for one test, with the settings folder and the traffic log in it. Its
+    runs reach a logind of their own (StandInLogind) on the system bus, as on a desktop. */
 class Workspace
 {
 public:
@@ -78,7 +85,8 @@ public:
     juce::File getFolder() const { return folder; }
     juce::File settingsFolder() const { return folder.getChildFile("settings"); }
 
-    /** Runs plim in this folder with PLIM_MIDI=virtual and the log in this folder. */
+    /** Runs plim in this folder with PLIM_MIDI=virtual and the log in this folder, and with
+        DBUS_SYSTEM_BUS_ADDRESS at logind()'s bus unless the call sets it. */
     Run run(const Call& call) const;
     Run run(const juce::StringArray& args, const juce::String& devices = "Quilla 3 mini") const;
 
@@ -88,8 +96,12 @@ public:
     std::vector<std::vector<std::uint8_t>> sentTo(const juce::String& port) const;
     void clearLog() const;
 
+    /** The stand-in logind of this folder's runs, started on first use. */
+    StandInLogind& logind() const;
+
 private:
     juce::File folder;
+    mutable std::unique_ptr<StandInLogind> systemBus;
 };
 
 /** "E0 00 7F" */

@@ -15,6 +15,10 @@ int main(int argc, char** argv)
     if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == 0)
         setenv("DISPLAY", ":plim-no-display", 1);
 
+    // Uploads keep the computer awake through the system bus's logind: the tests never ask
+    // the machine's own. Those about it start a bus of their own (StandInLogind.h).
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/plim-tests-have-no-system-bus", 1);
+
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

@@ -4,6 +4,8 @@
 #include "WizardFixture.h"
 
 #include "emulator/EmulatedDevices.h"
+#include "firmware/UpgraderTexts.h"
+#include "support/RecordingSleepInhibitor.h"
 #include "ui/shared/GuardedDialogWindow.h"
 #include "ui/shared/MakerInfo.h"
 #include "ui/upgrader/FirmwareUpgrade.h"
@@ -71,9 +73,10 @@ protected:
     }
 
     /** Steps 1 to 4 done in file mode with `image`, ready to upgrade. */
-    void readyToUpgrade(const std::vector<std::uint8_t>& bytes)
+    void readyToUpgrade(const std::vector<std::uint8_t>& bytes,
+                        const korvo::WizardSettings& settings = testSettings)
     {
-        makeWizard(108, false);
+        makeWizard(108, false, settings);
         connectPicking();
         wizard->requestUpgradeMode();
         openUpgradePortPicking();
@@ -282,6 +285,55 @@ TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
     // Once the upload has ended they are the usual boxes again.
     wizard->keyPressed(juce::KeyPress(juce::KeyPress::F1Key));
     EXPECT_EQ(dialogs.shown().back().kind, Kind::message);
+}
+
+TEST_F(WizardSteps, SleepWarningIsShownInTheNoteWhileTheUploadRuns)
+{
+    struct Case
+    {
+        const char* what;
+        const char* refusal; // the inhibitor's, empty: it grants
+    };
+    const std::vector<Case> cases{{"held", ""}, {"not held", "no system bus"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto settings = testSettings;
+        const auto inhibitor = std::make_shared<RecordingSleepInhibitor>(c.refusal);
+        settings.sleepInhibitor = inhibitor;
+        readyToUpgrade(patternImage(2 * 512), settings);
+        UpgradeFaults slow;
+        ASSERT_TRUE(UpgradeFaults::parse("delay=20", slow).wasOk());
+        product()->setFaults(slow);
+        const auto noteBefore = wizard->getNote().getText();
+        const auto boxesBefore = boxesShown().size();
+
+        struct During : juce::Timer
+        {
+            std::function<void()> look;
+            void timerCallback() override { look(); }
+        } during;
+        juce::StringArray notesDuringUpload;
+        during.look = [&]
+        {
+            if (wizard->isUploading())
+                notesDuringUpload.addIfNotAlreadyThere(wizard->getNote().getText());
+        };
+        during.startTimer(1);
+        wizard->uploadImage();
+        during.stopTimer();
+
+        EXPECT_EQ(inhibitor->asked.size(), 1u);
+        EXPECT_EQ(inhibitor->holdsAlive(), 0);
+        const juce::String expected =
+            juce::String(c.refusal).isEmpty() ? noteBefore : korvo::UpgraderTexts::maySleep(c.refusal);
+        EXPECT_EQ(notesDuringUpload, juce::StringArray(expected));
+        EXPECT_EQ(wizard->getNote().getText(), noteBefore) << "the note is back after the upload";
+        // No box about it: the only one is the outcome's.
+        auto boxes = boxesShown();
+        boxes.removeRange(0, boxesBefore);
+        EXPECT_EQ(boxes, juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+    }
 }
 
 TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)

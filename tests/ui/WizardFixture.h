@@ -189,7 +189,8 @@ protected:
         it left in upgrade mode back to normal: the new one is made once they show their
         own ports again, as a person who opens the wizard again finds them (a product in
         upgrade mode makes step 1 offer its rescue). */
-    korvo::FirmwareUpgradeComponent& makeWizard(int pid = 108, bool useServer = false)
+    korvo::FirmwareUpgradeComponent& makeWizard(int pid = 108, bool useServer = false,
+                                                const korvo::WizardSettings& settings = testSettings)
     {
         if (wizard != nullptr)
         {
@@ -199,7 +200,7 @@ protected:
                 << "a product stayed in upgrade mode after the closing reset";
         }
         wizard = std::make_unique<korvo::FirmwareUpgradeComponent>(*ports, dialogs, pid, useServer,
-                                                                   testSettings);
+                                                                   settings);
         return *wizard;
     }
 

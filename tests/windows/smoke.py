@@ -187,8 +187,12 @@ def run_cases(sides, checks):
         sides.write("quilla_4_mini.bin", firmware_image(2048))
         env = {"PLIM_MIDI_LOG": "actualización.log", "PLIM_VIRTUAL_DEVICES": "Quilla 4 mini"}
         args = ["upgrade", "--port", "Quilla 4 mini", "--file", "quilla_4_mini.bin"]
-        # The confirmation read from stdin.
-        problems = same_run(*both(sides, args, env=env, stdin="y\n"))
+        # The confirmation read from stdin. Whether the computer can be kept awake for the
+        # upload is the system's to say (Linux asks logind, which a build machine may not
+        # run), so the one line that says it may sleep is left out of the comparison.
+        awake = lambda output: re.sub(
+            r"(?m)^plim upgrade: The computer may go to sleep during the upload \(.*\n", "", output)
+        problems = same_run(*both(sides, args, env=env, stdin="y\n"), normal=awake)
         return problems + same_traffic(sides, "actualización.log")
 
     def monitor_script():

@@ -17,9 +17,14 @@ namespace korvo
 
 namespace
 {
+const char* const stepOneNote =
+    "If your connected Korvo product model name does not appear on the pull-down menu, select "
+    "\"USB Audio Device\" as the MIDI In/Out device";
+
 UpgradeSettings sessionSettingsFor(const WizardSettings& wizard)
 {
     UpgradeSettings settings;
+    settings.sleepInhibitor = wizard.sleepInhibitor;
     settings.sliceMs = wizard.sliceMs;
     settings.pauseMs = wizard.pauseMs;
     settings.paced = pacesUploads(wizard.macMajor);
@@ -68,9 +73,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUs
     noteCaption.setText("Note:", juce::dontSendNotification);
     noteCaption.setJustificationType(juce::Justification::topLeft);
     addAndMakeVisible(noteCaption);
-    note.setText("If your connected Korvo product model name does not appear on the pull-down "
-                 "menu, select \"USB Audio Device\" as the MIDI In/Out device",
-                 juce::dontSendNotification);
+    note.setText(stepOneNote, juce::dontSendNotification);
     note.setJustificationType(juce::Justification::topLeft);
     addAndMakeVisible(note);
 
@@ -167,6 +170,16 @@ void FirmwareUpgradeComponent::setPartialProgress(int done, int total)
 void FirmwareUpgradeComponent::setHeading(const juce::String& text)
 {
     heading.setText(text, juce::dontSendNotification);
+}
+
+void FirmwareUpgradeComponent::showSleepWarning(const juce::String& text)
+{
+    note.setText(text, juce::dontSendNotification);
+}
+
+void FirmwareUpgradeComponent::showStepOneNote()
+{
+    note.setText(stepOneNote, juce::dontSendNotification);
 }
 
 void FirmwareUpgradeComponent::protectUI(bool protect)

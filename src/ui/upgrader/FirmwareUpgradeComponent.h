@@ -4,6 +4,7 @@
 // FirmwareUpgradeSteps.cpp; opening the wizard in its dialog is FirmwareUpgrade.h.
 #pragma once
 
+#include "base/SystemSleep.h"
 #include "catalogue/Product.h"
 #include "firmware/UpgradeSession.h"
 #include "firmware/UploadEngine.h"
@@ -36,6 +37,8 @@ struct WizardSettings
     /** Test mode: step 1 accepts ports the catalogue does not know, step 3 any port. The T
         key toggles it while the wizard is open. */
     bool testMode = false;
+    /** What keeps the computer awake during the upload (never null): the system's own. */
+    std::shared_ptr<SystemSleep::Inhibitor> sleepInhibitor = SystemSleep::forThisSystem();
 };
 
 class FirmwareUpgradeComponent : public juce::Component,
@@ -78,6 +81,8 @@ public:
     /** Moves the progress within its last fifth while the image is uploaded. */
     void setPartialProgress(int done, int total) override;
     void setHeading(const juce::String& text) override;
+    /** Shown in the note below step 1 until the upload ends: no box, which would wait. */
+    void showSleepWarning(const juce::String& text) override;
     /** Disables every step button while set; enables them all when cleared. */
     void protectUI(bool protect);
 
@@ -139,6 +144,8 @@ private:
     void setWindowTitle(const juce::String& text);
     UploadEngine& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
+    /** Puts the note below step 1 back after the upload's sleep warning. */
+    void showStepOneNote();
     /** Step 1 when a product in upgrade mode is there, other products connected or not:
         offers to finish its upgrade (or refuses when there are several). False when there
         is nothing to rescue (the usual step 1 runs). */

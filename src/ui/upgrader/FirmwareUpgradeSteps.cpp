@@ -222,6 +222,7 @@ void FirmwareUpgradeComponent::uploadImage()
         const juce::ScopedValueSetter<bool> uploadingNow(uploading, true);
         return session.upload();
     }();
+    showStepOneNote();
     pause(16);
 
     setHeading("Firmware Upgrade");
