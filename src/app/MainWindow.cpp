@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 
+#include "app/SessionEnd.h"
 #include "app/StartUp.h"
 #include "base/ProgramInfo.h"
 #include "ui/editor/ContentComponent.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 #include <iostream>
 
@@ -59,6 +61,9 @@ void MainApp::initialise(const juce::String& commandLine)
     mainWindow = std::make_unique<MainWindow>(
         getApplicationName() + " " + getApplicationVersion(),
         StartUp::createEditor(deviceState->getState(), *ports, *dialogs));
+    SessionEnd::answerWith(*mainWindow, [this] { return endRunFromOutside(); },
+                           juce::String(korvo::FirmwareUpgrade::uploadRunningText)
+                               .replaceCharacter('\n', ' '));
 }
 
 bool MainApp::initializeApplication()

@@ -3,7 +3,7 @@
 // logging off, shutting down) as a hang-up. For those three the system ends the program as
 // soon as the handler returns, so the handler then waits: the program ends from its own
 // thread once it has acted, or the system ends it after its time limit. The handler is a
-// plain function, so it finds the watch through the one pointer below.
+// plain function, so it finds the watch's handler through the one pointer below.
 #include "base/SignalWatch.h"
 
 #if defined(_WIN32)
@@ -20,7 +20,7 @@ namespace
 {
 /** Held while a handler runs and while the watch changes. */
 std::mutex watchLock;
-SignalWatch::Watcher* currentWatch = nullptr;
+const SignalWatch::Handler* currentHandler = nullptr;
 
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
@@ -29,8 +29,8 @@ BOOL WINAPI onConsoleEvent(DWORD event)
                                                     : SignalWatch::Signal::hangUp;
     {
         const std::lock_guard<std::mutex> guard(watchLock);
-        if (currentWatch != nullptr && currentWatch->handler)
-            currentWatch->handler(signal);
+        if (currentHandler != nullptr && *currentHandler)
+            (*currentHandler)(signal);
     }
     if (signal == SignalWatch::Signal::hangUp)
         Sleep(INFINITE);
@@ -45,7 +45,7 @@ SignalWatch::SignalWatch(Handler handler) : watcher(std::make_unique<Watcher>())
     watcher->handler = std::move(handler);
     {
         const std::lock_guard<std::mutex> guard(watchLock);
-        currentWatch = watcher.get();
+        currentHandler = &watcher->handler;
     }
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
@@ -54,7 +54,7 @@ SignalWatch::~SignalWatch()
 {
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
     const std::lock_guard<std::mutex> guard(watchLock);
-    currentWatch = nullptr;
+    currentHandler = nullptr;
 }
 
 #endif

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#if !JUCE_WINDOWS
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <memory>
@@ -21,8 +23,17 @@ namespace
 {
 juce::String uniqueAppName()
 {
-    return "Plim Test " + juce::String(getpid()) + " " + juce::Uuid().toString().substring(0, 8);
+    return "Plim Test " + juce::Uuid().toString().substring(0, 12);
 }
+
+#if JUCE_WINDOWS
+/** On Windows the places are not used: the session and the user name the lock and pipe. */
+struct Places
+{
+    SingleInstance::Places places;
+};
+} // namespace
+#else
 
 /** The name the lock and the pipe carry: the app's name without spaces and the user id. */
 juce::String baseName(const juce::String& appName)
@@ -96,6 +107,7 @@ struct HeldLock
     int fd;
 };
 } // namespace
+#endif
 
 TEST(SingleInstance, EachLaterLaunchIsHeardByTheFirst)
 {
@@ -105,7 +117,9 @@ TEST(SingleInstance, EachLaterLaunchIsHeardByTheFirst)
     auto first = std::make_unique<SingleInstance>(
         name, juce::String(), [&](const juce::String& line) { heard.add(line); }, where.places);
     ASSERT_FALSE(first->forwardedToRunningInstance()) << first->getNotes().joinIntoString("\n");
+#if !JUCE_WINDOWS
     EXPECT_EQ(first->getFolder(), where.path("run"));
+#endif
     EXPECT_TRUE(first->getNotes().isEmpty()) << first->getNotes().joinIntoString("\n");
 
     // A second instance finds the lock taken, tells the first and quits.
@@ -130,13 +144,21 @@ TEST(SingleInstance, EachLaterLaunchIsHeardByTheFirst)
     }
 
     // When it ends it takes its pipe away, and a new first instance starts.
+#if !JUCE_WINDOWS
     const auto pipe = where.path("run/" + baseName(name) + ".pipe");
     EXPECT_TRUE(S_ISFIFO(statOf(pipe).st_mode));
+#endif
     first.reset();
+#if !JUCE_WINDOWS
     EXPECT_EQ(statOf(pipe).st_mode, 0u) << "the pipe is left behind";
+#endif
     const SingleInstance next(name, {}, {}, where.places);
     EXPECT_FALSE(next.forwardedToRunningInstance());
 }
+
+// The rest is the POSIX half's: its folders, files and pipes (the Windows half's mutex and
+// pipe have no counterpart of these there).
+#if !JUCE_WINDOWS
 
 TEST(SingleInstance, BytesThatAreNoMessageDoNotDeafenTheFirst)
 {
@@ -334,3 +356,4 @@ TEST(SingleInstance, LaterLaunchesWriteOnlyIntoAPipeOfTheUsersAlone)
         close(reader);
     }
 }
+#endif
