@@ -1,8 +1,10 @@
 #include "app/MainWindow.h"
 
+#include "app/SessionEnd.h"
 #include "app/StartUp.h"
 #include "base/ProgramInfo.h"
 #include "ui/editor/ContentComponent.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 #include <iostream>
 
@@ -25,9 +27,25 @@ bool MainApp::moreThanOneInstanceAllowed()
 
 void MainApp::initialise(const juce::String& commandLine)
 {
+    signals = std::make_unique<SignalWatch>(
+        [](SignalWatch::Signal signal)
+        {
+            // Nothing reads what the editor writes to its output: it goes on all the same.
+            if (signal == SignalWatch::Signal::brokenPipe)
+                return;
+            juce::MessageManager::callAsync(
+                []
+                {
+                    if (auto* app = dynamic_cast<MainApp*>(juce::JUCEApplicationBase::getInstance()))
+                        app->endRunFromOutside();
+                });
+        });
+
     instance = std::make_unique<SingleInstance>(getApplicationName(), commandLine,
                                                 [this](const juce::String& cl)
                                                 { anotherInstanceStarted(cl); });
+    for (const auto& note : instance->getNotes())
+        std::cerr << getApplicationName() << ": " << note << std::endl;
     if (instance->forwardedToRunningInstance())
     {
         quit();
@@ -43,6 +61,9 @@ void MainApp::initialise(const juce::String& commandLine)
     mainWindow = std::make_unique<MainWindow>(
         getApplicationName() + " " + getApplicationVersion(),
         StartUp::createEditor(deviceState->getState(), *ports, *dialogs));
+    SessionEnd::answerWith(*mainWindow, [this] { return endRunFromOutside(); },
+                           juce::String(korvo::FirmwareUpgrade::uploadRunningText)
+                               .replaceCharacter('\n', ' '));
 }
 
 bool MainApp::initializeApplication()
@@ -59,6 +80,9 @@ bool MainApp::initializeApplication()
 
 void MainApp::shutdown()
 {
+    // No signal reaches the program once it is on its way out.
+    signals = nullptr;
+    stopTimer();
     mainWindow = nullptr;
     // With the window gone, a new start must find no running instance: the lock goes
     // before the settings file is written.
@@ -77,16 +101,48 @@ void MainApp::anotherInstanceStarted(const juce::String&)
     }
 }
 
+ContentComponent* MainApp::findEditor() const
+{
+    return mainWindow != nullptr
+               ? dynamic_cast<ContentComponent*>(mainWindow->getContentComponent())
+               : nullptr;
+}
+
+bool MainApp::endRunFromOutside()
+{
+    auto* editor = findEditor();
+    if (editor == nullptr || !editor->isUploading())
+    {
+        quit();
+        return true;
+    }
+    if (!quitWhenUploadEnds)
+    {
+        quitWhenUploadEnds = true;
+        std::cerr << getApplicationName()
+                  << ": the firmware upload goes on to its end; the editor quits then"
+                  << std::endl;
+        startTimer(100);
+    }
+    return false;
+}
+
+void MainApp::timerCallback()
+{
+    if (auto* editor = findEditor(); editor != nullptr && editor->isUploading())
+        return;
+    stopTimer();
+    quit();
+}
+
 void MainApp::systemRequestedQuit()
 {
-    auto* editor = mainWindow != nullptr
-                       ? dynamic_cast<ContentComponent*>(mainWindow->getContentComponent())
-                       : nullptr;
+    auto* editor = findEditor();
     // Quitting in the middle of a firmware upload would leave the product half-written.
     if (editor != nullptr && editor->refuseToQuitWhileUploading())
         return;
     // Escape, the close button and the quit command come here; a quit from outside
-    // (SIGINT, the session ending) ends the loop without asking.
+    // (Ctrl-C, SIGTERM, the session ending) goes to endRunFromOutside().
     if (askingToQuit)
         return;
     if (editor != nullptr)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/SingleInstance.h"
+#include "base/SignalWatch.h"
 #include "device/EditorDeviceState.h"
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
@@ -10,7 +11,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MainApp : public juce::JUCEApplication
+class ContentComponent;
+
+class MainApp : public juce::JUCEApplication, private juce::Timer
 {
 public:
     MainApp() = default;
@@ -41,10 +44,22 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
     };
 
+    /** The end of the run asked from outside (Ctrl-C, SIGTERM, SIGHUP, the session ending),
+        on the message thread: while the wizard uploads, the upload goes on to its end and
+        the program quits then, once the wizard has closed (and sent its closing reset);
+        otherwise it quits at once, without questions. True when it quits at once. */
+    bool endRunFromOutside();
+
 private:
     /** False when the program cannot start (the reason went to stderr). */
     bool initializeApplication();
+    /** The editor in the main window, if there is one. */
+    ContentComponent* findEditor() const;
+    /** While a quit waits for the upload: quits once it has ended. */
+    void timerCallback() override;
 
+    /** Hands Ctrl-C, SIGTERM and SIGHUP to the message thread, to endRunFromOutside(). */
+    std::unique_ptr<SignalWatch> signals;
     std::unique_ptr<SingleInstance> instance;
     /** What PLIM_MIDI=virtual puts behind the ports; outlives them. */
     EmulatedDevices::FromEnvironment virtualDevices;
@@ -56,4 +71,6 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     /** True while the user is asked whether to quit with unsaved changes. */
     bool askingToQuit = false;
+    /** True once the end of the run was asked for during an upload. */
+    bool quitWhenUploadEnds = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace Cli::Interrupts
 {
@@ -17,6 +18,10 @@ bool recording = false;
 unsigned recorded = 0; // a bit per Signal: the ones the recording takes
 std::deque<Signal> queue;
 std::optional<korvo::Network::CancelToken> cancelOnSignal;
+// Held while the function runs and while it is replaced, and never let go once the program
+// ends: what it works on cannot go while it runs. Recursive, so that the function itself may
+// end the program (a write that finds its reader gone).
+std::recursive_mutex beforeExitLock;
 std::function<void()> runBeforeExit;
 
 unsigned bitOf(Signal signal)
@@ -27,18 +32,12 @@ unsigned bitOf(Signal signal)
 
 int exitCodeFor(Signal signal)
 {
-    switch (signal)
-    {
-    case Signal::interrupt:
-        return 128 + 2;
-    case Signal::terminate:
-        return 128 + 15;
-    case Signal::hangUp:
-        return 128 + 1;
-    case Signal::brokenPipe:
-        return 128 + 13;
-    }
-    return 1;
+    return SignalWatch::exitCodeFor(signal);
+}
+
+std::unique_ptr<SignalWatch> startWatching()
+{
+    return std::make_unique<SignalWatch>(&deliver);
 }
 
 void deliver(Signal signal)
@@ -58,18 +57,14 @@ void deliver(Signal signal)
 
 void setBeforeExit(std::function<void()> beforeExit)
 {
-    const std::lock_guard<std::mutex> guard(lock);
+    const std::lock_guard<std::recursive_mutex> guard(beforeExitLock);
     runBeforeExit = std::move(beforeExit);
 }
 
 void exitNow(int exitCode)
 {
-    std::function<void()> beforeExit;
-    {
-        const std::lock_guard<std::mutex> guard(lock);
-        beforeExit = runBeforeExit;
-    }
-    if (beforeExit)
+    beforeExitLock.lock(); // for good: the program ends here
+    if (auto beforeExit = std::exchange(runBeforeExit, {}))
         beforeExit();
     std::_Exit(exitCode);
 }

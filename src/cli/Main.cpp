@@ -15,18 +15,18 @@ namespace
 int runCommand(const Cli::ParsedCommand& parsed, EmulatedDevices::FromEnvironment& virtualDevices)
 {
     Cli::CommandContext context(virtualDevices.hubFactory());
-    // A signal that ends the command still leaves the whole traffic log in its file.
-    Cli::Interrupts::setBeforeExit([&context] { context.flushTrafficLog(); });
-    const int code = parsed.command->run(parsed, context);
-    Cli::Interrupts::setBeforeExit({});
-    return code; // the ports go with the context, and their log is written out
+    // A signal that ends the command still leaves the whole traffic log in its file; the
+    // flush is taken away before the context goes (the ports go with the context, and
+    // their log is written out then).
+    const Cli::Interrupts::BeforeExit flush([&context] { context.flushTrafficLog(); });
+    return parsed.command->run(parsed, context);
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
     // Before any thread starts: interrupts go to the command that runs, on a thread of their own.
-    Cli::Interrupts::startWatching();
+    const auto interrupts = Cli::Interrupts::startWatching();
     juce::ScopedJuceInitialiser_GUI messageManager;
     EmulatedDevices::FromEnvironment virtualDevices;
     if (auto read = virtualDevices.readScript(); read.failed())

@@ -2,11 +2,14 @@
 editor's "Firmware Upgrade" button through the hub warning and the wizard's five
 steps (Connect, Erase, Activate, Select Version, Upgrade) with real clicks,
 against an emulated Quilla 3 mini and a local firmware server, to the success
-box. Escape during the upload is refused and the upload goes on. The image the
-product received is decoded from the traffic log by a decoder written here from
-the wire format alone, and must equal the served image byte for byte."""
+box. Escape during the upload is refused and the upload goes on; the end of
+the session (SIGTERM, Ctrl-C) during the upload lets it finish, then the wizard
+sends its closing reset and the editor ends. The image the product received is
+decoded from the traffic log by a decoder written here from the wire format
+alone, and must equal the served image byte for byte."""
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -15,7 +18,7 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import plimharness  # noqa: E402
-from test_window import editor_instance_running  # noqa: E402
+from test_window import editor_instance_running, instance_files  # noqa: E402
 
 EDITOR_TITLE = "Quilla mini Plim V1.03"
 FIRMWARE_UPGRADE_BUTTON = (112, 412)   # the editor's button at 65, 401, 94 x 23
@@ -357,6 +360,58 @@ class FirmwareUpgrade(unittest.TestCase):
         editor.focus(3, 3)
         editor.key("Escape")
         self.assertEqual(editor.wait_exit(30), 0, editor.output())
+
+    def upload_with_the_wizard(self, editor):
+        """Opens the wizard from the editor and goes through its five steps to the upload."""
+        editor.click(*FIRMWARE_UPGRADE_BUTTON)
+        self.click_box_button("Firmware Upgrader about to start", buttons=2)
+        wizard = self.window("Firmware Upgrade")
+        self.step(wizard, 0)                                   # Connect
+        self.pick("Choose Your Korvo Device", 0, 1)
+        plimharness.wait_until(lambda: self.title_of(wizard) == "Firmware Upgrade: Quilla 3 mini",
+                               10, "the product's name in the title")
+        self.step(wizard, 1)                                   # Erase
+        self.step(wizard, 2)                                   # Activate
+        self.pick("Choose Your Korvo Device", 1, 2)            # the product's upgrade port
+        self.step(wizard, 3)                                   # Select Version
+        self.pick("Firmware Version", 0, 1)
+        self.step(wizard, 4)                                   # Upgrade
+
+    def test_end_of_session_during_the_upload(self):
+        # The signal comes once the product has answered `answered` replies; the upload then
+        # goes on to its end: the whole image with its reset, or the failure the product's
+        # silence brings, after which it is still in upgrade mode and the wizard's closing
+        # reset sends it back. Only then does the editor end, cleanly.
+        blocks = (len(IMAGE) + 511) // 512
+        cases = [
+            ("SIGTERM", signal.SIGTERM, "delay=400:write", 3,
+             [0x7F, 0x00] + [0x01] * blocks + [0x02]),
+            ("Ctrl-C, then no reply to block 3", signal.SIGINT, "silent=write:3", 4,
+             [0x7F, 0x00] + [0x01] * 4 + [0x02]),
+        ]
+        settings = os.path.join(self.harness.path("settings"), "Tovu.conf")
+        for name, number, faults, answered, commands_sent in cases:
+            with self.subTest(name):
+                self.env["PLIM_VIRTUAL_FAULTS"] = faults
+                self.log = self.env["PLIM_MIDI_LOG"] = self.harness.path(
+                    f"midi-{number.name}.log")
+                if os.path.exists(settings):
+                    os.remove(settings)
+                editor = self.start_editor()
+                self.upload_with_the_wizard(editor)
+                plimharness.wait_until(
+                    lambda: len(replies(self.harness.traffic(self.log), UPGRADE_PORT)) >= answered,
+                    30, f"{answered} replies of the product")
+                os.kill(editor.pid, number)
+
+                self.assertEqual(editor.wait_exit(60), 0, editor.output())
+                self.assertIn("the firmware upload goes on to its end", editor.output())
+                records = self.harness.traffic(self.log)
+                commands, written = decode_upload(frames_sent(records, UPGRADE_PORT))
+                self.assertEqual(commands, commands_sent)
+                self.assertEqual(b"".join(written)[:len(IMAGE)], IMAGE[:512 * len(written)])
+                self.assertTrue(os.path.exists(settings), editor.output())
+                self.assertEqual([p for p in instance_files(".pipe") if os.path.exists(p)], [])
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 """The editor's main window in a real X session: its title and size, what it
-shows, Escape ending the program, a second launch leaving one window, and a
-hostile settings file neither read nor kept at the quit."""
+shows, Escape ending the program, a second launch leaving one window, a hostile
+settings file neither read nor kept at the quit, and the end of the session
+(SIGTERM, SIGHUP, Ctrl-C) ending it cleanly."""
 
 import fcntl
 import os
+import signal
 import struct
 import sys
 import unittest
@@ -16,23 +18,42 @@ import plimharness  # noqa: E402
 TITLE = "Quilla mini Plim V1.03"
 EDITOR_SIZE = (979, 434)
 BACKGROUND = (0xEE, 0xEE, 0xEE)
-# The lock by which the editor keeps to one instance per machine.
-INSTANCE_LOCK = "/var/tmp/plimAppLock_QuillaminiPlim"
-
 ARGS = None
 
 
+def instance_folders():
+    """Where an editor of this user keeps its one-instance lock and pipe: $XDG_RUNTIME_DIR,
+    else a folder of the user's own in the temporary folder (the home folder's .cache
+    holds one only when neither may be used)."""
+    base = f"QuillaminiPlim-{os.getuid()}"
+    temp = os.environ.get("TMPDIR", "")
+    if not temp.startswith("/"):
+        temp = "/tmp"
+    folders = [os.path.join(temp, base),
+               os.path.join(os.path.expanduser("~"), ".cache", base)]
+    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
+    return ([runtime] if runtime.startswith("/") else []) + folders
+
+
+def instance_files(suffix):
+    """The paths the lock (".lock") or the pipe (".pipe") may have."""
+    return [os.path.join(f, f"QuillaminiPlim-{os.getuid()}{suffix}") for f in instance_folders()]
+
+
 def editor_instance_running():
-    """True while some editor holds its one-instance lock."""
-    if not os.path.exists(INSTANCE_LOCK):
-        return False
-    with open(INSTANCE_LOCK, "a") as f:
+    """True while some editor of this user holds its one-instance lock."""
+    for path in instance_files(".lock"):
         try:
-            fcntl.lockf(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW)
+        except OSError:
+            continue
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
         except OSError:
             return True
-        fcntl.lockf(f, fcntl.LOCK_UN)
-        return False
+        finally:
+            os.close(fd)
+    return False
 
 
 class MainWindow(unittest.TestCase):
@@ -126,6 +147,23 @@ class MainWindow(unittest.TestCase):
         self.assertEqual(count, 1)
         self.assertEqual(body[4:].split(b"\0")[0], b"modes")
         self.assertEqual(sorted(os.listdir(settings)), ["Tovu.conf"])
+
+    def test_end_of_session_quits_cleanly(self):
+        # With no upload running the editor ends at once, as after Escape: its settings
+        # written, its pipe taken away, exit code 0.
+        settings = os.path.join(self.harness.path("settings"), "Tovu.conf")
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                if os.path.exists(settings):
+                    os.remove(settings)
+                editor = self.start_editor(number.name)
+                plimharness.wait_until(lambda: [p for p in instance_files(".pipe")
+                                                if os.path.exists(p)], 30, "the editor's pipe")
+                os.kill(editor.pid, number)
+                self.assertEqual(editor.wait_exit(30), 0, editor.output())
+                self.assertTrue(os.path.exists(settings), editor.output())
+                self.assertEqual([p for p in instance_files(".pipe") if os.path.exists(p)], [])
+                self.assertFalse(editor_instance_running())
 
 
 if __name__ == "__main__":

@@ -388,6 +388,11 @@ bool ContentComponent::confirmQuit()
                                    unkeptChangesText, quitAnywayText, goBackText);
 }
 
+bool ContentComponent::isUploading() const
+{
+    return shownWizard != nullptr && shownWizard->isUploading();
+}
+
 bool ContentComponent::refuseToQuitWhileUploading() const
 {
     return shownWizard != nullptr && shownWizard->refuseToCloseWhileUploading();

@@ -90,6 +90,8 @@ public:
         yet and returns true (a product left half-written has no firmware). Every quit
         request asks this before anything else. */
     bool refuseToQuitWhileUploading() const;
+    /** Whether the firmware upgrade wizard uploads an image right now. */
+    bool isUploading() const;
     static constexpr const char* unkeptChangesTitle = "Unsaved Changes";
     static constexpr const char* unkeptChangesText =
         "The mapping has changes that were not sent with Send Data or saved with Save File. "

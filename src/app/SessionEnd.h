@@ -1,0 +1,18 @@
+// The end of the user's session on Windows (log-off, shut-down, restart). There it comes to
+// the program's windows, not as a signal: the main window answers it here, ahead of JUCE,
+// which would ask whether to quit with unsaved changes. On other systems SIGTERM and SIGHUP
+// say it, and SignalWatch takes them.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace SessionEnd
+{
+/** While `window` is on the desktop, the session's end calls `endRun` on the message
+    thread: true lets the session end (the program quits), false holds it, and Windows
+    shows `whyHeld` to the user meanwhile; the hold ends with the window. Does nothing on
+    other systems. */
+void answerWith(juce::Component& window, std::function<bool()> endRun, const juce::String& whyHeld);
+} // namespace SessionEnd
