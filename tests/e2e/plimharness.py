@@ -170,7 +170,9 @@ class App:
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise HarnessError(f"{self.name} still runs after {timeout} s") from None
+            what = f"{self.name} to end"
+            raise HarnessError(f"{self.name} still runs after {timeout} s\n"
+                               + self.harness.keep_evidence(what)) from None
 
     def kill(self):
         if self.running():
