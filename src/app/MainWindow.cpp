@@ -61,9 +61,14 @@ void MainApp::initialise(const juce::String& commandLine)
     mainWindow = std::make_unique<MainWindow>(
         getApplicationName() + " " + getApplicationVersion(),
         StartUp::createEditor(deviceState->getState(), *ports, *dialogs));
-    SessionEnd::answerWith(*mainWindow, [this] { return endRunFromOutside(); },
-                           juce::String(korvo::FirmwareUpgrade::uploadRunningText)
-                               .replaceCharacter('\n', ' '));
+    SessionEnd::answerWith(
+        *mainWindow, [this] { return endRunFromOutside(); },
+        [this]
+        {
+            if (deviceState != nullptr)
+                deviceState->store();
+        },
+        juce::String(korvo::FirmwareUpgrade::uploadRunningText).replaceCharacter('\n', ' '));
 }
 
 bool MainApp::initializeApplication()
@@ -111,28 +116,33 @@ ContentComponent* MainApp::findEditor() const
 bool MainApp::endRunFromOutside()
 {
     auto* editor = findEditor();
-    if (editor == nullptr || !editor->isUploading())
+    if (editor != nullptr && editor->isFirmwareWizardBusy())
     {
-        quit();
-        return true;
+        if (!quitWhenUploadEnds)
+        {
+            quitWhenUploadEnds = true;
+            std::cerr << getApplicationName()
+                      << ": the firmware upload goes on to its end; the editor quits then"
+                      << std::endl;
+            startTimer(100);
+        }
+        return false;
     }
-    if (!quitWhenUploadEnds)
-    {
-        quitWhenUploadEnds = true;
-        std::cerr << getApplicationName()
-                  << ": the firmware upload goes on to its end; the editor quits then"
-                  << std::endl;
-        startTimer(100);
-    }
-    return false;
+    // A product the wizard asked into upgrade mode restarts in it whether the editor stays
+    // or not: it is waited for and sent back first, as closing the wizard does.
+    if (editor != nullptr)
+        if (const auto advice = editor->settleFirmwareWizardBeforeQuit(); advice.isNotEmpty())
+            std::cerr << getApplicationName() << ": " << advice << std::endl;
+    quitWake.quit();
+    return true;
 }
 
 void MainApp::timerCallback()
 {
-    if (auto* editor = findEditor(); editor != nullptr && editor->isUploading())
+    if (auto* editor = findEditor(); editor != nullptr && editor->isFirmwareWizardBusy())
         return;
     stopTimer();
-    quit();
+    quitWake.quit();
 }
 
 void MainApp::systemRequestedQuit()
@@ -151,7 +161,7 @@ void MainApp::systemRequestedQuit()
         if (!editor->confirmQuit())
             return;
     }
-    quit();
+    quitWake.quit();
 }
 
 MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor)

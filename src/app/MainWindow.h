@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/SingleInstance.h"
+#include "base/QuitWake.h"
 #include "base/SignalWatch.h"
 #include "device/EditorDeviceState.h"
 #include "emulator/EmulatedDevices.h"
@@ -59,6 +60,8 @@ private:
     void timerCallback() override;
 
     /** Hands Ctrl-C, SIGTERM and SIGHUP to the message thread, to endRunFromOutside(). */
+    /** Every quit while the program runs goes through it (see QuitWake). */
+    QuitWake quitWake;
     std::unique_ptr<SignalWatch> signals;
     std::unique_ptr<SingleInstance> instance;
     /** What PLIM_MIDI=virtual puts behind the ports; outlives them. */

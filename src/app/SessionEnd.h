@@ -12,7 +12,10 @@ namespace SessionEnd
 {
 /** While `window` is on the desktop, the session's end calls `endRun` on the message
     thread: true lets the session end (the program quits), false holds it, and Windows
-    shows `whyHeld` to the user meanwhile; the hold ends with the window. Does nothing on
-    other systems. */
-void answerWith(juce::Component& window, std::function<bool()> endRun, const juce::String& whyHeld);
+    shows `whyHeld` to the user meanwhile; the hold ends with the window. When the session
+    then really ends, Windows ends the process as soon as the window has answered, maybe
+    before the quit has run: `keepWhatMatters` is called first, to store what the quit
+    would have stored. Does nothing on other systems. */
+void answerWith(juce::Component& window, std::function<bool()> endRun,
+                std::function<void()> keepWhatMatters, const juce::String& whyHeld);
 } // namespace SessionEnd

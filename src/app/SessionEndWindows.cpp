@@ -13,6 +13,7 @@ constexpr const wchar_t* answerProperty = L"QuillaMiniPlim.SessionEnd";
 struct Answer
 {
     std::function<bool()> endRun;
+    std::function<void()> keepWhatMatters;
     juce::String whyHeld;
     WNDPROC windowProc;
 };
@@ -30,6 +31,13 @@ LRESULT CALLBACK answerSessionEnd(HWND window, UINT message, WPARAM wParam, LPAR
             return TRUE;
         ShutdownBlockReasonCreate(window, answer->whyHeld.toWideCharPointer());
         return FALSE;
+    case WM_ENDSESSION:
+        // The process may end as soon as this returns; the posted quit may never run.
+        if (wParam == TRUE)
+            answer->keepWhatMatters();
+        else
+            ShutdownBlockReasonDestroy(window);
+        return 0;
     case WM_NCDESTROY:
         ShutdownBlockReasonDestroy(window);
         SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowProc));
@@ -45,13 +53,14 @@ LRESULT CALLBACK answerSessionEnd(HWND window, UINT message, WPARAM wParam, LPAR
 
 namespace SessionEnd
 {
-void answerWith(juce::Component& window, std::function<bool()> endRun, const juce::String& whyHeld)
+void answerWith(juce::Component& window, std::function<bool()> endRun,
+                std::function<void()> keepWhatMatters, const juce::String& whyHeld)
 {
     auto* peer = window.getPeer();
     if (peer == nullptr)
         return;
     const auto handle = static_cast<HWND>(peer->getNativeHandle());
-    auto* answer = new Answer{std::move(endRun), whyHeld,
+    auto* answer = new Answer{std::move(endRun), std::move(keepWhatMatters), whyHeld,
                               reinterpret_cast<WNDPROC>(GetWindowLongPtrW(handle, GWLP_WNDPROC))};
     if (!SetPropW(handle, answerProperty, answer))
     {
@@ -66,7 +75,9 @@ void answerWith(juce::Component& window, std::function<bool()> endRun, const juc
 
 namespace SessionEnd
 {
-void answerWith(juce::Component&, std::function<bool()>, const juce::String&) {}
+void answerWith(juce::Component&, std::function<bool()>, std::function<void()>, const juce::String&)
+{
+}
 } // namespace SessionEnd
 
 #endif

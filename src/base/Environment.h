@@ -58,7 +58,8 @@ inline constexpr std::array<Variable, 8> variables{{
      "removes them. A line that cannot be read stops the program at start, naming the line"},
     {virtualFaults, "", "faults of the emulated product in upgrade mode (e.g. silent=write:3)",
      "faults of the emulated product in upgrade mode, e.g. `silent=write:3,garbage=2`, "
-     "`silent=request` (never enters upgrade mode), `delay=45:write`, `powercycle=reset`, "
+     "`silent=request` (never enters upgrade mode), `delay=2000:request` (enters it 2 s late), "
+     "`delay=45:write`, `powercycle=reset`, "
      "`vanish=10` (see `src/emulator/EmulatedUpgradeProduct.h`)"},
     {midiLog, "FILE", "append every MIDI message sent or received to FILE",
      "append every MIDI message sent or received as `<ms since start> <out\\|in> \"<port>\" "

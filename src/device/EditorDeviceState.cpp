@@ -2,5 +2,5 @@
 
 EditorDeviceState::~EditorDeviceState()
 {
-    settings.storeModes(state.getModes());
+    store();
 }

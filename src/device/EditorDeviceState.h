@@ -13,6 +13,9 @@ public:
     /** Stores the maps of all modes in the settings file. */
     ~EditorDeviceState();
 
+    /** Stores the maps of all modes in the settings file now, as the end does. */
+    void store() { settings.storeModes(state.getModes()); }
+
     /** The state the editor works on. */
     DeviceState& getState() { return state; }
 

@@ -96,7 +96,9 @@ juce::Result UpgradeFaults::parse(const juce::String& text, UpgradeFaults& resul
         else if (key == "delay")
         {
             ok = readCount(first, faults.replyDelayMs);
-            if (ok && hasSecond)
+            if (ok && hasSecond && second == "request")
+                faults.delayIn = Phase::request;
+            else if (ok && hasSecond)
                 ok = phaseFromName(second, faults.delayIn);
         }
         else if (key == "powercycle")
@@ -243,13 +245,24 @@ void EmulatedUpgradeProduct::receive(const juce::String& portName, const juce::M
 {
     if (portName == normalPortName)
     {
-        bool ignoresRequest = false;
+        if (!isUpgradeRequest(message))
+            return;
         {
             const std::lock_guard<std::mutex> guard(lock);
-            ignoresRequest = faults.silentIn == Phase::request;
+            if (faults.silentIn == Phase::request)
+                return;
+            if (faults.delayIn == Phase::request && faults.replyDelayMs > 0)
+            {
+                runLater(faults.replyDelayMs,
+                         [weakSelf = weak_from_this()]
+                         {
+                             if (auto self = weakSelf.lock())
+                                 self->enterUpgradeMode();
+                         });
+                return;
+            }
         }
-        if (isUpgradeRequest(message) && !ignoresRequest)
-            enterUpgradeMode();
+        enterUpgradeMode();
         return;
     }
     if (portName != upgradePortName)

@@ -10,6 +10,7 @@
 //   silent=write:<block>     no reply to that block only (blocks count from 0)
 //   delay=<ms>               every reply is sent <ms> milliseconds late
 //   delay=<ms>:<phase>       only the replies of that phase are late
+//   delay=<ms>:request       the upgrade ports appear <ms> milliseconds after the request
 //   powercycle=<phase>       that phase is answered with velocity 127 instead
 //   garbage=<count>          <count> unrelated messages go before every reply
 //   vanish=<block>           the upgrade ports vanish when that block arrives
@@ -32,7 +33,7 @@ struct UpgradeFaults
     {
         none,
         any,
-        request, // the upgrade-mode request on the normal port (silent only)
+        request, // the upgrade-mode request on the normal port (silent, or late)
         connect,
         erase,
         write,

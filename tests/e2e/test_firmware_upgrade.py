@@ -413,6 +413,48 @@ class FirmwareUpgrade(unittest.TestCase):
                 self.assertTrue(os.path.exists(settings), editor.output())
                 self.assertEqual([p for p in instance_files(".pipe") if os.path.exists(p)], [])
 
+    def test_end_of_session_after_the_upgrade_mode_request(self):
+        # Erase asked the product into upgrade mode and nothing was uploaded yet: it restarts
+        # in upgrade mode whether the editor stays or not. The end of the session waits for
+        # its upgrade port and sends it back with the closing reset, as closing the wizard
+        # does, then the editor ends; a product that never shows the port leaves the user
+        # the command that finishes the upgrade.
+        cases = [
+            ("it comes up in upgrade mode, late", "delay=2000:request", [0x02], None),
+            ("it never enters upgrade mode", "silent=request", [], "plim upgrade --rescue"),
+        ]
+        for name, faults, commands_sent, advice in cases:
+            with self.subTest(name):
+                self.env["PLIM_VIRTUAL_FAULTS"] = faults
+                self.log = self.env["PLIM_MIDI_LOG"] = self.harness.path(
+                    f"midi-request-{faults.replace(':', '-')}.log")
+                editor = self.start_editor()
+                editor.click(*FIRMWARE_UPGRADE_BUTTON)
+                self.click_box_button("Firmware Upgrader about to start", buttons=2)
+                wizard = self.window("Firmware Upgrade")
+                self.step(wizard, 0)                           # Connect
+                self.pick("Choose Your Korvo Device", 0, 1)
+                plimharness.wait_until(
+                    lambda: self.title_of(wizard) == "Firmware Upgrade: Quilla 3 mini", 10,
+                    "the product's name in the title")
+                self.step(wizard, 1)                           # Erase
+                request = bytes.fromhex("F0 1D 03 00 6C 00 7F 7F F7")
+                plimharness.wait_until(
+                    lambda: any(r.port == "Quilla 3 mini" and r.data == request
+                                for r in self.harness.traffic(self.log)), 10,
+                    "the upgrade-mode request")
+                os.kill(editor.pid, signal.SIGTERM)
+
+                self.assertEqual(editor.wait_exit(60), 0, editor.output())
+                commands, _ = decode_upload(frames_sent(self.harness.traffic(self.log),
+                                                        UPGRADE_PORT))
+                self.assertEqual(commands, commands_sent, editor.output())
+                if advice:
+                    self.assertIn(advice, editor.output())
+                else:
+                    self.assertNotIn("--rescue", editor.output())
+                self.assertEqual([p for p in instance_files(".pipe") if os.path.exists(p)], [])
+
 
 if __name__ == "__main__":
     ARGS = plimharness.parse_args(description=__doc__)

@@ -133,6 +133,9 @@ TEST(UpgradeFaultText, ReadsEveryItem)
 
     ASSERT_TRUE(UpgradeFaults::parse("silent=request", f).wasOk());
     EXPECT_EQ(f.silentIn, Phase::request);
+    ASSERT_TRUE(UpgradeFaults::parse("delay=2000:request", f).wasOk());
+    EXPECT_EQ(f.delayIn, Phase::request);
+    EXPECT_EQ(f.replyDelayMs, 2000);
 
     ASSERT_TRUE(UpgradeFaults::parse("silent=connect,delay=40", f).wasOk());
     EXPECT_EQ(f.silentIn, Phase::connect);

@@ -388,9 +388,14 @@ bool ContentComponent::confirmQuit()
                                    unkeptChangesText, quitAnywayText, goBackText);
 }
 
-bool ContentComponent::isUploading() const
+bool ContentComponent::isFirmwareWizardBusy() const
 {
-    return shownWizard != nullptr && shownWizard->isUploading();
+    return shownWizard != nullptr && shownWizard->isBusy();
+}
+
+juce::String ContentComponent::settleFirmwareWizardBeforeQuit()
+{
+    return shownWizard != nullptr ? shownWizard->settleBeforeQuit() : juce::String();
 }
 
 bool ContentComponent::refuseToQuitWhileUploading() const

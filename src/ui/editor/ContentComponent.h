@@ -90,8 +90,14 @@ public:
         yet and returns true (a product left half-written has no firmware). Every quit
         request asks this before anything else. */
     bool refuseToQuitWhileUploading() const;
-    /** Whether the firmware upgrade wizard uploads an image right now. */
-    bool isUploading() const;
+    /** Whether a quit must wait for the firmware upgrade wizard: it uploads an image, or
+        waits for a product it asked into upgrade mode. */
+    bool isFirmwareWizardBusy() const;
+    /** For a quit from outside (a signal, the session ending) while the firmware upgrade
+        wizard is open and not busy: it ends its download and sends a product it asked into
+        upgrade mode back (see FirmwareUpgradeComponent::settleBeforeQuit()). Returns what
+        the user must still do, or an empty string. */
+    juce::String settleFirmwareWizardBeforeQuit();
     static constexpr const char* unkeptChangesTitle = "Unsaved Changes";
     static constexpr const char* unkeptChangesText =
         "The mapping has changes that were not sent with Send Data or saved with Save File. "

@@ -254,6 +254,24 @@ bool FirmwareUpgradeComponent::allowClosing()
     if (refuseToCloseWhileUploading() || sendingBack)
         return false;
     cancelDownload();
+    if (!sendProductBack())
+        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
+                            UpgraderTexts::upgradePortNotShown(rescueCommand()));
+    return true;
+}
+
+juce::String FirmwareUpgradeComponent::settleBeforeQuit()
+{
+    if (isBusy())
+        return {};
+    cancelDownload();
+    if (sendProductBack())
+        return {};
+    return UpgraderTexts::upgradePortNotShown(rescueCommand());
+}
+
+bool FirmwareUpgradeComponent::sendProductBack()
+{
     if (!session.isAwaitingUpload())
         return true;
 
@@ -265,10 +283,7 @@ bool FirmwareUpgradeComponent::allowClosing()
     const bool productThere = session.awaitProductToSendBack();
     setHeading(headingBefore);
     updateButtonEnablement();
-    if (!productThere)
-        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
-                            UpgraderTexts::upgradePortNotShown(rescueCommand()));
-    return true;
+    return productThere;
 }
 
 juce::String FirmwareUpgradeComponent::rescueCommand() const

@@ -100,6 +100,15 @@ public:
         port does not come, a box tells the user the command that finishes the upgrade once
         it does. Then true. */
     bool allowClosing();
+    /** Whether a quit must wait for the wizard: while the image is uploaded, and while a
+        close request waits for the product asked into upgrade mode. */
+    bool isBusy() const { return uploading || sendingBack; }
+    /** For a quit from outside that nobody answers (a signal, the session ending), when
+        the wizard is not busy: ends a running download and, like allowClosing(), waits for
+        the upgrade port of a product asked into upgrade mode, so that the closing reset
+        reaches it. Shows no box: returns what the user must do when the port did not come
+        (the command that finishes the upgrade once it does), otherwise an empty string. */
+    juce::String settleBeforeQuit();
 
     /** Whether step 4 is downloading an image. */
     bool isDownloading() const { return downloadCancel.has_value(); }
@@ -158,6 +167,10 @@ private:
     /** The plim command that rescues the product with the image this wizard was to upload:
         the server's, the file loaded, else a file to choose. */
     juce::String rescueCommand() const;
+    /** When the product was asked into upgrade mode and nothing was uploaded since: waits
+        for its upgrade port (the step buttons off, the heading saying so), so that the
+        closing reset sends it back. False when the port did not come. */
+    bool sendProductBack();
 
     bool useServer;
     const bool useServerAtOpening;
