@@ -120,13 +120,11 @@ const BusyOption* findBusyOption(const juce::String& option)
     return nullptr;
 }
 
-juce::Result checkOption(const Entry& entry)
+juce::Result checkOption(const juce::String& entry)
 {
-    if (entry.option.isEmpty() || findBusyOption(entry.option) != nullptr)
-        return juce::Result::ok();
-    return juce::Result::fail(juce::String(Environment::virtualDevices) + ": \"" + entry.option +
-                              "\" is not an option of an emulated device (busy, busy=in, "
-                              "busy=out, busy=upgrade)");
+    if (const auto problem = optionProblem(entry); problem.isNotEmpty())
+        return juce::Result::fail(juce::String(Environment::virtualDevices) + ": " + problem);
+    return juce::Result::ok();
 }
 
 void plugIn(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name)
@@ -150,10 +148,19 @@ void plugIn(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name
 }
 } // namespace
 
+juce::String optionProblem(const juce::String& text)
+{
+    const auto option = parseEntry(text).option;
+    if (option.isEmpty() || findBusyOption(option) != nullptr)
+        return {};
+    return "\"" + option +
+           "\" is not an option of an emulated device (busy, busy=in, busy=out, busy=upgrade)";
+}
+
 juce::Result addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name)
 {
     const auto entry = parseEntry(name);
-    if (auto checked = checkOption(entry); checked.failed())
+    if (auto checked = checkOption(name); checked.failed())
         return checked;
     if (const auto* busy = findBusyOption(entry.option))
     {
@@ -195,7 +202,7 @@ juce::Result FromEnvironment::readScript()
 {
     script.clear();
     for (const auto& name : namesFromEnvironment())
-        if (auto checked = checkOption(parseEntry(name)); checked.failed())
+        if (auto checked = checkOption(name); checked.failed())
             return checked;
     if (const auto path = Environment::get(Environment::virtualScript); path && path->isNotEmpty())
     {

@@ -40,6 +40,8 @@ struct Entry
     juce::String option;
 };
 Entry parseEntry(const juce::String& entry);
+/** Why an entry's option is not one the emulator knows; empty when it is (or there is none). */
+juce::String optionProblem(const juce::String& entry);
 
 /** Adds an input and an output port named `name` with its device to the hub. The name
     "Korvo firmware upgrade@<product>" (a product's name or identifier) is that product

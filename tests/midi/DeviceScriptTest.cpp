@@ -73,6 +73,8 @@ TEST(DeviceScriptParse, ABadLineFailsTheScriptNamingTheLine)
         {"100 plug Quilla", "expected a port name in double quotes"},
         {"100 plug \"Quilla 4 mini", "the port name has no closing quote"},
         {"100 plug \"\"", "the port name is empty"},
+        {"100 plug \"Quilla 4 mini|bsy\"",
+         "\"bsy\" is not an option of an emulated device (busy, busy=in, busy=out, busy=upgrade)"},
         {"100 plug \"Quilla 4 mini\" B0", "unexpected text after the port name"},
         {"100 in \"Quilla 4 mini\"", "no message bytes"},
         {"100 in \"Quilla 4 mini\" B0 1 40", "'1' is not a byte in two hex digits"},
@@ -82,7 +84,8 @@ TEST(DeviceScriptParse, ABadLineFailsTheScriptNamingTheLine)
         {"100 in \"Quilla 4 mini\" C0 01 02", "this message takes 2 bytes, not 3"},
         {"100 in \"Quilla 4 mini\" B0 81 40", "a data byte is above 7F"},
         {"100 in \"Quilla 4 mini\" F0 01 02", "a system exclusive message must end with F7"},
-        {"100 in \"Quilla 4 mini\" F0 01 90 F7", "a system exclusive message holds a byte above 7F"},
+        {"100 in \"Quilla 4 mini\" F0 01 90 F7",
+         "a system exclusive message holds a byte above 7F"},
         {"100 in \"Quilla 4 mini\" F7", "F7 only ends a system exclusive message"},
     };
     for (const auto& c : cases)
