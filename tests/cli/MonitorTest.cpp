@@ -215,36 +215,22 @@ TEST(CliMonitor, RefusesWithoutAPortOrWithALimitBelowOne)
         juce::String error;
     };
     const std::vector<Case> cases{
-        {"Other synth",
-         {},
-         1,
+        {"Other synth", {}, 1,
          "plim monitor: No controller input port found: connect the controller or name a port "
          "with --port\n"},
-        {"",
-         {},
-         1,
+        {"", {}, 1,
          "plim monitor: No controller input port found: connect the controller or name a port "
          "with --port\n"},
-        {"Quilla 4 mini",
-         {"--port", "Quilla 3 mini"},
-         1,
+        {"Quilla 4 mini", {"--port", "Quilla 3 mini"}, 1,
          "plim monitor: Quilla 3 mini: device does not exist\n"},
-        {"Quilla 4 mini|busy=in",
-         {},
-         1,
+        {"Quilla 4 mini|busy=in", {}, 1,
          "plim monitor: Quilla 4 mini: could not open device. Another program, such as a music "
          "program, may be using it: close it and try again.\n"},
-        {"Quilla 4 mini",
-         {"--count", "0"},
-         2,
+        {"Quilla 4 mini", {"--count", "0"}, 2,
          "plim monitor: --count must be a whole number above 0 (not '0')\n"},
-        {"Quilla 4 mini",
-         {"--count", "2.5"},
-         2,
+        {"Quilla 4 mini", {"--count", "2.5"}, 2,
          "plim monitor: --count must be a whole number above 0 (not '2.5')\n"},
-        {"Quilla 4 mini",
-         {"--seconds", "soon"},
-         2,
+        {"Quilla 4 mini", {"--seconds", "soon"}, 2,
          "plim monitor: --seconds must be a number of seconds above 0 (not 'soon')\n"},
         {"Quilla 4 mini", {"--mapping", "missing.plim"}, 1, {}},
     };

@@ -42,12 +42,11 @@ TEST(CliScriptedDevices, ABadScriptOrDeviceOptionStopsTheToolNamingIt)
         const char* devices = "Quilla 3 mini";
     };
     const std::vector<Case> cases{
-        {"bad.script",
-         "plim: PLIM_VIRTUAL_SCRIPT: " + space.file("bad.script").getFullPathName() +
-             " line 3: this message takes 3 bytes, not 2: 10 in \"Quilla 4 mini\" B0 01\n"},
-        {"missing.script",
-         "plim: PLIM_VIRTUAL_SCRIPT: " + space.file("missing.script").getFullPathName() +
-             ": file does not exist\n"},
+        {"bad.script", "plim: PLIM_VIRTUAL_SCRIPT: " + space.file("bad.script").getFullPathName() +
+                           " line 3: this message takes 3 bytes, not 2: 10 in \"Quilla 4 mini\" B0 01\n"},
+        {"missing.script", "plim: PLIM_VIRTUAL_SCRIPT: " +
+                               space.file("missing.script").getFullPathName() +
+                               ": file does not exist\n"},
         {"",
          "plim: PLIM_VIRTUAL_DEVICES: \"bsy\" is not an option of an emulated device (busy, "
          "busy=in, busy=out, busy=upgrade)\n",

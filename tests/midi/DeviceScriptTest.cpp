@@ -84,8 +84,7 @@ TEST(DeviceScriptParse, ABadLineFailsTheScriptNamingTheLine)
         {"100 in \"Quilla 4 mini\" C0 01 02", "this message takes 2 bytes, not 3"},
         {"100 in \"Quilla 4 mini\" B0 81 40", "a data byte is above 7F"},
         {"100 in \"Quilla 4 mini\" F0 01 02", "a system exclusive message must end with F7"},
-        {"100 in \"Quilla 4 mini\" F0 01 90 F7",
-         "a system exclusive message holds a byte above 7F"},
+        {"100 in \"Quilla 4 mini\" F0 01 90 F7", "a system exclusive message holds a byte above 7F"},
         {"100 in \"Quilla 4 mini\" F7", "F7 only ends a system exclusive message"},
     };
     for (const auto& c : cases)
