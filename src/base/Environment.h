@@ -49,7 +49,10 @@ inline constexpr std::array<Variable, 8> variables{{
      "mini port decodes mapping transfers; every catalogued product's port answers firmware "
      "upgrades. `Korvo firmware upgrade@Quilla 4 mini` (a product name as the upgrader writes "
      "it, or its identifier) is that product already in firmware upgrade mode, as a cut-off "
-     "upgrade leaves it: only its \"Korvo firmware upgrade\" ports are there until it is reset"},
+     "upgrade leaves it: only its \"Korvo firmware upgrade\" ports are there until it is reset. "
+     "`Quilla 3 mini|busy` is a device whose ports are listed but refuse to open, as when "
+     "another program holds them: `|busy=in` and `|busy=out` refuse only its input or output, "
+     "`|busy=upgrade` the \"Korvo firmware upgrade\" ports it shows in upgrade mode"},
     {virtualScript, "FILE", "a file of timed plug, unplug and in events for them",
      "timed events played against the emulated devices, one a line, time in ms since the "
      "program started, `#` starts a comment: `1500 plug \"Quilla 4 mini\"` adds that device's "

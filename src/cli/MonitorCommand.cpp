@@ -188,7 +188,7 @@ int runMonitor(const ParsedCommand& command, CommandContext& context)
     Inbox inbox;
     auto input = ports.openInput(port, inbox);
     if (input == nullptr)
-        return reportFailure(command, OutsideText::printable(port) + ": could not open device");
+        return reportFailure(command, MidiPorts::couldNotOpen(OutsideText::printable(port)));
     input->start();
 
     const bool json = command.get("--format") == "json";

@@ -221,16 +221,41 @@ int endInterrupted(korvo::UpgradeSession& session, bool resetFollows)
     return InterruptPolicy::exitCode;
 }
 
+/** The command that finishes this upgrade once the product shows only its upgrade ports:
+    the rescue of the same product with the same image. */
+juce::String rescueCommand(const ParsedCommand& command, const korvo::Product& product)
+{
+    juce::String image;
+    if (!command.has("--server"))
+        image << "--file \"" << command.get("--file") << "\"";
+    else if (command.has("--firmware-version"))
+        image << "--server --firmware-version " << command.get("--firmware-version");
+    else
+        image << "--server";
+    return Texts::rescueCommand(product.getName(), image);
+}
+
+/** The upload's failure as the first sentence of a longer message. */
+juce::String asSentence(const juce::String& text)
+{
+    return text.trimEnd() +
+           (juce::String(".!?").containsChar(text.trimEnd().getLastCharacter()) ? " " : ". ");
+}
+
+/** What the user reads after an upload that did not write the whole image: how to finish
+    the upgrade, down to the exact rescue command. */
+juce::String howToFinish(const ParsedCommand& command, const korvo::Product& product)
+{
+    return "To finish the upgrade, run plim upgrade again; if the " + product.getName() +
+           " then shows only its \"" + juce::String(korvo::PortNames::upgradePortText) +
+           "\" ports, run: " + rescueCommand(command, product);
+}
+
 /** What the user reads after stopping the upload. */
-juce::String howToFinish(const korvo::Product& product)
+juce::String howToFinishStopped(const ParsedCommand& command, const korvo::Product& product)
 {
     return "The upload was stopped before the whole image was written, and the " +
-           product.getName() +
-           " is sent back to normal. To finish the upgrade, run plim upgrade again; if the "
-           "product then shows only its \"" +
-           juce::String(korvo::PortNames::upgradePortText) +
-           "\" ports, run plim upgrade --rescue --product \"" + product.getName() +
-           "\" with the same image.";
+           product.getName() + " is sent back to normal. " + howToFinish(command, product);
 }
 
 /** What the user reads when the output went away during the upload (on stderr, which may
@@ -242,11 +267,12 @@ int reportHangUp(const ParsedCommand& command, Interrupts::Signal signal,
         signal == Interrupts::Signal::hangUp ? "the terminal hung up" : "the output was closed";
     text << " during the firmware upload";
     if (outcome.getKind() == korvo::UpgradeOutcome::Kind::stopped)
-        text << ". " << howToFinish(session.getProduct());
+        text << ". " << howToFinishStopped(command, session.getProduct());
     else
         text << "; the upload went on to its end and the product was reset. "
              << (outcome.isUpgraded() ? outcome.getText()
-                                      : "Firmware Upgrade Error: " + outcome.getText());
+                                      : "Firmware Upgrade Error: " + asSentence(outcome.getText()) +
+                                            howToFinish(command, session.getProduct()));
     reportFailure(command, text);
     return Interrupts::exitCodeFor(signal);
 }
@@ -260,7 +286,10 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
     if (interrupts.interrupted())
         return endInterrupted(session, true);
     if (auto opened = session.openUpgradePort(upgradePort); opened.failed())
-        return reportFailure(command, opened.getErrorMessage());
+        return reportFailure(command, asSentence(opened.getErrorMessage()) +
+                                          "The product stays in firmware upgrade mode: finish "
+                                          "the upgrade with: " +
+                                          rescueCommand(command, session.getProduct()));
 
     const auto outcome = [&]
     {
@@ -273,27 +302,14 @@ int uploadThrough(const ParsedCommand& command, korvo::UpgradeSession& session,
     if (outcome.getKind() == korvo::UpgradeOutcome::Kind::stopped)
     {
         // The closing reset follows as this returns.
-        reportFailure(command, howToFinish(session.getProduct()));
+        reportFailure(command, howToFinishStopped(command, session.getProduct()));
         return InterruptPolicy::exitCode;
     }
     if (!outcome.isUpgraded())
-        return reportFailure(command, "Firmware Upgrade Error: " + outcome.getText());
+        return reportFailure(command, "Firmware Upgrade Error: " + asSentence(outcome.getText()) +
+                                          howToFinish(command, session.getProduct()));
     Console::out(outcome.getText() + "\n");
     return ExitCode::success;
-}
-
-/** The command that finishes this upgrade once the product shows only its upgrade ports:
-    the rescue of the same product with the same image. */
-juce::String rescueCommand(const ParsedCommand& command, const korvo::Product& product)
-{
-    juce::String image;
-    if (!command.has("--server"))
-        image << "--file \"" << command.get("--file") << "\"";
-    else if (command.has("--firmware-version"))
-        image << "--server --firmware-version " << command.get("--firmware-version");
-    else
-        image << "--server";
-    return Texts::rescueCommand(product.getName(), image);
 }
 
 /** Ends the tool for a signal that came after the upgrade-mode request and before the

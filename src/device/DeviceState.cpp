@@ -45,7 +45,7 @@ juce::Result DeviceState::sendCurrentMapping(MidiPorts::Backend& ports)
 
     auto output = ports.openOutput(outputName);
     if (output == nullptr)
-        return juce::Result::fail(outputName + ": could not open device");
+        return juce::Result::fail(MidiPorts::couldNotOpen(outputName));
 
     MappingTransfer::send(*output, MappingTransfer::makeSequence(mapping.getBlock(), pid));
     kept = mapping;

@@ -4,6 +4,8 @@
 #include "device/ControlMatcher.h"
 #include "device/ControllerPorts.h"
 
+#include <utility>
+
 namespace
 {
 /** The history's note of a selection: the control's number, -1 for none. */
@@ -61,6 +63,8 @@ void EditorSession::pollPorts()
 {
     if (portWatcher.poll())
         followPorts();
+    else if (inputRefused)
+        listenToPortInUse(); // the program holding it may have let it go
 }
 
 void EditorSession::followPorts()
@@ -72,6 +76,7 @@ void EditorSession::followPorts()
     if (change != ControllerLink::Change::nothing || statusText.isEmpty())
     {
         showingSameMessage = false;
+        inputRefused = false;
         showStatus(link.describe());
     }
     listenToPortInUse();
@@ -81,9 +86,25 @@ void EditorSession::listenToPortInUse()
 {
     const bool there = link.getStatus() == ControllerLink::Status::connected;
     if (!there)
+    {
         controllerInput.close();
-    else if (controllerInput.getName() != link.getPort())
-        controllerInput.open(link.getPort());
+        inputRefused = false;
+        return;
+    }
+    if (controllerInput.getName() == link.getPort())
+        return;
+    // A controller without an input of its port's name is still connected for sending; one
+    // whose input is listed but will not open is not, and the line says why.
+    const bool refused =
+        !controllerInput.open(link.getPort()) && ports.getInputNames().contains(link.getPort());
+    const bool wasRefused = std::exchange(inputRefused, refused);
+    if (refused != wasRefused || (refused && statusText != connectionText()))
+        showStatus(connectionText());
+}
+
+juce::String EditorSession::connectionText() const
+{
+    return inputRefused ? MidiPorts::couldNotOpen(link.getPort()) : link.describe();
 }
 
 void EditorSession::adoptModelOf(const juce::String& port)
@@ -180,7 +201,7 @@ void EditorSession::reportSameMessage()
     else if (showingSameMessage)
     {
         showingSameMessage = false;
-        showStatus(link.describe());
+        showStatus(connectionText());
     }
 }
 

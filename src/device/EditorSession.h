@@ -112,6 +112,9 @@ private:
     void followPorts();
     /** Opens the input of the port in use while it is there, closes it otherwise. */
     void listenToPortInUse();
+    /** The status line's word on the controller port: connected, unplugged, none, or that
+        its input would not open. */
+    juce::String connectionText() const;
     /** Takes the port's product as the model being edited when it is an editable one. */
     void adoptModelOf(const juce::String& port);
     void showStatus(const juce::String& text);
@@ -128,6 +131,8 @@ private:
     Selection selection;
     juce::String statusText;
     bool showingSameMessage = false;
+    /** The controller's input is listed but would not open (another program may hold it). */
+    bool inputRefused = false;
     bool pollingBeforeStandingAside = false;
 
     JUCE_DECLARE_NON_COPYABLE(EditorSession)

@@ -95,6 +95,10 @@ juce::String readLine(juce::String text, Event& event)
         return "expected a blank after the port name";
     rest = rest.trim();
 
+    if (event.kind == Event::Kind::plug)
+        if (const auto problem = EmulatedDevices::optionProblem(event.name); problem.isNotEmpty())
+            return problem;
+
     event.bytes.clear();
     if (event.kind != Event::Kind::in)
         return rest.isEmpty() ? juce::String() : "unexpected text after the port name";

@@ -8,6 +8,8 @@
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "emulator/SilentDevice.h"
 
+#include <array>
+
 namespace EmulatedDevices
 {
 
@@ -85,7 +87,47 @@ korvo::Product productNamed(const juce::String& text)
 }
 } // namespace
 
-void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name)
+Entry parseEntry(const juce::String& entry)
+{
+    const int bar = entry.lastIndexOfChar('|');
+    if (bar < 0)
+        return {entry, {}};
+    return {entry.substring(0, bar), entry.substring(bar + 1)};
+}
+
+namespace
+{
+struct BusyOption
+{
+    const char* option;
+    VirtualMidiHub::Refusal refusal;
+    /** Whether the refusal is for the upgrade-mode ports rather than the device's own. */
+    bool upgradePorts;
+};
+
+constexpr std::array<BusyOption, 4> busyOptions{{
+    {"busy", VirtualMidiHub::Refusal::both, false},
+    {"busy=in", VirtualMidiHub::Refusal::input, false},
+    {"busy=out", VirtualMidiHub::Refusal::output, false},
+    {"busy=upgrade", VirtualMidiHub::Refusal::both, true},
+}};
+
+const BusyOption* findBusyOption(const juce::String& option)
+{
+    for (const auto& row : busyOptions)
+        if (option == row.option)
+            return &row;
+    return nullptr;
+}
+
+juce::Result checkOption(const juce::String& entry)
+{
+    if (const auto problem = optionProblem(entry); problem.isNotEmpty())
+        return juce::Result::fail(juce::String(Environment::virtualDevices) + ": " + problem);
+    return juce::Result::ok();
+}
+
+void plugIn(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name)
 {
     if (name.startsWith(upgradeModePrefix))
     {
@@ -104,9 +146,36 @@ void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& n
     const juce::StringArray names(name);
     hub->addPorts(makeDevice(hub, name), names, names);
 }
+} // namespace
 
-void removeDevice(VirtualMidiHub& hub, const juce::String& name)
+juce::String optionProblem(const juce::String& text)
 {
+    const auto option = parseEntry(text).option;
+    if (option.isEmpty() || findBusyOption(option) != nullptr)
+        return {};
+    return "\"" + option +
+           "\" is not an option of an emulated device (busy, busy=in, busy=out, busy=upgrade)";
+}
+
+juce::Result addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name)
+{
+    const auto entry = parseEntry(name);
+    if (auto checked = checkOption(name); checked.failed())
+        return checked;
+    if (const auto* busy = findBusyOption(entry.option))
+    {
+        const bool ownUpgradePorts = busy->upgradePorts || entry.name.startsWith(upgradeModePrefix);
+        hub->refuseOpening(ownUpgradePorts ? juce::String(EmulatedUpgradeProduct::upgradePortName)
+                                           : entry.name,
+                           busy->refusal);
+    }
+    plugIn(hub, entry.name);
+    return juce::Result::ok();
+}
+
+void removeDevice(VirtualMidiHub& hub, const juce::String& entry)
+{
+    const auto name = parseEntry(entry).name;
     const auto portName = name.startsWith(upgradeModePrefix)
                               ? juce::String(EmulatedUpgradeProduct::upgradePortName)
                               : name;
@@ -120,7 +189,10 @@ std::shared_ptr<VirtualMidiHub> makeHub(const juce::StringArray& portNames)
 {
     auto hub = std::make_shared<VirtualMidiHub>();
     for (const auto& name : portNames)
-        addDevice(hub, name);
+    {
+        [[maybe_unused]] const auto added = addDevice(hub, name);
+        jassert(added.wasOk()); // the program checks the entries at start (readScript)
+    }
     return hub;
 }
 
@@ -129,6 +201,9 @@ FromEnvironment::~FromEnvironment() = default;
 juce::Result FromEnvironment::readScript()
 {
     script.clear();
+    for (const auto& name : namesFromEnvironment())
+        if (auto checked = checkOption(name); checked.failed())
+            return checked;
     if (const auto path = Environment::get(Environment::virtualScript); path && path->isNotEmpty())
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(*path);

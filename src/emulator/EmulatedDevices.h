@@ -30,10 +30,25 @@ juce::StringArray parseNames(const juce::String& commaSeparated);
 std::shared_ptr<VirtualDevice> makeDevice(const std::shared_ptr<VirtualMidiHub>& hub,
                                           const juce::String& portName);
 
+/** A device entry split into the port name and the option written after a '|': "busy" (its
+    ports refuse to open, as when another program holds them), "busy=in", "busy=out" (only
+    its input, only its output) or "busy=upgrade" (the "Korvo firmware upgrade" ports it
+    shows in upgrade mode refuse). */
+struct Entry
+{
+    juce::String name;
+    juce::String option;
+};
+Entry parseEntry(const juce::String& entry);
+/** Why an entry's option is not one the emulator knows; empty when it is (or there is none). */
+juce::String optionProblem(const juce::String& entry);
+
 /** Adds an input and an output port named `name` with its device to the hub. The name
     "Korvo firmware upgrade@<product>" (a product's name or identifier) is that product
-    already in firmware upgrade mode: it shows only its "Korvo firmware upgrade" ports. */
-void addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name);
+    already in firmware upgrade mode: it shows only its "Korvo firmware upgrade" ports. A
+    "|busy..." option (see Entry) makes ports refuse to open; an option the emulator does not
+    know fails, naming it, and adds nothing. */
+juce::Result addDevice(const std::shared_ptr<VirtualMidiHub>& hub, const juce::String& name);
 
 /** Unplugs what addDevice() plugged in under that name: its ports go, and so do the upgrade
     ports of a product behind them. */
@@ -50,8 +65,9 @@ public:
     FromEnvironment() = default;
     ~FromEnvironment();
 
-    /** Reads the script; fails naming the line, and the program then stops with that
-        message. Without PLIM_VIRTUAL_SCRIPT there is nothing to read. */
+    /** Reads the script and checks the options of PLIM_VIRTUAL_DEVICES' entries; fails
+        naming the line or the option, and the program then stops with that message. Without
+        PLIM_VIRTUAL_SCRIPT there is no script to read. */
     juce::Result readScript();
 
     /** A new hub with the devices, as MidiPorts::makeBackendFromEnvironment() asks for one;

@@ -106,9 +106,13 @@ juce::Result UpgradeSession::requestUpgradeMode()
 {
     if (auto alone = checkPortShownOnce(); alone.failed())
         return alone;
+    if (productPort.isEmpty())
+        return juce::Result::fail("No device selected");
+    if (!ports.getOutputNames().contains(productPort))
+        return juce::Result::fail(productPort + ": device does not exist");
     auto output = ports.openOutput(productPort);
     if (output == nullptr)
-        return juce::Result::fail(productPort + ": could not open device");
+        return juce::Result::fail(MidiPorts::couldNotOpen(productPort));
     sendUpgradeModeRequest(*output, getPid());
     awaitingUpload = true;
     return juce::Result::ok();
@@ -204,7 +208,7 @@ juce::Result UpgradeSession::openUpgradePort(const juce::String& portName)
     auto& uploader = getEngine();
     uploader.start(portName);
     if (!uploader.isOpen())
-        return juce::Result::fail(UpgraderTexts::couldNotOpenInput + portName);
+        return juce::Result::fail(UpgraderTexts::couldNotOpenUpgradePort(portName));
     return juce::Result::ok();
 }
 

@@ -2,6 +2,8 @@
 // that runs an upgrade (the wizard's boxes, the command-line tool's messages).
 #pragma once
 
+#include "midi/MidiPorts.h"
+
 #include <juce_core/juce_core.h>
 
 namespace korvo::UpgraderTexts
@@ -55,6 +57,12 @@ inline const char* const notUpgradeModePort =
     " is not a port of a product in firmware upgrade mode.";
 inline const char* const notUpgradable = "This device is not able to be upgraded by this software.";
 inline const char* const couldNotOpenInput = "Could not open the selected MIDI input device: ";
+/** The upgrade port `portName` is there but did not open: the wizard's words, with the likely
+    cause and what to do. */
+inline juce::String couldNotOpenUpgradePort(const juce::String& portName)
+{
+    return couldNotOpenInput + portName + ". " + MidiPorts::portInUseAdvice;
+}
 inline const char* const wrongImage = "Not the matching firmware!";
 inline const char* const notPublishedImage =
     "This is not the published firmware image: its SHA-256 checksum differs from the one "

@@ -7,6 +7,10 @@
 
 #if JUCE_LINUX || JUCE_BSD
 #include <alsa/asoundlib.h>
+#elif JUCE_WINDOWS
+#include <windows.h>
+// after windows.h, which it needs
+#include <mmsystem.h>
 #endif
 
 namespace MidiPorts
@@ -127,6 +131,11 @@ juce::String JuceMidiBackend::getUnavailableReason()
     if (snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, 0) < 0)
         return serviceUnavailable;
     snd_seq_close(sequencer);
+#elif JUCE_WINDOWS
+    // JUCE lists the multimedia MIDI ports, among which Windows always has its own
+    // synthesizer: with no port at all, the service behind them is not there.
+    if (midiOutGetNumDevs() == 0 && midiInGetNumDevs() == 0)
+        return serviceUnavailable;
 #endif
     return {};
 }

@@ -34,10 +34,31 @@ public:
     virtual void stop() = 0;
 };
 
-/** What the program says when the system's MIDI service cannot be reached. */
-inline constexpr const char* serviceUnavailable =
+/** What the program says when the system's MIDI service cannot be reached: on Linux the
+    ALSA sequencer, on Windows the multimedia MIDI service that lists the ports. */
+inline constexpr const char* alsaServiceUnavailable =
     "The MIDI service is not available: the ALSA sequencer (/dev/snd/seq) cannot be opened. "
     "Load the sequencer module (sudo modprobe snd-seq) and make sure you are in the audio group.";
+inline constexpr const char* windowsServiceUnavailable =
+    "The MIDI service is not available: Windows lists no MIDI ports at all, not even its own "
+    "synthesizer. Make sure the \"Windows Audio\" service is running (services.msc) or restart "
+    "the computer, then try again.";
+#if JUCE_WINDOWS
+inline constexpr const char* serviceUnavailable = windowsServiceUnavailable;
+#else
+inline constexpr const char* serviceUnavailable = alsaServiceUnavailable;
+#endif
+
+/** Why a port that is listed may still not open, and what to do about it. */
+inline constexpr const char* portInUseAdvice =
+    "Another program, such as a music program, may be using it: close it and try again.";
+
+/** The output or input `portName` is listed but did not open: the name, the failure and
+    the advice, e.g. "Quilla 3 mini: could not open device. Another program, ...". */
+inline juce::String couldNotOpen(const juce::String& portName)
+{
+    return portName + ": could not open device. " + portInUseAdvice;
+}
 
 class Backend
 {

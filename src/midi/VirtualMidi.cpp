@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <thread>
 
 namespace
@@ -146,6 +147,16 @@ struct VirtualMidiHub::Core
     PortList inputs;
     PortList outputs;
     std::vector<std::shared_ptr<Delivery>> open;
+    std::map<juce::String, Refusal> refusals;
+
+    // Whether a port of that name may be opened in that direction (the caller holds the lock).
+    bool opens(const juce::String& name, Refusal direction) const
+    {
+        const auto found = refusals.find(name);
+        if (found == refusals.end())
+            return true;
+        return found->second != direction && found->second != Refusal::both;
+    }
 
     static std::shared_ptr<PortEntry> findFirst(const PortList& ports, const juce::String& name)
     {
@@ -269,6 +280,8 @@ juce::StringArray VirtualMidiHub::getOutputNames()
 std::unique_ptr<MidiPorts::Output> VirtualMidiHub::openOutput(const juce::String& name)
 {
     const std::lock_guard<std::mutex> lock(core->lock);
+    if (!core->opens(name, Refusal::output))
+        return nullptr;
     if (auto port = Core::findFirst(core->outputs, name))
         return std::make_unique<VirtualOutput>(std::move(port));
     return nullptr;
@@ -279,7 +292,10 @@ std::unique_ptr<MidiPorts::Output> VirtualMidiHub::openOutputAt(int index)
     const std::lock_guard<std::mutex> lock(core->lock);
     if (index < 0 || static_cast<std::size_t>(index) >= core->outputs.size())
         return nullptr;
-    return std::make_unique<VirtualOutput>(core->outputs[static_cast<std::size_t>(index)]);
+    auto port = core->outputs[static_cast<std::size_t>(index)];
+    if (!core->opens(port->name, Refusal::output))
+        return nullptr;
+    return std::make_unique<VirtualOutput>(std::move(port));
 }
 
 std::unique_ptr<MidiPorts::Input> VirtualMidiHub::openInput(const juce::String& name,
@@ -287,7 +303,7 @@ std::unique_ptr<MidiPorts::Input> VirtualMidiHub::openInput(const juce::String& 
 {
     const std::lock_guard<std::mutex> lock(core->lock);
     auto port = Core::findFirst(core->inputs, name);
-    if (port == nullptr)
+    if (port == nullptr || !core->opens(name, Refusal::input))
         return nullptr;
     auto delivery = Delivery::create(std::move(port), callback);
     core->open.push_back(delivery);
@@ -327,6 +343,15 @@ void VirtualMidiHub::removePortsOf(const VirtualDevice& device)
                           return true;
                       });
     core->dropDeadDeliveries();
+}
+
+void VirtualMidiHub::refuseOpening(const juce::String& portName, Refusal refusal)
+{
+    const std::lock_guard<std::mutex> lock(core->lock);
+    if (refusal == Refusal::none)
+        core->refusals.erase(portName);
+    else
+        core->refusals[portName] = refusal;
 }
 
 void VirtualMidiHub::sendToProgram(const juce::String& inputPortName,

@@ -59,6 +59,18 @@ public:
     /** Removes every port that `device` stands behind (the device was unplugged). */
     void removePortsOf(const VirtualDevice& device);
 
+    /** Which ports of a name refuse to open, as a port held by another program does. */
+    enum class Refusal
+    {
+        none,
+        input,
+        output,
+        both
+    };
+    /** From now on, opening a port named `portName` fails as `refusal` says, for the ports
+        there now and those added later under that name; the ports stay listed. */
+    void refuseOpening(const juce::String& portName, Refusal refusal);
+
     /** A device sends to the program through one of its input ports: delivered
         asynchronously to every open, started input of that name on that input's own thread. */
     void sendToProgram(const juce::String& inputPortName, const juce::MidiMessage& message);

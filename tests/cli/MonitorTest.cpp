@@ -223,6 +223,9 @@ TEST(CliMonitor, RefusesWithoutAPortOrWithALimitBelowOne)
          "with --port\n"},
         {"Quilla 4 mini", {"--port", "Quilla 3 mini"}, 1,
          "plim monitor: Quilla 3 mini: device does not exist\n"},
+        {"Quilla 4 mini|busy=in", {}, 1,
+         "plim monitor: Quilla 4 mini: could not open device. Another program, such as a music "
+         "program, may be using it: close it and try again.\n"},
         {"Quilla 4 mini", {"--count", "0"}, 2,
          "plim monitor: --count must be a whole number above 0 (not '0')\n"},
         {"Quilla 4 mini", {"--count", "2.5"}, 2,

@@ -30,7 +30,7 @@ TEST(CliScriptedDevices, PluggedDevicesAreThereFromTheStart)
     EXPECT_TRUE(outputs[1].endsWith("[firmware upgrade mode]")) << outputs[1];
 }
 
-TEST(CliScriptedDevices, ABadScriptStopsTheToolNamingTheLine)
+TEST(CliScriptedDevices, ABadScriptOrDeviceOptionStopsTheToolNamingIt)
 {
     Workspace space;
     ASSERT_TRUE(space.file("bad.script")
@@ -39,6 +39,7 @@ TEST(CliScriptedDevices, ABadScriptStopsTheToolNamingTheLine)
     {
         const char* script;
         juce::String error;
+        const char* devices = "Quilla 3 mini";
     };
     const std::vector<Case> cases{
         {"bad.script", "plim: PLIM_VIRTUAL_SCRIPT: " + space.file("bad.script").getFullPathName() +
@@ -46,12 +47,17 @@ TEST(CliScriptedDevices, ABadScriptStopsTheToolNamingTheLine)
         {"missing.script", "plim: PLIM_VIRTUAL_SCRIPT: " +
                                space.file("missing.script").getFullPathName() +
                                ": file does not exist\n"},
+        {"",
+         "plim: PLIM_VIRTUAL_DEVICES: \"bsy\" is not an option of an emulated device (busy, "
+         "busy=in, busy=out, busy=upgrade)\n",
+         "Quilla 3 mini|bsy"},
     };
     for (const auto& c : cases)
     {
         PlimTests::Call call;
         call.args = {"send", "--defaults"};
         call.env["PLIM_VIRTUAL_SCRIPT"] = c.script;
+        call.devices = c.devices;
         const auto run = space.run(call);
         EXPECT_EQ(run.exitCode, 1) << c.script;
         EXPECT_EQ(run.err, c.error);

@@ -218,6 +218,10 @@ TEST(CliSend, FailuresSayWhatTheEditorSays)
         {"Quilla 3 mini",
          {"--port", "quilla 3 mini"},
          "plim send: quilla 3 mini: device does not exist\n"},
+        {"Quilla 3 mini|busy=out",
+         {},
+         "plim send: Quilla 3 mini: could not open device. Another program, such as a music "
+         "program, may be using it: close it and try again.\n"},
     };
     for (const auto& c : cases)
     {

@@ -270,6 +270,9 @@ TEST(CliUpgrade, RefusesBeforeSendingAnything)
         {"Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 63488, "Firmware Error!"},
         {"Quilla 3 mini", "Quilla 3 mini", "quilla_3_mini.bin", 0, "Firmware Error!"},
         {"Quilla 3 mini", "Quilla 3 mini", nullptr, 0, "quilla_3_mini_v9.bin: file does not exist"},
+        {"Quilla 3 mini|busy=out", "Quilla 3 mini", "quilla_3_mini.bin", 1024,
+         "Quilla 3 mini: could not open device. Another program, such as a music program, may "
+         "be using it: close it and try again."},
     };
     for (const auto& c : cases)
     {
@@ -351,7 +354,10 @@ TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
     const auto run = space.run(call);
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "plim upgrade: Firmware Upgrade Error: Could not connect to hardware\n");
+    EXPECT_EQ(run.err, "plim upgrade: Firmware Upgrade Error: Could not connect to hardware. To "
+                       "finish the upgrade, run plim upgrade again; if the Quilla 3 mini then "
+                       "shows only its \"Korvo firmware upgrade\" ports, run: plim upgrade "
+                       "--rescue --product \"Quilla 3 mini\" --file \"quilla_3_mini.bin\"\n");
     EXPECT_TRUE(run.out.contains("Connecting..."));
     EXPECT_FALSE(run.out.contains("Erasing..."));
 
@@ -360,6 +366,24 @@ TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].command, korvo::Command::connect);
     EXPECT_EQ(frames[1].command, korvo::Command::reset);
+}
+
+TEST(CliUpgrade, AnUpgradePortHeldByAnotherProgramIsNamedWithHowToFinish)
+{
+    Workspace space;
+    writeImage(space, "quilla_3_mini.bin", 1024);
+    const auto run =
+        space.run({"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"},
+                  "Quilla 3 mini|busy=upgrade");
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "plim upgrade: Could not open the selected MIDI input device: Korvo "
+                       "firmware upgrade. Another program, such as a music program, may be using "
+                       "it: close it and try again. The product stays in firmware upgrade mode: "
+                       "finish the upgrade with: plim upgrade --rescue --product \"Quilla 3 "
+                       "mini\" --file \"quilla_3_mini.bin\"\n");
+    EXPECT_FALSE(space.sentTo("Quilla 3 mini").empty()) << "the upgrade-mode request went out";
+    EXPECT_TRUE(space.sentTo(upgradePort).empty());
 }
 
 TEST(CliUpgrade, PowerCycleRequestIsASuccessWithAnInstruction)
@@ -423,6 +447,7 @@ TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
         SCOPED_TRACE(c.product);
         Workspace space;
         writeImage(space, c.image, c.size);
+        juce::String printedRescue;
         if (c.cutOn != nullptr)
         {
             PlimTests::Call cut;
@@ -435,12 +460,22 @@ TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
             for (const auto& frame : framesReceived(space))
                 writes += frame.command == korvo::Command::write ? 1 : 0;
             ASSERT_EQ(writes, 3) << "two blocks taken, the third cut";
+            // The failure names the command that finishes the upgrade: run as printed, it does.
+            EXPECT_TRUE(run.err.contains("run: plim upgrade --rescue --product \"" +
+                                         juce::String(c.cutOn) + "\" --file \"" + c.image + "\"\n"))
+                << run.err;
+            printedRescue = run.err.fromLastOccurrenceOf("run: ", false, false).trim();
             space.clearLog();
         }
 
         juce::StringArray args{"upgrade", "--rescue", "--file", c.image, "--yes"};
         args.addArray(c.options);
-        const auto run = space.run(args, c.devices);
+        PlimTests::Call rescue;
+        rescue.args = args;
+        rescue.devices = c.devices;
+        if (printedRescue.isNotEmpty())
+            rescue.shellScript = printedRescue + " --yes";
+        const auto run = space.run(rescue);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         juce::StringArray phases;
         for (const auto& line : lines(run.out))

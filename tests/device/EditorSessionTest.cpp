@@ -208,6 +208,34 @@ TEST_F(NoControllerSessionTest, SendingWithoutAPortTakesTheControllerThatIsThere
     EXPECT_EQ(s.sendMapping().getErrorMessage(), "Quilla 4 mini: device does not exist");
 }
 
+TEST_F(NoControllerSessionTest, AnInputHeldByAnotherProgramIsSaidUntilItIsLetGo)
+{
+    const juce::String held = "Quilla 3 mini: could not open device. Another program, such as a "
+                              "music program, may be using it: close it and try again.";
+    plug("Quilla 3 mini|busy=in");
+    auto& s = session();
+    EXPECT_EQ(s.getPort(), "Quilla 3 mini");
+    EXPECT_TRUE(s.getListenedInput().isEmpty());
+    EXPECT_EQ(s.getStatusText(), held);
+
+    // Only the input is held: sending works, and the line keeps saying why nothing is heard.
+    EXPECT_TRUE(s.sendMapping().wasOk());
+    int changes = 0;
+    s.onStatusChanged = [&] { ++changes; };
+    s.pollPorts();
+    EXPECT_EQ(s.getStatusText(), held);
+    EXPECT_EQ(changes, 0) << "said once, not again at every look";
+
+    // Other ports coming leave it said; the program letting go is noticed at the next look.
+    midi.hub().addPorts(std::make_shared<SilentDevice>(), {"Another synth"}, {"Another synth"});
+    s.pollPorts();
+    EXPECT_EQ(s.getStatusText(), held);
+    midi.hub().refuseOpening("Quilla 3 mini", VirtualMidiHub::Refusal::none);
+    s.pollPorts();
+    EXPECT_EQ(s.getListenedInput(), "Quilla 3 mini");
+    EXPECT_EQ(s.getStatusText(), "Quilla 3 mini connected");
+}
+
 TEST_F(NoControllerSessionTest, SendingWithNoControllerAtAllSaysSo)
 {
     EXPECT_EQ(session().sendMapping().getErrorMessage(), "No device selected");

@@ -168,5 +168,6 @@ TEST(MappingTransfer, PortThatWillNotOpen)
     FreshDeviceState state;
     state->setCurrentOutputDevice("Quilla 3 mini");
     EXPECT_EQ(state->sendCurrentMapping(ports).getErrorMessage(),
-              "Quilla 3 mini: could not open device");
+              "Quilla 3 mini: could not open device. Another program, such as a music program, "
+              "may be using it: close it and try again.");
 }

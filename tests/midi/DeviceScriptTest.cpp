@@ -73,6 +73,8 @@ TEST(DeviceScriptParse, ABadLineFailsTheScriptNamingTheLine)
         {"100 plug Quilla", "expected a port name in double quotes"},
         {"100 plug \"Quilla 4 mini", "the port name has no closing quote"},
         {"100 plug \"\"", "the port name is empty"},
+        {"100 plug \"Quilla 4 mini|bsy\"",
+         "\"bsy\" is not an option of an emulated device (busy, busy=in, busy=out, busy=upgrade)"},
         {"100 plug \"Quilla 4 mini\" B0", "unexpected text after the port name"},
         {"100 in \"Quilla 4 mini\"", "no message bytes"},
         {"100 in \"Quilla 4 mini\" B0 1 40", "'1' is not a byte in two hex digits"},
@@ -154,4 +156,58 @@ TEST(EmulatedDevicesNames, UpgradeModeEntryShowsOnlyTheUpgradePorts)
         << "the first port of the name";
     EmulatedDevices::removeDevice(*hub, "Korvo firmware upgrade@108");
     EXPECT_EQ(hub->getOutputNames(), juce::StringArray({"Other synth"}));
+}
+
+TEST(EmulatedDevicesNames, BusyOptionsLeaveThePortsListedButRefuseToOpenThem)
+{
+    struct Row
+    {
+        const char* entry;
+        /** The port name the entry shows. */
+        const char* port;
+        bool inputOpens;
+        bool outputOpens;
+    };
+    const Row rows[] = {
+        {"Quilla 3 mini", "Quilla 3 mini", true, true},
+        {"Quilla 3 mini|busy", "Quilla 3 mini", false, false},
+        {"Quilla 3 mini|busy=in", "Quilla 3 mini", false, true},
+        {"Other synth|busy=out", "Other synth", true, false},
+        {"Quilla 4 mini|busy=upgrade", "Quilla 4 mini", true, true},
+        {"Korvo firmware upgrade@Quilla 3 mini|busy", "Korvo firmware upgrade", false, false},
+    };
+    struct Ignore : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage&) override {}
+    } ignore;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.entry);
+        auto hub = EmulatedDevices::makeHub({});
+        ASSERT_TRUE(EmulatedDevices::addDevice(hub, row.entry).wasOk());
+        EXPECT_EQ(hub->getOutputNames(), juce::StringArray(row.port));
+        EXPECT_EQ(hub->getInputNames(), juce::StringArray(row.port));
+        EXPECT_EQ(hub->openInput(row.port, ignore) != nullptr, row.inputOpens);
+        EXPECT_EQ(hub->openOutput(row.port) != nullptr, row.outputOpens);
+        EXPECT_EQ(hub->openOutputAt(0) != nullptr, row.outputOpens);
+
+        EmulatedDevices::removeDevice(*hub, row.entry);
+        EXPECT_TRUE(hub->getOutputNames().isEmpty());
+    }
+
+    // busy=upgrade is for the ports the product shows once it is in upgrade mode.
+    auto hub = EmulatedDevices::makeHub({"Quilla 4 mini|busy=upgrade"});
+    EmulatedDevices::addDevice(hub, "Korvo firmware upgrade@Quilla 4 mini");
+    EXPECT_EQ(hub->openOutput("Korvo firmware upgrade"), nullptr);
+    EXPECT_EQ(hub->openInput("Korvo firmware upgrade", ignore), nullptr);
+}
+
+TEST(EmulatedDevicesNames, AnUnknownOptionIsRefusedNamingIt)
+{
+    auto hub = EmulatedDevices::makeHub({});
+    const auto added = EmulatedDevices::addDevice(hub, "Quilla 3 mini|bsy");
+    EXPECT_EQ(added.getErrorMessage(),
+              "PLIM_VIRTUAL_DEVICES: \"bsy\" is not an option of an emulated device (busy, "
+              "busy=in, busy=out, busy=upgrade)");
+    EXPECT_TRUE(hub->getOutputNames().isEmpty());
 }

@@ -45,6 +45,13 @@ class NoControllerEditorTest : public EditorTest
 protected:
     NoControllerEditorTest() : EditorTest({"Other synth"}) {}
 };
+
+/** A controller whose ports another program holds: listed, but they do not open. */
+class HeldControllerEditorTest : public EditorTest
+{
+protected:
+    HeldControllerEditorTest() : EditorTest({"Quilla 3 mini|busy"}) {}
+};
 } // namespace
 
 TEST_F(QuillaFourEditorTest, FindsTheFirstControllerAtStartAndShowsItsModel)
@@ -140,7 +147,7 @@ TEST_F(QuillaFourEditorTest, SendDataDeliversTheEditedBlockToTheController)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Send Mapping");
     EXPECT_EQ(boxes[0].text, "Done!");
-    EXPECT_EQ(boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(boxes[0].messageKind, MessageKind::information);
 }
 
 TEST_F(NoControllerEditorTest, SendDataWithoutAControllerSaysNoDeviceSelected)
@@ -162,6 +169,22 @@ TEST_F(EditorTest, SendDataToAPortThatVanishedReportsIt)
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Quilla 3 mini: device does not exist");
+}
+
+TEST_F(HeldControllerEditorTest, APortThatWillNotOpenIsAnErrorThatSaysWhatToDo)
+{
+    const juce::String held = "Quilla 3 mini: could not open device. Another program, such as a "
+                              "music program, may be using it: close it and try again.";
+    auto& e = editor();
+    EXPECT_EQ(e.getStatusLine().getText(), held) << "not \"connected\"";
+
+    click(e.getSendButton());
+    const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Send Mapping");
+    EXPECT_EQ(boxes[0].text, held);
+    EXPECT_EQ(boxes[0].messageKind, MessageKind::error);
+    EXPECT_EQ(midi.controller()->getCompletedTransfers(), 0);
 }
 
 TEST_F(EditorTest, ModelBoxSwitchesPictureAndProductIdentifier)
@@ -257,7 +280,7 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Load Mapping");
     EXPECT_EQ(boxes[0].text, "Could not load mapping data");
-    EXPECT_EQ(boxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(boxes[0].messageKind, MessageKind::error);
     EXPECT_TRUE(before == block());
     EXPECT_EQ(state->getCurrentControlMode().getId(), ControlMode::UserDefined);
     EXPECT_EQ(e.getChannelBox().getText(), "3");

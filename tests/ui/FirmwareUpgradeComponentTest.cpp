@@ -187,7 +187,7 @@ TEST_F(WizardComponent, TitleAndKeys)
     ASSERT_EQ(dialogs.shown().size(), 1u);
     const auto& about = dialogs.shown()[0];
     EXPECT_EQ(about.kind, Kind::message);
-    EXPECT_EQ(about.icon, juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ(about.messageKind, MessageKind::plain);
     EXPECT_EQ(about.title, "\n \nKorvo Firmware Upgrader\n\nV1.30  Build 72");
     EXPECT_EQ(about.text, MakerInfo::noticeLine());
     EXPECT_EQ(w.getTitleText(), window.getName());
@@ -230,7 +230,7 @@ TEST_F(WizardComponent, UpdateNameShowsHelpForThisSystem)
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     const auto& help = dialogs.shown()[0];
     EXPECT_EQ(help.kind, Kind::message);
-    EXPECT_EQ(help.icon, juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ(help.messageKind, MessageKind::plain);
     EXPECT_TRUE(help.title.isEmpty());
     EXPECT_EQ(help.text, korvo::UpgradeHelpers::deviceNameHelpForThisSystem());
     // Nothing was sent anywhere and no step ran.

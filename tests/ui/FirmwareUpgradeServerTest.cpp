@@ -7,6 +7,7 @@
 #include "support/LocalFirmwareServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestDirectory.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 using namespace WizardTests;
 using Faults = LocalFirmwareServer::Faults;
@@ -133,6 +134,14 @@ TEST_F(ServerMode, PicksAVersionDownloadsItAndUpgrades)
               newer);
     EXPECT_EQ(boxesShown(),
               juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+
+    // In file mode the chooser starts in the user's folder, not at the download's gone name.
+    wizard->keyPressed(juce::KeyPress('M'));
+    dialogs.answerFileCancelled();
+    wizard->obtainImage();
+    EXPECT_EQ(dialogs.shown().back().kind, Kind::fileToOpen);
+    EXPECT_EQ(dialogs.shown().back().start,
+              juce::File::getSpecialLocation(juce::File::userHomeDirectory));
 }
 
 TEST_F(ServerMode, FailedDownloadKeepsTheImageLoadedBefore)
@@ -149,7 +158,7 @@ TEST_F(ServerMode, FailedDownloadKeepsTheImageLoadedBefore)
     wizard->obtainImage();
     EXPECT_EQ(boxesShown(),
               juce::StringArray("Firmware Download|Could not download firmware file"));
-    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::error);
     EXPECT_EQ(wizard->getCurrentStep(), 2);
     EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
     EXPECT_EQ(wizard->getUploadEngine()->getImageSize(), newer.size());
@@ -173,7 +182,7 @@ TEST_F(ServerMode, ImageThatIsNotThePublishedOneIsRefusedAtTheVersionStep)
               juce::StringArray("Load File|This is not the published firmware image: its SHA-256 "
                                 "checksum differs from the one published for it (a download cut "
                                 "short, or a changed file). It was not installed."));
-    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::warning);
     // Nothing is left to upload, not even the image loaded before.
     EXPECT_EQ(wizard->getCurrentStep(), 2);
     EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
@@ -200,28 +209,41 @@ TEST_F(ServerMode, CancelledPickerLeavesTheStepUndone)
     EXPECT_EQ(server.requestCount("firmware/q3m-110.bin"), 0);
 }
 
-TEST_F(ServerMode, NoCatalogueEntriesGoStraightToTheFileChooser)
+TEST_F(ServerMode, WithoutCatalogueEntriesTheFileChooserFollowsAfterWhy)
 {
+    // A server that cannot be asked is said (with what to do) before the chooser opens; one
+    // that has nothing for this product leaves the choice to the file without a word.
     struct Row
     {
         const char* what;
         std::function<std::unique_ptr<LocalFirmwareServer>()> start;
         const char* environment;
+        /** The failure the box opens with; nullptr: no box. */
+        const char* why;
     };
     const Row rows[] = {
-        {"server unreachable", [] { return nullptr; }, "http://127.0.0.1:9/"},
+        {"server unreachable", [] { return nullptr; }, "http://127.0.0.1:9/",
+         "The firmware server is currently unavailable."},
         {"catalogue missing",
          [this] {
              return std::make_unique<LocalFirmwareServer>(site.get(),
                                                           Faults().status("firmware.xml", 404));
          },
-         nullptr},
+         nullptr, "The firmware server is currently unavailable."},
         {"catalogue not XML",
          [this] {
              return std::make_unique<LocalFirmwareServer>(site.get(),
                                                           Faults().notXml("firmware.xml"));
          },
-         nullptr},
+         nullptr, "Error connecting to server"},
+        {"nothing for this product",
+         [this]
+         {
+             site.write("firmware.xml", "<firmwares><firmware pid=\"109\" name=\"Quilla 4 mini\" "
+                                        "version=\"1.10\" fw=\"firmware/q4m.bin\"/></firmwares>");
+             return std::make_unique<LocalFirmwareServer>(site.get());
+         },
+         nullptr, nullptr},
     };
     for (const auto& row : rows)
     {
@@ -236,8 +258,16 @@ TEST_F(ServerMode, NoCatalogueEntriesGoStraightToTheFileChooser)
         wizard->obtainImage();
         std::vector<ScriptedDialogs::Shown> during(dialogs.shown().begin() + (long)before + 2,
                                                    dialogs.shown().end());
-        ASSERT_EQ(during.size(), 1u) << dialogs.describe();
-        EXPECT_EQ(during[0].kind, Kind::fileToOpen);
+        ASSERT_EQ(during.size(), row.why != nullptr ? 2u : 1u) << dialogs.describe();
+        if (row.why != nullptr)
+        {
+            EXPECT_EQ(during[0].kind, Kind::message);
+            EXPECT_EQ(during[0].messageKind, MessageKind::warning);
+            EXPECT_EQ(during[0].title, "Firmware Server");
+            EXPECT_EQ(during[0].text, korvo::FirmwareUpgrade::serverUnreachable(row.why));
+            EXPECT_TRUE(during[0].text.contains("network connection")) << during[0].text;
+        }
+        EXPECT_EQ(during.back().kind, Kind::fileToOpen);
         EXPECT_EQ(wizard->getCurrentStep(), 3);
         EXPECT_EQ(wizard->getFirmwareCatalogue().getNumChildren(), 0);
     }

@@ -146,7 +146,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_TRUE(emulated->getFaults().isEmpty()) << emulated->getFaults().joinIntoString("; ");
     EXPECT_EQ(boxesShown(),
               juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
-    EXPECT_EQ(dialogs.shown(Kind::message)[0].icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ(dialogs.shown(Kind::message)[0].messageKind, MessageKind::information);
 
     // Back at the start, the image still loaded.
     EXPECT_EQ(w.getCurrentStep(), -1);
@@ -347,7 +347,7 @@ TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
     EXPECT_EQ(product()->getImage(), patternImage(512));
     ASSERT_EQ(dialogs.shown(Kind::message).size(), 1u) << dialogs.describe();
     const auto box = dialogs.shown(Kind::message)[0];
-    EXPECT_EQ(box.icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ(box.messageKind, MessageKind::information);
     EXPECT_EQ(box.title, "Firmware Upgrade Success");
     EXPECT_EQ(box.text, korvo::UploadTexts::powerCycle);
     EXPECT_EQ(wizard->getCurrentStep(), -1);
@@ -439,7 +439,7 @@ TEST_F(Step1Refusals, UpgradeModePortOrUnknownPortIsRefused)
         ASSERT_EQ(w.getCurrentStep(), 0);
         connectPicking(row.port);
         EXPECT_EQ(boxesShown().strings.getLast(), juce::String("Firmware Upgrade|") + row.text);
-        EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::InfoIcon);
+        EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::information);
         EXPECT_EQ(w.getCurrentStep(), -1);
         EXPECT_EQ(w.getCurrentPid(), 2000);
         EXPECT_EQ(enabledSteps(), onlyConnect);
@@ -489,7 +489,7 @@ TEST_F(WizardSteps, Step2CountsTheDevicesShowingThePortAgain)
     EXPECT_EQ(boxesShown(), juce::StringArray("Firmware Upgrade|2 devices show the port \"Quilla "
                                               "3 mini\": connect only the device you want to "
                                               "update."));
-    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::InfoIcon);
+    EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::information);
     EXPECT_TRUE(traffic.sentByPort().empty());
     EXPECT_EQ(w.getCurrentStep(), -1);
     EXPECT_EQ(enabledSteps(), onlyConnect);
@@ -497,7 +497,7 @@ TEST_F(WizardSteps, Step2CountsTheDevicesShowingThePortAgain)
     // Erase, were it clicked again, has no port to send the request to.
     w.requestUpgradeMode();
     EXPECT_TRUE(traffic.sentByPort().empty());
-    EXPECT_EQ(boxesShown().size(), 1);
+    EXPECT_EQ(boxesShown().strings.getLast(), "Midi Device|No device selected");
 }
 
 TEST_F(WizardSteps, ClosedAfterStep2ItWaitsForTheProductOrSaysHowToRescueIt)
@@ -547,7 +547,7 @@ TEST_F(WizardSteps, ClosedAfterStep2ItWaitsForTheProductOrSaysHowToRescueIt)
         EXPECT_EQ(boxes, row.box.isEmpty() ? juce::StringArray() : juce::StringArray(row.box));
         if (row.box.isNotEmpty())
         {
-            EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::warning);
         }
         EXPECT_EQ(traffic.sentByPort()[upgradePort].size(), sentBefore)
             << "the closing reset comes as the wizard goes";
@@ -591,14 +591,14 @@ TEST_F(Step1Refusals, TestModeTakesAnUnknownPortAsTheOpeningProduct)
     EXPECT_EQ(recorder.window.getName(), "Firmware Upgrade.: Quilla 3 mini");
 }
 
-TEST_F(WizardSteps, Step2WithoutItsExactPortDoesNothing)
+TEST_F(WizardSteps, Step2WithoutItsExactPortSaysSoAndSendsNothing)
 {
     auto& w = makeWizard();
     connectPicking();
     midi.hub().removePorts({}, {"Quilla 3 mini"});
     midi.hub().addPorts(std::make_shared<SilentDevice>(), {}, {"QUILLA 3 MINI"});
     w.requestUpgradeMode();
-    EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
+    EXPECT_EQ(boxesShown(), juce::StringArray("Midi Device|Quilla 3 mini: device does not exist"));
     EXPECT_FALSE(product()->isInUpgradeMode());
     EXPECT_EQ(traffic.sentByPort().count("QUILLA 3 MINI"), 0u);
     EXPECT_EQ(w.getCurrentStep(), 0);
@@ -660,15 +660,16 @@ TEST_F(WizardSteps, Step3RefusalsLeaveTheWizardAfterStep2)
     struct Row
     {
         const char* port;
-        juce::MessageBoxIconType icon;
+        MessageKind kind;
         const char* box;
     };
     const Row rows[] = {
-        {"Quilla 3 mini", juce::MessageBoxIconType::WarningIcon,
+        {"Quilla 3 mini", MessageKind::warning,
          "Step 3|Please select the unit \"Korvo firmware upgrade\""},
-        {"Output only Korvo firmware upgrade", juce::MessageBoxIconType::InfoIcon,
+        {"Output only Korvo firmware upgrade", MessageKind::error,
          "Midi Device|Could not open the selected MIDI input device: Output only Korvo firmware "
-         "upgrade"},
+         "upgrade. Another program, such as a music program, may be using it: close it and try "
+         "again."},
     };
     auto& w = makeWizard();
     connectPicking();
@@ -678,7 +679,7 @@ TEST_F(WizardSteps, Step3RefusalsLeaveTheWizardAfterStep2)
         SCOPED_TRACE(row.port);
         openUpgradePortPicking(row.port);
         EXPECT_EQ(boxesShown().strings.getLast(), row.box);
-        EXPECT_EQ(dialogs.shown().back().icon, row.icon);
+        EXPECT_EQ(dialogs.shown().back().messageKind, row.kind);
         EXPECT_EQ(w.getCurrentStep(), 1);
         EXPECT_EQ(enabledSteps(), Enabled({true, true, true, false, false}));
         EXPECT_FALSE(w.getUploadEngine()->isOpen());
@@ -722,7 +723,7 @@ TEST_F(WizardSteps, Step4FileModeCancelAndRefusal)
     // A file named for another family is refused; the chooser starts there next time.
     obtainImageFromFile("tarn_pro_xs_v2.bin", patternImage(512));
     EXPECT_EQ(boxesShown(), juce::StringArray("Load File|Not the matching firmware!"));
-    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::warning);
     EXPECT_EQ(w.getCurrentStep(), 2);
     EXPECT_EQ(enabledSteps(), Enabled({false, false, true, true, false}));
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), 0u);
@@ -802,9 +803,10 @@ TEST_P(Step5Failure, IsShownAndTheWizardStartsOver)
     product()->setFaults(faults);
 
     wizard->uploadImage();
-    EXPECT_EQ(boxesShown().strings.getLast(),
-              juce::String("Firmware Upgrade Error|") + GetParam().message);
-    EXPECT_EQ(dialogs.shown().back().icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(boxesShown().strings.getLast(), juce::String("Firmware Upgrade Error|") +
+                                                  GetParam().message + "\n\n" +
+                                                  korvo::FirmwareUpgrade::finishAfterFailedUpload);
+    EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::error);
     EXPECT_EQ(wizard->getCurrentStep(), -1);
     EXPECT_EQ(wizard->getProgress(), 0.0);
     EXPECT_EQ(enabledSteps(), onlyConnect);
@@ -825,8 +827,11 @@ TEST_F(WizardSteps, Step5WithoutPortsOrImage)
     // Upgrade straight away: the engine is made on the spot and has nothing open.
     auto& w = makeWizard();
     w.uploadImage();
-    EXPECT_EQ(boxesShown(),
-              juce::StringArray("Firmware Upgrade Error|No MIDI input device is open"));
+    const juce::String howToFinish =
+        juce::String("\n\n") + korvo::FirmwareUpgrade::finishAfterFailedUpload;
+    EXPECT_EQ(
+        boxesShown(),
+        juce::StringArray("Firmware Upgrade Error|No MIDI input device is open" + howToFinish));
     EXPECT_EQ(w.getCurrentStep(), -1);
 
     // Ports open but no image loaded.
@@ -834,5 +839,63 @@ TEST_F(WizardSteps, Step5WithoutPortsOrImage)
     w.requestUpgradeMode();
     openUpgradePortPicking();
     w.uploadImage();
-    EXPECT_EQ(boxesShown().strings.getLast(), "Firmware Upgrade Error|Firmware Error!");
+    EXPECT_EQ(boxesShown().strings.getLast(),
+              "Firmware Upgrade Error|Firmware Error!" + howToFinish);
 }
+
+namespace
+{
+/** Another program holds a port: the product's own output (busy=out) or the upgrade-mode
+    ports it shows after Erase (busy=upgrade). */
+struct HeldPort
+{
+    const char* entry;
+    /** The step that meets the held port: Erase (1) or Activate (2). */
+    int failingStep;
+    const char* box;
+    int stepAfter;
+    Enabled enabledAfter;
+};
+
+class HeldPorts : public WizardSteps, public ::testing::WithParamInterface<HeldPort>
+{
+protected:
+    HeldPorts() : WizardSteps({GetParam().entry}) {}
+};
+} // namespace
+
+TEST_P(HeldPorts, TheFailureIsAnErrorBoxNamingThePortAndWhatToDo)
+{
+    auto& w = makeWizard();
+    connectPicking();
+    ASSERT_EQ(w.getCurrentStep(), 0);
+    w.requestUpgradeMode();
+    if (GetParam().failingStep == 2)
+    {
+        ASSERT_TRUE(boxesShown().isEmpty()) << dialogs.describe();
+        ASSERT_TRUE(product()->isInUpgradeMode());
+        openUpgradePortPicking();
+    }
+    else
+    {
+        EXPECT_FALSE(product()->isInUpgradeMode());
+        EXPECT_TRUE(traffic.sentByPort().empty()) << "nothing reached the product";
+    }
+    EXPECT_EQ(boxesShown(), juce::StringArray(GetParam().box));
+    EXPECT_EQ(dialogs.shown().back().messageKind, MessageKind::error);
+    EXPECT_EQ(w.getCurrentStep(), GetParam().stepAfter);
+    EXPECT_EQ(enabledSteps(), GetParam().enabledAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EraseAndActivate, HeldPorts,
+    ::testing::Values(
+        HeldPort{"Quilla 3 mini|busy=out", 1,
+                 "Midi Device|Quilla 3 mini: could not open device. Another program, such as a "
+                 "music program, may be using it: close it and try again.",
+                 0, Enabled({true, true, false, false, false})},
+        HeldPort{"Quilla 3 mini|busy=upgrade", 2,
+                 "Midi Device|Could not open the selected MIDI input device: Korvo firmware "
+                 "upgrade. Another program, such as a music program, may be using it: close it "
+                 "and try again.",
+                 1, Enabled({true, true, true, false, false})}));

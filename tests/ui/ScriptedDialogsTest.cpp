@@ -15,12 +15,12 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasShown)
     script.answerOkCancel(true).answerOkCancel(false).answerFile(chosen).answerFileCancelled();
 
     UserDialogs& dialogs = script;
-    dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping", "Done!");
+    dialogs.showMessageAsync(MessageKind::information, "Send Mapping", "Done!");
     EXPECT_TRUE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Start", "Sure?"));
     EXPECT_FALSE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Again", "Really?"));
     EXPECT_EQ(dialogs.chooseFileToOpen("Load Mapping", {}, "*.plim"), std::optional(chosen));
     EXPECT_EQ(dialogs.chooseFileToSave("Save Mapping", dir, "*.plim", true), std::nullopt);
-    dialogs.showMessage(juce::MessageBoxIconType::NoIcon, "About", "notice");
+    dialogs.showMessage(MessageKind::plain, "About", "notice");
 
     const auto& shown = script.shown();
     ASSERT_EQ(shown.size(), 6u) << script.describe();
@@ -30,9 +30,11 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasShown)
         juce::MessageBoxIconType icon;
         const char* title;
         const char* text;
+        MessageKind messageKind = MessageKind::plain;
     };
     const Expected expected[] = {
-        {Kind::messageAsync, juce::MessageBoxIconType::WarningIcon, "Send Mapping", "Done!"},
+        {Kind::messageAsync, juce::MessageBoxIconType::NoIcon, "Send Mapping", "Done!",
+         MessageKind::information},
         {Kind::okCancel, juce::MessageBoxIconType::InfoIcon, "Start", "Sure?"},
         {Kind::okCancel, juce::MessageBoxIconType::InfoIcon, "Again", "Really?"},
         {Kind::fileToOpen, juce::MessageBoxIconType::NoIcon, "Load Mapping", ""},
@@ -44,6 +46,7 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasShown)
         SCOPED_TRACE(i);
         EXPECT_EQ(shown[i].kind, expected[i].kind);
         EXPECT_EQ(shown[i].icon, expected[i].icon);
+        EXPECT_EQ(shown[i].messageKind, expected[i].messageKind);
         EXPECT_EQ(shown[i].title, expected[i].title);
         EXPECT_EQ(shown[i].text, expected[i].text);
         EXPECT_TRUE(shown[i].answered);
@@ -92,7 +95,7 @@ TEST(ScriptedDialogs, DialogAnswerActsOnTheContentAndMayAskFurther)
             box.setSelectedId(2, juce::sendNotificationSync);
             juce::Component nested("nested");
             const int inner = script.runModalDialog(nested, {"Inner"});
-            script.showMessage(juce::MessageBoxIconType::InfoIcon, "Picked", box.getText());
+            script.showMessage(MessageKind::information, "Picked", box.getText());
             return inner + 1;
         });
     script.answerDialog(41);

@@ -347,8 +347,8 @@ void ContentComponent::connect()
 void ContentComponent::sendData()
 {
     const auto result = session.sendMapping();
-    dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Send Mapping",
-                             result.failed() ? result.getErrorMessage() : "Done!");
+    dialogs.showMessageAsync(result.failed() ? MessageKind::error : MessageKind::information,
+                             "Send Mapping", result.failed() ? result.getErrorMessage() : "Done!");
 }
 
 void ContentComponent::loadFile()
@@ -360,8 +360,7 @@ void ContentComponent::loadFile()
     juce::Result result = juce::Result::ok();
     session.recordChange([&] { result = state.openFile(*file); });
     if (result.failed())
-        dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Load Mapping",
-                                 result.getErrorMessage());
+        dialogs.showMessageAsync(MessageKind::error, "Load Mapping", result.getErrorMessage());
 
     modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
                                   juce::dontSendNotification);
@@ -376,8 +375,7 @@ void ContentComponent::saveFile()
 
     auto result = state.saveCurrentMapping(*file);
     if (result.failed())
-        dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon, "Save Mapping",
-                                 result.getErrorMessage());
+        dialogs.showMessageAsync(MessageKind::error, "Save Mapping", result.getErrorMessage());
 }
 
 bool ContentComponent::confirmQuit()

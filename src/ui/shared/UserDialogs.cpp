@@ -1,6 +1,7 @@
 #include "ui/shared/UserDialogs.h"
 
 #include "ui/shared/GuardedDialogWindow.h"
+#include "ui/shared/MessageBoxLook.h"
 
 #include <utility>
 
@@ -10,16 +11,26 @@ namespace
 class JuceDialogs final : public UserDialogs
 {
 public:
-    void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
-                          const juce::String& text) override
+    ~JuceDialogs() override
     {
-        juce::AlertWindow::showMessageBoxAsync(icon, title, text);
+        // A box still open at the end must not keep drawing with a look that is gone.
+        for (auto& box : openBoxes)
+            if (box != nullptr)
+                box->setLookAndFeel(nullptr);
     }
 
-    void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
-                     const juce::String& text) override
+    void showMessageAsync(MessageKind kind, const juce::String& title,
+                          const juce::String& text) override
     {
-        juce::AlertWindow::showMessageBox(icon, title, text);
+        auto* box = MessageBoxLook::makeBox(kind, title, text, boxLook).release();
+        openBoxes.removeIf([](auto& open) { return open == nullptr; });
+        openBoxes.add(box);
+        box->enterModalState(true, nullptr, true); // deletes itself when closed
+    }
+
+    void showMessage(MessageKind kind, const juce::String& title, const juce::String& text) override
+    {
+        MessageBoxLook::makeBox(kind, title, text, boxLook)->runModalLoop();
     }
 
     bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
@@ -83,6 +94,9 @@ public:
     }
 
 private:
+    MessageBoxLook boxLook;
+    juce::Array<juce::Component::SafePointer<juce::Component>> openBoxes;
+
     static void apply(const DialogOptions& options, juce::DialogWindow::LaunchOptions& launch)
     {
         launch.dialogTitle = options.title;

@@ -38,16 +38,29 @@ struct DialogOptions
     }
 };
 
+/** What a message box tells the user, and so the icon it shows. */
+enum class MessageKind
+{
+    /** No icon: the About box, the help text. */
+    plain,
+    /** Something done or worth knowing ("Done!"). */
+    information,
+    /** Something the user should look at before going on. */
+    warning,
+    /** Something failed; the text says what to do. */
+    error
+};
+
 class UserDialogs
 {
 public:
     virtual ~UserDialogs() = default;
 
     /** A message box with one default button; returns at once. */
-    virtual void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
+    virtual void showMessageAsync(MessageKind kind, const juce::String& title,
                                   const juce::String& text) = 0;
     /** A message box with one default button; returns when the user has closed it. */
-    virtual void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+    virtual void showMessage(MessageKind kind, const juce::String& title,
                              const juce::String& text) = 0;
     /** An OK/Cancel box with the default button texts; true for OK. */
     virtual bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,

@@ -33,5 +33,20 @@ inline const char* const uploadRunningTitle = "Firmware Upgrade";
 inline const char* const uploadRunningText =
     "The firmware upload is still running.\nPlease wait until it has finished: stopping it "
     "now could leave your device without firmware.";
+/** Said under a failed upload: the product may be left without firmware, and the wizard's
+    Connect takes it from wherever it is (back to normal, or still in upgrade mode). */
+inline const char* const finishAfterFailedUpload =
+    "Your firmware has not been upgraded. To finish the upgrade, leave the device connected "
+    "and click Connect again: the wizard finds it whether it has restarted normally or is "
+    "still in firmware upgrade mode.";
+/** Said before the file chooser when the firmware server could not be asked; `why` is the
+    failure as the catalogue reports it. */
+inline juce::String serverUnreachable(const juce::String& why)
+{
+    const bool ended = juce::String(".!?").containsChar(why.trimEnd().getLastCharacter());
+    return why.trimEnd() + (ended ? "" : ".") +
+           "\n\nCheck the computer's network connection and try again later, or choose a "
+           "firmware file you have downloaded: the file chooser opens next.";
+}
 
 } // namespace korvo::FirmwareUpgrade

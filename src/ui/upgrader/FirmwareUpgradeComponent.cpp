@@ -232,9 +232,9 @@ void showPlainBox(UserDialogs& dialogs, bool uploading, const juce::String& titl
                   const juce::String& text)
 {
     if (uploading)
-        dialogs.showMessageAsync(juce::MessageBoxIconType::NoIcon, title, text);
+        dialogs.showMessageAsync(MessageKind::plain, title, text);
     else
-        dialogs.showMessage(juce::MessageBoxIconType::NoIcon, title, text);
+        dialogs.showMessage(MessageKind::plain, title, text);
 }
 } // namespace
 
@@ -243,8 +243,7 @@ bool FirmwareUpgradeComponent::refuseToCloseWhileUploading() const
     if (!uploading)
         return false;
     // Asynchronous, so the upload's own waits go on while the box is up.
-    dialogs.showMessageAsync(juce::MessageBoxIconType::WarningIcon,
-                             FirmwareUpgrade::uploadRunningTitle,
+    dialogs.showMessageAsync(MessageKind::warning, FirmwareUpgrade::uploadRunningTitle,
                              FirmwareUpgrade::uploadRunningText);
     return true;
 }
@@ -255,7 +254,7 @@ bool FirmwareUpgradeComponent::allowClosing()
         return false;
     cancelDownload();
     if (!sendProductBack())
-        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Upgrade",
+        dialogs.showMessage(MessageKind::warning, "Firmware Upgrade",
                             UpgraderTexts::upgradePortNotShown(rescueCommand()));
     return true;
 }

@@ -1,10 +1,12 @@
 // Step 4 of the wizard in server mode: the catalogue, the version picker and the download.
 #include "ui/upgrader/FirmwareUpgradeComponent.h"
 
+#include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
 #include "catalogue/FirmwareServer.h"
 #include "ui/shared/UserDialogs.h"
 #include "ui/upgrader/FirmwarePickers.h"
+#include "ui/upgrader/FirmwareUpgrade.h"
 
 namespace korvo
 {
@@ -16,12 +18,18 @@ bool FirmwareUpgradeComponent::loadFromServer()
     // go on with the file chooser.
     if (const auto problem = FirmwareServer::overrideProblem(); problem.isNotEmpty())
     {
-        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Server", problem);
+        dialogs.showMessage(MessageKind::warning, "Firmware Server", problem);
         return false;
     }
-    // An unreachable server or a bad catalogue leaves it empty; the file chooser follows,
-    // without a word about why.
-    session.fetchServerImages(firmwares);
+    // An unreachable server or a bad catalogue leaves it empty and is said before the file
+    // chooser follows; a server with nothing for this product leaves the choice to the file.
+    if (const auto fetched = session.fetchServerImages(firmwares);
+        fetched.failed() && fetched.getErrorMessage() != FirmwareCatalogue::Texts::noMatch)
+    {
+        dialogs.showMessage(MessageKind::warning, "Firmware Server",
+                            FirmwareUpgrade::serverUnreachable(fetched.getErrorMessage()));
+        return false;
+    }
     if (firmwares.getNumChildren() == 0)
         return false;
 
@@ -46,15 +54,14 @@ bool FirmwareUpgradeComponent::loadFromServer()
     case Step::cancelled: // a wizard closed during the download ends the step quietly
         return true;
     case Step::downloadFailed:
-        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Firmware Download",
+        dialogs.showMessage(MessageKind::error, "Firmware Download",
                             loaded.result.getErrorMessage());
         return true;
     case Step::loadFailed:
         firmwareFile = image.getFile();
         // One the product cannot take is refused here, not at the upload, and so is one
         // that is not the image the catalogue publishes (a download cut short).
-        dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, "Load File",
-                            loaded.result.getErrorMessage());
+        dialogs.showMessage(MessageKind::warning, "Load File", loaded.result.getErrorMessage());
         return true;
     }
     updateProgress(3);

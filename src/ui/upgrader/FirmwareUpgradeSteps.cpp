@@ -17,12 +17,17 @@ namespace
 {
 void informationBox(UserDialogs& dialogs, const juce::String& title, const juce::String& text)
 {
-    dialogs.showMessage(juce::MessageBoxIconType::InfoIcon, title, text);
+    dialogs.showMessage(MessageKind::information, title, text);
 }
 
 void warningBox(UserDialogs& dialogs, const juce::String& title, const juce::String& text)
 {
-    dialogs.showMessage(juce::MessageBoxIconType::WarningIcon, title, text);
+    dialogs.showMessage(MessageKind::warning, title, text);
+}
+
+void errorBox(UserDialogs& dialogs, const juce::String& title, const juce::String& text)
+{
+    dialogs.showMessage(MessageKind::error, title, text);
 }
 
 constexpr int connectStep = 0;
@@ -121,8 +126,11 @@ void FirmwareUpgradeComponent::requestUpgradeMode()
         updateProgress(-1);
         return;
     }
-    if (session.requestUpgradeMode().failed())
+    if (const auto requested = session.requestUpgradeMode(); requested.failed())
+    {
+        errorBox(dialogs, "Midi Device", requested.getErrorMessage());
         return;
+    }
     updateProgress(1);
 
     // The product needs a moment to restart in upgrade mode and show its new ports.
@@ -162,7 +170,7 @@ void FirmwareUpgradeComponent::openUpgradePort()
     }
     else
     {
-        informationBox(dialogs, "Midi Device", opened.getErrorMessage());
+        errorBox(dialogs, "Midi Device", opened.getErrorMessage());
         updateProgress(1);
         setStepEnabled(connectStep, true);
     }
@@ -184,7 +192,12 @@ void FirmwareUpgradeComponent::obtainImage()
     if (useServer && loadFromServer())
         return;
 
-    const auto chosen = dialogs.chooseFileToOpen("Choose The Firmware File", firmwareFile, "*.bin");
+    // At the file chosen before while it is there; a server download is gone by now, and
+    // its temporary name would only mislead.
+    const auto start = firmwareFile.existsAsFile()
+                           ? firmwareFile
+                           : juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+    const auto chosen = dialogs.chooseFileToOpen("Choose The Firmware File", start, "*.bin");
     if (!chosen.has_value())
         return;
 
@@ -234,7 +247,8 @@ void FirmwareUpgradeComponent::uploadImage()
     }
     else
     {
-        warningBox(dialogs, "Firmware Upgrade Error", outcome.getText());
+        errorBox(dialogs, "Firmware Upgrade Error",
+                 outcome.getText() + "\n\n" + FirmwareUpgrade::finishAfterFailedUpload);
     }
 
     pause(6);

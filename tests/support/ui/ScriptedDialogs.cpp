@@ -90,16 +90,20 @@ juce::String ScriptedDialogs::describe() const
     return lines.joinIntoString("\n");
 }
 
-void ScriptedDialogs::showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
+void ScriptedDialogs::showMessageAsync(MessageKind messageKind, const juce::String& title,
                                        const juce::String& text)
 {
-    history.push_back({Kind::messageAsync, icon, title, text});
+    Shown s{Kind::messageAsync, juce::MessageBoxIconType::NoIcon, title, text};
+    s.messageKind = messageKind;
+    history.push_back(s);
 }
 
-void ScriptedDialogs::showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+void ScriptedDialogs::showMessage(MessageKind messageKind, const juce::String& title,
                                   const juce::String& text)
 {
-    history.push_back({Kind::message, icon, title, text});
+    Shown s{Kind::message, juce::MessageBoxIconType::NoIcon, title, text};
+    s.messageKind = messageKind;
+    history.push_back(s);
 }
 
 bool ScriptedDialogs::askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,

@@ -30,6 +30,7 @@ public:
     struct Shown
     {
         Kind kind = Kind::message;
+        /** Questions: their icon. */
         juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
         /** The box's, chooser's or dialog window's title. */
         juce::String title;
@@ -45,6 +46,8 @@ public:
         juce::StringArray buttons;
         /** False when the script had no answer and the question was cancelled. */
         bool answered = true;
+        /** Message boxes: what they tell, which decides their icon. */
+        MessageKind messageKind = MessageKind::plain;
     };
 
     /** Answers a modal dialog: receives the content, may act on it (pick an
@@ -84,9 +87,9 @@ public:
         return asyncContents;
     }
 
-    void showMessageAsync(juce::MessageBoxIconType icon, const juce::String& title,
+    void showMessageAsync(MessageKind messageKind, const juce::String& title,
                           const juce::String& text) override;
-    void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
+    void showMessage(MessageKind messageKind, const juce::String& title,
                      const juce::String& text) override;
     bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
                      const juce::String& text) override;

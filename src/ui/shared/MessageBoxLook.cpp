@@ -1,0 +1,109 @@
+#include "ui/shared/MessageBoxLook.h"
+
+namespace
+{
+const juce::Identifier kindProperty("messageKind");
+
+/** JUCE lays a box out with room for an icon unless it is made without one. */
+juce::MessageBoxIconType layoutIconFor(MessageKind kind)
+{
+    return kind == MessageKind::plain ? juce::MessageBoxIconType::NoIcon
+                                      : juce::MessageBoxIconType::InfoIcon;
+}
+
+/** Each kind's icon: an "i" in a circle, a "!" in a triangle, a cross in a circle. */
+void drawIcon(juce::Graphics& g, MessageKind kind, juce::Rectangle<float> area)
+{
+    juce::Path shape;
+    if (kind == MessageKind::warning)
+        shape.addTriangle(area.getCentreX(), area.getY(), area.getRight(), area.getBottom(),
+                          area.getX(), area.getBottom());
+    else
+        shape.addEllipse(area);
+    g.setColour(MessageBoxLook::iconColour(kind));
+    g.fillPath(shape);
+
+    g.setColour(juce::Colours::white);
+    const auto mark = area.reduced(area.getWidth() * 0.3f);
+    if (kind == MessageKind::error)
+    {
+        juce::Path cross;
+        cross.startNewSubPath(mark.getTopLeft());
+        cross.lineTo(mark.getBottomRight());
+        cross.startNewSubPath(mark.getTopRight());
+        cross.lineTo(mark.getBottomLeft());
+        g.strokePath(cross,
+                     juce::PathStrokeType(area.getWidth() * 0.1f, juce::PathStrokeType::curved,
+                                          juce::PathStrokeType::rounded));
+        return;
+    }
+    g.setFont(juce::Font(area.getHeight() * 0.6f, juce::Font::bold));
+    g.drawText(kind == MessageKind::warning ? "!" : "i",
+               area.withTrimmedTop(area.getHeight() * 0.15f), juce::Justification::centred, false);
+}
+} // namespace
+
+juce::Colour MessageBoxLook::iconColour(MessageKind kind)
+{
+    switch (kind)
+    {
+    case MessageKind::information:
+        return juce::Colour(0xff1f6fb2); // blue
+    case MessageKind::warning:
+        return juce::Colour(0xffc77c02); // amber
+    case MessageKind::error:
+        return juce::Colour(0xffc62828); // red
+    case MessageKind::plain:
+        break;
+    }
+    return juce::Colours::transparentBlack;
+}
+
+std::unique_ptr<juce::AlertWindow> MessageBoxLook::makeBox(MessageKind kind,
+                                                           const juce::String& title,
+                                                           const juce::String& text,
+                                                           MessageBoxLook& look)
+{
+    auto box = std::make_unique<juce::AlertWindow>(title, text, layoutIconFor(kind));
+    box->getProperties().set(kindProperty, static_cast<int>(kind));
+    box->setLookAndFeel(&look);
+    box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey),
+                   juce::KeyPress(juce::KeyPress::escapeKey));
+    return box;
+}
+
+MessageKind MessageBoxLook::kindOf(const juce::Component& box)
+{
+    const auto* kind = box.getProperties().getVarPointer(kindProperty);
+    if (kind == nullptr)
+        return MessageKind::plain;
+    return static_cast<MessageKind>(static_cast<int>(*kind));
+}
+
+void MessageBoxLook::drawAlertBox(juce::Graphics& g, juce::AlertWindow& box,
+                                  const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
+{
+    const auto kind = kindOf(box);
+    if (kind == MessageKind::plain)
+    {
+        LookAndFeel_V4::drawAlertBox(g, box, textArea, layout);
+        return;
+    }
+
+    const float corner = 4.0f;
+    g.setColour(box.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle(box.getLocalBounds().toFloat(), corner, 2.0f);
+    const auto bounds = box.getLocalBounds().reduced(1);
+    g.reduceClipRegion(bounds);
+    g.setColour(box.findColour(juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle(bounds.toFloat(), corner);
+
+    drawIcon(g, kind, iconArea());
+
+    // The text where JUCE's own look puts it beside an icon.
+    constexpr int iconSpace = 80;
+    g.setColour(box.findColour(juce::AlertWindow::textColourId));
+    layout.draw(g, juce::Rectangle<int>(bounds.getX() + iconSpace, 30, bounds.getWidth(),
+                                        bounds.getHeight() - getAlertWindowButtonHeight() - 20)
+                       .toFloat());
+}
