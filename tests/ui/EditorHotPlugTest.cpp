@@ -75,6 +75,11 @@ TEST_F(HotPlugTest, APortThatVanishesIsReportedFailsSendDataAndIsUsedAgainWhenBa
     EXPECT_EQ(status(), "Quilla 3 mini connected");
     click(e.getSendButton());
     EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 1);
+
+    // Screen readers are told each change of the line once, not the text it starts with.
+    e.getSession().pollPorts();
+    EXPECT_EQ(dialogs.announced(),
+              juce::StringArray({"Quilla 3 mini unplugged", "Quilla 3 mini connected"}));
 }
 
 TEST_F(HotPlugTest, APortPickedWithConnectIsNotReplacedByAnotherController)

@@ -11,6 +11,7 @@
 #include "device/EditorSession.h"
 #include "ui/editor/ControlModeComboBox.h"
 #include "ui/editor/ControllerPicture.h"
+#include "ui/editor/LogoButton.h"
 #include "ui/editor/MapComboBox.h"
 #include "ui/shared/CommandButton.h"
 #include "ui/shared/UserDialogs.h"
@@ -44,6 +45,8 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
+    /** Screen readers meet every part that is shown, the unavailable ones too. */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     /** Where the maker's logo (a click opens the About box) and the product logo lie. */
     juce::Rectangle<int> korvoLogoArea() const;
@@ -77,6 +80,8 @@ public:
     CommandButton& getFirmwareButton() { return firmwareButton; }
     CommandButton& getConnectButton() { return connectButton; }
     bool isAboutBubbleShown() const { return hoverOverLogo; }
+    /** The maker's logo as screen readers find it: a button that opens the About box. */
+    juce::Button& getAboutLogo() { return aboutLogo; }
     /** The line under the picture that says what the editor is talking to. */
     juce::Label& getStatusLine() { return statusLine; }
     /** The session the editor shows. */
@@ -163,6 +168,7 @@ private:
     CommandButton firmwareButton;
     CommandButton connectButton;
     ControllerPicture panel;
+    LogoButton aboutLogo{"About Quilla mini Plim"};
     bool hoverOverLogo = false;
 
     juce::Label statusLine;

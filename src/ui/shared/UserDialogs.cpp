@@ -16,6 +16,12 @@ public:
         juce::AlertWindow::showMessageBoxAsync(icon, title, text);
     }
 
+    void announce(const juce::String& text) override
+    {
+        juce::AccessibilityHandler::postAnnouncement(
+            text, juce::AccessibilityHandler::AnnouncementPriority::medium);
+    }
+
     void showMessage(juce::MessageBoxIconType icon, const juce::String& title,
                      const juce::String& text) override
     {
