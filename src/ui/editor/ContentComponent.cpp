@@ -103,11 +103,8 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     addAndMakeVisible(statusLine);
     session.onStatusChanged = [this]
     {
-        const auto text = session.getStatusText();
-        if (text == statusLine.getText())
-            return;
-        statusLine.setText(text, juce::dontSendNotification);
-        dialogs.announce(text);
+        statusLine.setText(session.getStatusText(), juce::dontSendNotification);
+        statusAnnouncer.statusChanged(session.getStatusText());
     };
     addAndMakeVisible(aboutLogo);
     aboutLogo.onClick = [this] { showAbout(); };

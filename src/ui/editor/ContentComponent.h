@@ -14,6 +14,7 @@
 #include "ui/editor/LogoButton.h"
 #include "ui/editor/MapComboBox.h"
 #include "ui/shared/CommandButton.h"
+#include "ui/shared/StatusAnnouncer.h"
 #include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -172,6 +173,8 @@ private:
     bool hoverOverLogo = false;
 
     juce::Label statusLine;
+    /** Tells screen readers what the status line says once it has settled. */
+    StatusAnnouncer statusAnnouncer{dialogs};
     EditorSession session;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
