@@ -342,7 +342,8 @@ TEST_F(WizardReaderTest, EveryElementOfEachPicker)
           {"", "button", "OK", "", ""},
           {"", "button", "Cancel", "", ""}}},
         {"the editor's Connect dialog",
-         [] {
+         []
+         {
              return std::make_unique<ConnectDialog>(juce::StringArray{"Quilla 3 mini"},
                                                     "Quilla 3 mini", "");
          },

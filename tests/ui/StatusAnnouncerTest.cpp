@@ -1,8 +1,8 @@
 // What screen readers are told of a status line: each settled text once, a burst of
 // changes only as it ended.
+#include "ui/shared/StatusAnnouncer.h"
 #include "support/Eventually.h"
 #include "support/ui/ScriptedDialogs.h"
-#include "ui/shared/StatusAnnouncer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,6 @@ TEST(StatusAnnouncer, SaysABurstOnceAsItEndedAndNeverTheSameTextTwiceInARow)
     announcer.statusChanged("Quilla 3 mini connected");
     EXPECT_TRUE(eventually([&] { return dialogs.announced().size() >= 2; }));
     pumpFor(50);
-    EXPECT_EQ(dialogs.announced(), juce::StringArray({"Joystick up: Pitch bend +64",
-                                                      "Quilla 3 mini connected"}));
+    EXPECT_EQ(dialogs.announced(),
+              juce::StringArray({"Joystick up: Pitch bend +64", "Quilla 3 mini connected"}));
 }

@@ -17,12 +17,13 @@ class SelectableControlHandler final : public juce::AccessibilityHandler
 {
 public:
     explicit SelectableControlHandler(MappableButton& widgetToWrap)
-        : juce::AccessibilityHandler(widgetToWrap, juce::AccessibilityRole::radioButton,
-                                     juce::AccessibilityActions()
-                                         .addAction(juce::AccessibilityActionType::press,
-                                                    [&widgetToWrap] { widgetToWrap.triggerClick(); })
-                                         .addAction(juce::AccessibilityActionType::toggle,
-                                                    [&widgetToWrap] { widgetToWrap.triggerClick(); })),
+        : juce::AccessibilityHandler(
+              widgetToWrap, juce::AccessibilityRole::radioButton,
+              juce::AccessibilityActions()
+                  .addAction(juce::AccessibilityActionType::press,
+                             [&widgetToWrap] { widgetToWrap.triggerClick(); })
+                  .addAction(juce::AccessibilityActionType::toggle,
+                             [&widgetToWrap] { widgetToWrap.triggerClick(); })),
           widget(widgetToWrap)
     {
     }

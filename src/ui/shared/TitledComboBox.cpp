@@ -20,14 +20,13 @@ class TitledComboBoxHandler final : public juce::AccessibilityHandler
 {
 public:
     explicit TitledComboBoxHandler(juce::ComboBox& boxToWrap)
-        : juce::AccessibilityHandler(
-              boxToWrap, juce::AccessibilityRole::comboBox,
-              juce::AccessibilityActions()
-                  .addAction(juce::AccessibilityActionType::press,
-                             [&boxToWrap] { boxToWrap.showPopup(); })
-                  .addAction(juce::AccessibilityActionType::showMenu,
-                             [&boxToWrap] { boxToWrap.showPopup(); }),
-              {std::make_unique<SelectedText>(boxToWrap)}),
+        : juce::AccessibilityHandler(boxToWrap, juce::AccessibilityRole::comboBox,
+                                     juce::AccessibilityActions()
+                                         .addAction(juce::AccessibilityActionType::press,
+                                                    [&boxToWrap] { boxToWrap.showPopup(); })
+                                         .addAction(juce::AccessibilityActionType::showMenu,
+                                                    [&boxToWrap] { boxToWrap.showPopup(); }),
+                                     {std::make_unique<SelectedText>(boxToWrap)}),
           box(boxToWrap)
     {
     }
