@@ -158,7 +158,8 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     // Screen readers were told each new heading once.
     EXPECT_EQ(dialogs.announced(),
               juce::StringArray({"Connecting...", "Erasing...", "Installing...", "Resetting...",
-                                 "Firmware Upgrade"}));
+                                 "Firmware Upgrade"}))
+        << dialogs.announced().joinIntoString("|");
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), image.size());
     EXPECT_FALSE(w.getUploadEngine()->isOpen());
     EXPECT_FALSE(w.isUploading());

@@ -81,8 +81,6 @@ public:
     CommandButton& getFirmwareButton() { return firmwareButton; }
     CommandButton& getConnectButton() { return connectButton; }
     bool isAboutBubbleShown() const { return hoverOverLogo; }
-    /** The maker's logo as screen readers find it: a button that opens the About box. */
-    juce::Button& getAboutLogo() { return aboutLogo; }
     /** The line under the picture that says what the editor is talking to. */
     juce::Label& getStatusLine() { return statusLine; }
     /** The session the editor shows. */
