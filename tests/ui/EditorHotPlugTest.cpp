@@ -67,6 +67,10 @@ TEST_F(HotPlugTest, APortThatVanishesIsReportedFailsSendDataAndIsUsedAgainWhenBa
     unplug("Quilla 3 mini");
     e.getSession().pollPorts();
     EXPECT_EQ(status(), "Quilla 3 mini unplugged");
+    // Screen readers are told of each change once it has settled, not of the line's first text.
+    EXPECT_TRUE(eventually(
+        [&] { return dialogs.announced() == juce::StringArray("Quilla 3 mini unplugged"); }))
+        << dialogs.announced().joinIntoString("|");
     click(e.getSendButton());
     EXPECT_EQ(messageTexts(), juce::StringArray("Quilla 3 mini: device does not exist"));
 
@@ -75,6 +79,13 @@ TEST_F(HotPlugTest, APortThatVanishesIsReportedFailsSendDataAndIsUsedAgainWhenBa
     EXPECT_EQ(status(), "Quilla 3 mini connected");
     click(e.getSendButton());
     EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 1);
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            return dialogs.announced() ==
+                   juce::StringArray({"Quilla 3 mini unplugged", "Quilla 3 mini connected"});
+        }))
+        << dialogs.announced().joinIntoString("|");
 }
 
 TEST_F(HotPlugTest, APortPickedWithConnectIsNotReplacedByAnotherController)

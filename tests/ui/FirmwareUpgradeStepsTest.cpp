@@ -155,6 +155,11 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_TRUE(w.getProductPortName().isEmpty());
     EXPECT_TRUE(w.getUpgradePortName().isEmpty());
     EXPECT_EQ(w.getHeadingText(), "Firmware Upgrade");
+    // Screen readers were told each new heading once.
+    EXPECT_EQ(dialogs.announced(),
+              juce::StringArray({"Connecting...", "Erasing...", "Installing...", "Resetting...",
+                                 "Firmware Upgrade"}))
+        << dialogs.announced().joinIntoString("|");
     EXPECT_EQ(w.getUploadEngine()->getImageSize(), image.size());
     EXPECT_FALSE(w.getUploadEngine()->isOpen());
     EXPECT_FALSE(w.isUploading());

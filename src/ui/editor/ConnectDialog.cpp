@@ -11,6 +11,7 @@ ConnectDialog::ConnectDialog(const juce::StringArray& offeredPorts, const juce::
     connectButton.setButtonText("Connect");
     addAndMakeVisible(connectButton);
     addAndMakeVisible(cancelButton);
+    deviceBox.setTitle("Device");
     addAndMakeVisible(deviceBox);
 
     deviceBox.addItemList(offeredPorts, 1);

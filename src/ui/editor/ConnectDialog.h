@@ -3,6 +3,8 @@
 // preselected, and ends with 1 when the user connects to the port in the box.
 #pragma once
 
+#include "ui/shared/TitledComboBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class ConnectDialog : public juce::Component,
@@ -36,7 +38,7 @@ public:
 
 private:
     juce::String chosenPort;
-    juce::ComboBox deviceBox;
+    TitledComboBox deviceBox;
     juce::TextButton cancelButton;
     juce::TextButton connectButton;
     juce::Label serviceNote;

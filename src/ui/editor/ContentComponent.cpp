@@ -8,6 +8,7 @@
 #include "model/NameTables.h"
 #include "ui/editor/ConnectDialog.h"
 #include "ui/shared/AboutComponent.h"
+#include "ui/shared/ReadingOrderTraverser.h"
 #include "ui/upgrader/FirmwareUpgrade.h"
 #include "ui/upgrader/FirmwareUpgradeComponent.h"
 
@@ -48,7 +49,11 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     showModel();
 
     styleLabel(controlModeLabel, "Control Mode");
+    // Each box carries its label's text as its title, so screen readers say the label
+    // with the box's value; the label itself would only be said twice.
+    controlModeLabel.setAccessible(false);
     addAndMakeVisible(controlModeLabel);
+    controlModeBox.setTitle("Control Mode");
     addAndMakeVisible(controlModeBox);
     controlModeBox.addListener(this);
 
@@ -64,6 +69,7 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
         auto& [label, box] = rows[i];
         styleLabel(*label, texts[i]);
         box->setTitle(texts[i]);
+        label->setAccessible(false);
         addAndMakeVisible(*label);
         box->setWantsKeyboardFocus(false);
         addAndMakeVisible(*box);
@@ -96,7 +102,13 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     statusLine.setText(session.getStatusText(), juce::dontSendNotification);
     addAndMakeVisible(statusLine);
     session.onStatusChanged = [this]
-    { statusLine.setText(session.getStatusText(), juce::dontSendNotification); };
+    {
+        statusLine.setText(session.getStatusText(), juce::dontSendNotification);
+        statusAnnouncer.statusChanged(session.getStatusText());
+    };
+    addAndMakeVisible(aboutLogo);
+    aboutLogo.onClick = [this] { showAbout(); };
+    setFocusContainerType(FocusContainerType::focusContainer);
     session.onSelected = [this] { showSelection(true); };
     session.onModelAdopted = [this] { showModel(); };
     session.onRestored = [this] { showRestoredState(); };
@@ -162,6 +174,12 @@ void ContentComponent::resized()
     layOutBoxes();
     layOutCommandButtons();
     panel.setBounds(0, productLogoArea().getBottom(), getWidth(), getHeight());
+    aboutLogo.setBounds(korvoLogoArea());
+}
+
+std::unique_ptr<juce::ComponentTraverser> ContentComponent::createFocusTraverser()
+{
+    return std::make_unique<ReadingOrderTraverser>();
 }
 
 void ContentComponent::showKeyboardPicture(int index)

@@ -11,8 +11,10 @@
 #include "device/EditorSession.h"
 #include "ui/editor/ControlModeComboBox.h"
 #include "ui/editor/ControllerPicture.h"
+#include "ui/editor/LogoButton.h"
 #include "ui/editor/MapComboBox.h"
 #include "ui/shared/CommandButton.h"
+#include "ui/shared/StatusAnnouncer.h"
 #include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,6 +46,8 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
+    /** Screen readers meet every part that is shown, the unavailable ones too. */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     /** Where the maker's logo (a click opens the About box) and the product logo lie. */
     juce::Rectangle<int> korvoLogoArea() const;
@@ -169,9 +173,12 @@ private:
     CommandButton firmwareButton;
     CommandButton connectButton;
     ControllerPicture panel;
+    LogoButton aboutLogo{"About Quilla mini Plim"};
     bool hoverOverLogo = false;
 
     juce::Label statusLine;
+    /** Tells screen readers what the status line says once it has settled. */
+    StatusAnnouncer statusAnnouncer{dialogs};
     EditorSession session;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)

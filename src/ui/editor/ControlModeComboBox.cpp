@@ -1,6 +1,6 @@
 #include "ui/editor/ControlModeComboBox.h"
 
-ControlModeComboBox::ControlModeComboBox(ControlMode current) : juce::ComboBox(juce::String())
+ControlModeComboBox::ControlModeComboBox(ControlMode current)
 {
     for (int mode = 0; mode < numOfferedModes; ++mode)
     {

@@ -4,9 +4,9 @@
 
 #include "model/ControlVocabulary.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/shared/TitledComboBox.h"
 
-class ControlModeComboBox : public juce::ComboBox
+class ControlModeComboBox : public TitledComboBox
 {
 public:
     /** The modes the list offers: ids 0 to 6. */

@@ -1,6 +1,7 @@
 #include "ui/editor/ControllerPicture.h"
 
 #include "BinaryData.h"
+#include "ui/shared/ReadingOrderTraverser.h"
 
 namespace
 {
@@ -23,6 +24,10 @@ ControllerPicture::ControllerPicture()
     keyboardPicture.setImage(
         juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize));
     addAndMakeVisible(keyboardPicture);
+    // The keys area lies over the keyboard picture and speaks for it.
+    keyboardPicture.setAccessible(false);
+    setTitle("Controller");
+    setFocusContainerType(FocusContainerType::focusContainer);
 
     const auto tint = juce::Colour(selectionColour);
     for (const auto& [control, place] : controlPlaces)
@@ -89,6 +94,16 @@ std::array<ControllerPicture::KeyPicture, 3> ControllerPicture::keyPictures()
         {octaveDownKey, "Octave down", {"<", {60, 216, 32, 32}, 5.0f}},
         {octaveUpKey, "Octave up", {">", {99, 216, 32, 32}, 5.0f}},
     }};
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ControllerPicture::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::group);
+}
+
+std::unique_ptr<juce::ComponentTraverser> ControllerPicture::createFocusTraverser()
+{
+    return std::make_unique<ReadingOrderTraverser>();
 }
 
 void ControllerPicture::resized()

@@ -22,6 +22,11 @@ public:
     void paint(juce::Graphics&) override {}
     void resized() override;
 
+    /** For screen readers the picture is a group of its own, "Controller": its controls,
+        its key pictures and its captions, the unavailable ones too, in reading order. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
     /** The keyboard picture, whose image the editor swaps for the model shown. */
     juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
 

@@ -1,10 +1,10 @@
 // The editor's drop-down list for a control's attributes and for the controller
-// model: a plain combo box that also carries one integer per item.
+// model: a combo box read by its title that also carries one integer per item.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/shared/TitledComboBox.h"
 
-class MapComboBox : public juce::ComboBox
+class MapComboBox : public TitledComboBox
 {
 public:
     MapComboBox();

@@ -11,6 +11,47 @@ MappableButton::~MappableButton()
     setLookAndFeel(nullptr);
 }
 
+namespace
+{
+class SelectableControlHandler final : public juce::AccessibilityHandler
+{
+public:
+    explicit SelectableControlHandler(MappableButton& widgetToWrap)
+        : juce::AccessibilityHandler(
+              widgetToWrap, juce::AccessibilityRole::radioButton,
+              juce::AccessibilityActions()
+                  .addAction(juce::AccessibilityActionType::press,
+                             [&widgetToWrap] { widgetToWrap.triggerClick(); })
+                  .addAction(juce::AccessibilityActionType::toggle,
+                             [&widgetToWrap] { widgetToWrap.triggerClick(); })),
+          widget(widgetToWrap)
+    {
+    }
+
+    juce::AccessibleState getCurrentState() const override
+    {
+        const auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+        return widget.getToggleState() ? state.withChecked() : state;
+    }
+
+    juce::String getTitle() const override
+    {
+        const auto title = juce::AccessibilityHandler::getTitle();
+        return title.isNotEmpty() ? title : widget.getButtonText();
+    }
+
+private:
+    MappableButton& widget;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> MappableButton::createAccessibilityHandler()
+{
+    if (control.has_value())
+        return std::make_unique<SelectableControlHandler>(*this);
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::image);
+}
+
 void MappableButton::setCornerRadius(float radius)
 {
     lookAndFeel.setCornerRadius(radius);

@@ -21,11 +21,20 @@ public:
 
     /** The control the widget stands for; none until standFor. */
     std::optional<SelectableControl> getControl() const { return control; }
-    void standFor(SelectableControl selectable) { control = selectable; }
+    void standFor(SelectableControl selectable)
+    {
+        control = selectable;
+        invalidateAccessibilityHandler();
+    }
     /** The control id of its control; -1 while it stands for none. */
     int getCid() const { return control.has_value() ? cidOf(*control) : -1; }
     /** The kind of its control; -1 while it stands for none. */
     ControlKind getKind() const { return kindForCid(getCid()); }
+
+    /** For screen readers, a widget that stands for a control is one of a group of radio
+        buttons: it says whether it is the selected control, and pressing it selects it. One
+        that stands for none is only a picture, named by its title. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     /** The widgets' look: the program's rounded buttons, and a letter on a

@@ -19,6 +19,12 @@ public:
                 box->setLookAndFeel(nullptr);
     }
 
+    void announce(const juce::String& text) override
+    {
+        juce::AccessibilityHandler::postAnnouncement(
+            text, juce::AccessibilityHandler::AnnouncementPriority::medium);
+    }
+
     void showMessageAsync(MessageKind kind, const juce::String& title,
                           const juce::String& text) override
     {

@@ -91,6 +91,10 @@ public:
     virtual void showDialogAsync(std::unique_ptr<juce::Component> content,
                                  const DialogOptions& options) = 0;
 
+    /** Has screen readers say `text` (a status that changed) where the user is, without
+        moving the focus; nothing is shown. */
+    virtual void announce(const juce::String& text) = 0;
+
     /** JUCE's own dialogs, as the program shows them. */
     static std::unique_ptr<UserDialogs> makeJuceDialogs();
 };

@@ -37,6 +37,7 @@ UpgradePortPicker::UpgradePortPicker(MidiPorts::Backend& ports, int pauseLengthM
     : pauseMs(pauseLengthMs)
 {
     addChildren(*this, deviceBox, okButton, cancelButton);
+    deviceBox.setTitle("Device");
     deviceBox.addItemList(PortNames::pickablePorts(ports.getOutputNames()), 1);
     deviceBox.setSelectedItemIndex(0, juce::dontSendNotification);
     selectedPort = deviceBox.getText();
@@ -84,6 +85,7 @@ FirmwareSelectComponent::FirmwareSelectComponent(const juce::ValueTree& firmware
     : catalogue(firmwares.createCopy())
 {
     addChildren(*this, versionBox, okButton, cancelButton);
+    versionBox.setTitle("Firmware Version");
     for (int i = 0; i < catalogue.getNumChildren(); ++i)
     {
         const auto entry = catalogue.getChild(i);
@@ -131,6 +133,7 @@ const char* const RescueProductPicker::explanation =
 RescueProductPicker::RescueProductPicker(Product preselected) : products(Product::all())
 {
     addChildren(*this, productBox, okButton, cancelButton);
+    productBox.setTitle("Product");
     setName("RescueProductPicker");
     text.setText(explanation, juce::dontSendNotification);
     text.setJustificationType(juce::Justification::topLeft);

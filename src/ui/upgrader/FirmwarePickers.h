@@ -5,6 +5,7 @@
 
 #include "catalogue/Product.h"
 #include "midi/MidiPorts.h"
+#include "ui/shared/TitledComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -41,7 +42,7 @@ public:
 private:
     const int pauseMs;
     juce::String selectedPort;
-    juce::ComboBox deviceBox;
+    TitledComboBox deviceBox;
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton okButton{"OK"};
 
@@ -77,7 +78,7 @@ public:
     juce::Button& getCancelButton() { return cancelButton; }
 
 private:
-    juce::ComboBox versionBox;
+    TitledComboBox versionBox;
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton okButton{"OK"};
     juce::ValueTree catalogue;
@@ -119,7 +120,7 @@ public:
 
 private:
     juce::Label text;
-    juce::ComboBox productBox;
+    TitledComboBox productBox;
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton okButton{"OK"};
     std::vector<Product> products;

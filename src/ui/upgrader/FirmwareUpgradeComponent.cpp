@@ -6,6 +6,7 @@
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
 #include "ui/shared/MakerInfo.h"
+#include "ui/shared/ReadingOrderTraverser.h"
 #include "ui/shared/UserDialogs.h"
 #include "ui/upgrader/FirmwareUpgrade.h"
 #include "ui/upgrader/UpgradeHelpers.h"
@@ -47,6 +48,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUs
     heading.setJustificationType(juce::Justification::centred);
     addAndMakeVisible(heading);
     progressBar.setPercentageDisplay(true);
+    progressBar.setTitle("Upgrade Progress");
     progressBar.setColour(juce::ProgressBar::foregroundColourId, juce::Colours::skyblue);
     addAndMakeVisible(progressBar);
 
@@ -96,6 +98,7 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUs
 
     titleText = baseWindowTitle(testMode);
     updateButtonEnablement();
+    setFocusContainerType(FocusContainerType::focusContainer);
     setSize(defaultWidth, defaultHeight);
 }
 
@@ -146,6 +149,11 @@ void FirmwareUpgradeComponent::resized()
     updateNameButton.setTooltip("Click here to update the displaying name of your device.");
 }
 
+std::unique_ptr<juce::ComponentTraverser> FirmwareUpgradeComponent::createFocusTraverser()
+{
+    return std::make_unique<ReadingOrderTraverser>();
+}
+
 //==============================================================================
 void FirmwareUpgradeComponent::updateProgress(int step)
 {
@@ -169,7 +177,10 @@ void FirmwareUpgradeComponent::setPartialProgress(int done, int total)
 
 void FirmwareUpgradeComponent::setHeading(const juce::String& text)
 {
+    if (text == heading.getText())
+        return;
     heading.setText(text, juce::dontSendNotification);
+    dialogs.announce(text);
 }
 
 void FirmwareUpgradeComponent::showSleepWarning(const juce::String& text)

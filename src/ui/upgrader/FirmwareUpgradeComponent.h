@@ -62,6 +62,9 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
     void buttonClicked(juce::Button* button) override;
+    /** Screen readers meet every part that is shown, the step buttons not yet available
+        too (said to be unavailable). */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     /** The steps in their order, each run by its step button. */
     /** Step 1, Connect: picks the product's port and identifies the product, or offers
@@ -80,6 +83,7 @@ public:
     void updateProgress(int step);
     /** Moves the progress within its last fifth while the image is uploaded. */
     void setPartialProgress(int done, int total) override;
+    /** Shows `text` as the heading; screen readers say it when it is new. */
     void setHeading(const juce::String& text) override;
     /** Shown in the note below step 1 until the upload ends: no box, which would wait. */
     void showSleepWarning(const juce::String& text) override;

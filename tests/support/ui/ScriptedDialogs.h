@@ -77,6 +77,8 @@ public:
     int unanswered() const;
     /** Queued answers that no question has used yet. */
     int answersLeft() const;
+    /** What screen readers were asked to say, in order (nothing of it is shown). */
+    const juce::StringArray& announced() const { return announcements; }
     /** One line per thing shown, for test failure messages. */
     juce::String describe() const;
 
@@ -104,6 +106,7 @@ public:
     int runModalDialog(juce::Component& content, const DialogOptions& options) override;
     void showDialogAsync(std::unique_ptr<juce::Component> content,
                          const DialogOptions& options) override;
+    void announce(const juce::String& text) override { announcements.add(text); }
 
 private:
     std::optional<juce::File> chooseFile(Shown shownChooser);
@@ -114,6 +117,7 @@ private:
     std::deque<DialogAnswer> dialogAnswers;
     std::vector<Shown> history;
     std::vector<std::unique_ptr<juce::Component>> asyncContents;
+    juce::StringArray announcements;
 
     JUCE_DECLARE_NON_COPYABLE(ScriptedDialogs)
 };
