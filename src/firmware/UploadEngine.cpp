@@ -96,8 +96,6 @@ void UploadEngine::handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiM
 
 void UploadEngine::handleReplyBytes(const std::uint8_t* data, int size) noexcept
 {
-    if (isFrozen())
-        return;
     switch (classifyReply(data, size))
     {
     case Reply::connectAck:

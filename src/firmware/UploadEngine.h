@@ -99,7 +99,6 @@ public:
     bool wasStopped() const noexcept { return stoppedByRequest; }
 
     void resetStatusBits();
-    bool isFrozen() const { return freezeCount.load() != 0; }
 
     struct StatusBits
     {
@@ -141,7 +140,6 @@ private:
     UploadOwner& owner;
     std::unique_ptr<MidiPorts::Input> input;
     std::unique_ptr<MidiPorts::Output> output;
-    std::atomic<int> freezeCount{0};
 
     juce::File file;
     std::vector<std::uint8_t> image; // the file's bytes and one zero byte

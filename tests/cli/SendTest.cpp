@@ -187,11 +187,10 @@ TEST(CliSend, PortAndProductAreChosenAsTheEditorChoosesThem)
         const auto run = space.run(args, c.devices);
         ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
         EXPECT_TRUE(run.out.contains("to \"" + juce::String(c.port) + "\"")) << c.name << run.out;
-        EXPECT_EQ(run.err.contains(c.warning), true) << c.name << ": " << run.err;
         if (juce::String(c.warning).isEmpty())
-        {
             EXPECT_TRUE(run.err.isEmpty()) << c.name << ": " << run.err;
-        }
+        else
+            EXPECT_TRUE(run.err.contains(c.warning)) << c.name << ": " << run.err;
 
         const auto controller = decode(space.sentTo(c.port), c.port);
         ASSERT_EQ(controller->getCompletedTransfers(), 1) << c.name;

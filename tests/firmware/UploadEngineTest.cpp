@@ -426,5 +426,4 @@ TEST(UploadReplies, SetOnlyTheFlagTheyName)
     const auto bits = engine.getStatusBits();
     EXPECT_TRUE(bits.connectAck && bits.eraseAck && bits.writeAck && bits.resetAck &&
                 bits.powerCycleNeeded);
-    EXPECT_FALSE(engine.isFrozen());
 }
