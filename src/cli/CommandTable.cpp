@@ -128,8 +128,8 @@ ProgramSpec makeProgram()
              {.name = "--server", .help = "download the image from the firmware server"},
              {.name = "--firmware-version",
               .valueName = "VERSION",
-              .help = "with --server: the version to install (default: the first the server "
-                      "lists)",
+              .help = "with --server: the version to install (default: the newest the "
+                      "server offers)",
               .onlyWith = "--server"},
              {.name = "--yes", .help = "do not ask for confirmation"},
              {.name = "--rescue",

@@ -54,7 +54,7 @@ juce::Result imageFromDisk(const juce::String& path, const juce::String& checksu
     return juce::Result::ok();
 }
 
-/** The server's image for the product (the version asked for, else the newest), downloaded,
+/** The server's image for the product (the version asked for, else the highest), downloaded,
     loaded into the session and checked against its published checksum. */
 juce::Result imageFromServer(korvo::UpgradeSession& session, const juce::String& version,
                              const korvo::Network::CancelToken& cancel, Image& image)
@@ -79,6 +79,12 @@ juce::Result imageFromServer(korvo::UpgradeSession& session, const juce::String&
     const auto entry = catalogue.getChild(index);
     image.label =
         OutsideText::printable(entry["name"].toString() + " V" + entry["version"].toString());
+    const auto newest = catalogue.getChild(korvo::FirmwareCatalogue::newestEntry(catalogue));
+    if (!korvo::FirmwareCatalogue::isOlderThanNewest(catalogue, index))
+        Console::out("Installing " + image.label + ", the newest version the server offers.\n");
+    else
+        Console::out("Installing " + image.label + " as asked; the newest version the server " +
+                     "offers is V" + OutsideText::printable(newest["version"].toString()) + ".\n");
     Console::out("Downloading " + image.label + "...\n");
     return session.loadServerImage(catalogue, index, image.download, cancel).result;
 }

@@ -145,7 +145,9 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     EXPECT_EQ(emulated->getImage(), image);
     EXPECT_TRUE(emulated->getFaults().isEmpty()) << emulated->getFaults().joinIntoString("; ");
     EXPECT_EQ(boxesShown(),
-              juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+              juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded! The "
+                                "firmware from " +
+                                juce::String(validImageName) + " is now installed."));
     EXPECT_EQ(dialogs.shown(Kind::message)[0].icon, juce::MessageBoxIconType::InfoIcon);
 
     // Back at the start, the image still loaded.

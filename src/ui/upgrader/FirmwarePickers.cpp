@@ -84,15 +84,59 @@ FirmwareSelectComponent::FirmwareSelectComponent(const juce::ValueTree& firmware
     : catalogue(firmwares.createCopy())
 {
     addChildren(*this, versionBox, okButton, cancelButton);
+    const int newest = FirmwareCatalogue::newestEntry(catalogue);
     for (int i = 0; i < catalogue.getNumChildren(); ++i)
     {
         const auto entry = catalogue.getChild(i);
-        versionBox.addItem(entry.getProperty("name").toString() + " V" +
-                               entry.getProperty("version").toString(),
-                           i + 1);
+        auto item =
+            entry.getProperty("name").toString() + " V" + entry.getProperty("version").toString();
+        if (const auto date = FirmwareCatalogue::releaseDate(entry); date.isNotEmpty())
+            item << ", " << date;
+        if (i == newest)
+            item << " (newest)";
+        else if (FirmwareCatalogue::isOlderThanNewest(catalogue, i))
+            item << " (older)";
+        versionBox.addItem(item, i + 1);
     }
-    versionBox.setSelectedId(1, juce::sendNotificationAsync);
+
+    details.setJustificationType(juce::Justification::topLeft);
+    details.setMinimumHorizontalScale(1.0f);
+    details.setColour(juce::Label::textColourId, juce::Colours::black); // on the dialog's grey
+    addAndMakeVisible(details);
+    versionBox.setSelectedId(newest + 1, juce::sendNotificationAsync);
+    details.setText(describeEntry(catalogue, newest), juce::dontSendNotification);
     setSize(defaultWidth, defaultHeight);
+}
+
+juce::String FirmwareSelectComponent::describeEntry(const juce::ValueTree& firmwares, int index)
+{
+    if (index < 0 || index >= firmwares.getNumChildren())
+        return {};
+    const auto entry = firmwares.getChild(index);
+    juce::StringArray lines;
+    if (const auto date = FirmwareCatalogue::releaseDate(entry); date.isNotEmpty())
+        lines.add("Released " + date + ".");
+    if (const auto notes = FirmwareCatalogue::releaseNotes(entry); notes.isNotEmpty())
+        lines.add(notes);
+    else
+        lines.add("No release notes.");
+    if (FirmwareCatalogue::isOlderThanNewest(firmwares, index))
+    {
+        const auto newest = firmwares.getChild(FirmwareCatalogue::newestEntry(firmwares));
+        lines.add("This is an older version: V" + newest["version"].toString() + " is the newest.");
+    }
+    return lines.joinIntoString("\n");
+}
+
+void FirmwareSelectComponent::comboBoxChanged(juce::ComboBox* box)
+{
+    if (box == &versionBox)
+        details.setText(describeEntry(catalogue, getSelectedIndex()), juce::dontSendNotification);
+}
+
+bool FirmwareSelectComponent::isOlderChosen() const
+{
+    return FirmwareCatalogue::isOlderThanNewest(catalogue, getSelectedIndex());
 }
 
 FirmwareSelectComponent::~FirmwareSelectComponent()
@@ -105,6 +149,10 @@ FirmwareSelectComponent::~FirmwareSelectComponent()
 void FirmwareSelectComponent::resized()
 {
     layOut(*this, versionBox, okButton, cancelButton);
+    // The box moves up to leave room for the chosen entry's details under it.
+    versionBox.setTopLeftPosition(8, 16);
+    details.setBounds(8, versionBox.getBottom() + 8, getWidth() - 16,
+                      okButton.getY() - versionBox.getBottom() - 16);
 }
 
 void FirmwareSelectComponent::buttonClicked(juce::Button* button)
