@@ -67,14 +67,7 @@ juce::Result imageFromServer(korvo::UpgradeSession& session, const juce::String&
 
     const int index = korvo::UpgradeSession::pickServerImage(catalogue, version);
     if (index < 0)
-    {
-        juce::StringArray offered;
-        for (const auto& entry : catalogue)
-            offered.add(entry["version"].toString());
-        return juce::Result::fail("The firmware server offers no version " + version + " for the " +
-                                  product.getName() + " (it offers " +
-                                  offered.joinIntoString(", ") + ")");
-    }
+        return juce::Result::fail(noSuchVersion(product, version, catalogue));
 
     const auto entry = catalogue.getChild(index);
     image.label =
@@ -351,18 +344,6 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPo
             command, Texts::upgradePortNotShown(rescueCommand(command, session.getProduct())));
     }
     return uploadThrough(command, session, session.getUpgradePort(), progress, interrupts);
-}
-
-/** The product --product names, as the catalogue writes it or by its identifier. */
-juce::Result productFromArgument(const juce::String& text, korvo::Product& product)
-{
-    product = korvo::Product::fromNameOrId(text);
-    if (!product.isUnknown())
-        return juce::Result::ok();
-    return juce::Result::fail("\"" + text +
-                              "\" is not a product of the maker's line: give its name as the "
-                              "firmware upgrader writes it (e.g. \"Quilla 4 mini\") or its "
-                              "identifier (e.g. 109)");
 }
 
 /** A product already in upgrade mode: no request, straight to the upload on its port. */
