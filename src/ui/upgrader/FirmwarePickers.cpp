@@ -99,10 +99,15 @@ FirmwareSelectComponent::FirmwareSelectComponent(const juce::ValueTree& firmware
         versionBox.addItem(item, i + 1);
     }
 
-    details.setJustificationType(juce::Justification::topLeft);
-    details.setMinimumHorizontalScale(1.0f);
-    details.setColour(juce::Label::textColourId, juce::Colours::black); // on the dialog's grey
-    addAndMakeVisible(details);
+    prompt.setText("The firmware versions the server offers for your device:",
+                   juce::dontSendNotification);
+    for (auto* label : {&prompt, &details})
+    {
+        label->setJustificationType(juce::Justification::topLeft);
+        label->setMinimumHorizontalScale(1.0f);
+        label->setColour(juce::Label::textColourId, juce::Colours::black); // on the dialog's grey
+        addAndMakeVisible(*label);
+    }
     versionBox.setSelectedId(newest + 1, juce::sendNotificationAsync);
     details.setText(describeEntry(catalogue, newest), juce::dontSendNotification);
     setSize(defaultWidth, defaultHeight);
@@ -149,10 +154,10 @@ FirmwareSelectComponent::~FirmwareSelectComponent()
 void FirmwareSelectComponent::resized()
 {
     layOut(*this, versionBox, okButton, cancelButton);
-    // The box moves up to leave room for the chosen entry's details under it.
-    versionBox.setTopLeftPosition(8, 16);
-    details.setBounds(8, versionBox.getBottom() + 8, getWidth() - 16,
-                      okButton.getY() - versionBox.getBottom() - 16);
+    // The chosen entry's details fill the room between the box and the buttons.
+    prompt.setBounds(8, versionBox.getY() - 30, getWidth() - 16, 24);
+    details.setBounds(8, versionBox.getBottom() + 6, getWidth() - 16,
+                      okButton.getY() - versionBox.getBottom() - 12);
 }
 
 void FirmwareSelectComponent::buttonClicked(juce::Button* button)

@@ -59,7 +59,7 @@ class FirmwareSelectComponent : public juce::Component,
 {
 public:
     static constexpr int defaultWidth = 420;
-    static constexpr int defaultHeight = 260;
+    static constexpr int defaultHeight = 300;
 
     /** Keeps a deep copy of `catalogue`, so later changes to it do not reach the picker. */
     explicit FirmwareSelectComponent(const juce::ValueTree& catalogue);
@@ -91,6 +91,8 @@ private:
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton okButton{"OK"};
     juce::ValueTree catalogue;
+    /** What the box offers, above it. */
+    juce::Label prompt;
     /** The chosen entry's date, notes and age. */
     juce::Label details;
 
