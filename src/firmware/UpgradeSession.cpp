@@ -4,6 +4,7 @@
 #include "base/OutsideText.h"
 #include "base/ProgramInfo.h"
 #include "catalogue/FirmwareCatalogue.h"
+#include "catalogue/FirmwareVersion.h"
 #include "catalogue/PortNames.h"
 #include "catalogue/Sha256.h"
 #include "firmware/PortCensus.h"
@@ -256,6 +257,10 @@ int UpgradeSession::pickServerImage(const juce::ValueTree& catalogue, const juce
         return FirmwareCatalogue::newestEntry(catalogue);
     for (int i = 0; i < catalogue.getNumChildren(); ++i)
         if (catalogue.getChild(i)["version"].toString() == version)
+            return i;
+    // Written otherwise ("V1.10", "1.10.0"), the same version.
+    for (int i = 0; i < catalogue.getNumChildren(); ++i)
+        if (FirmwareVersion::compare(catalogue.getChild(i)["version"].toString(), version) == 0)
             return i;
     return -1;
 }

@@ -177,9 +177,10 @@ public:
         fetch with its texts on failure; `catalogue` then has no entries). */
     juce::Result fetchServerImages(juce::ValueTree& catalogue,
                                    const Network::CancelToken& cancel = {}) const;
-    /** The entry of a fetched catalogue to install: the one of `version`, else the newest
-        (the highest version, whatever its place in the list, as the version picker
-        preselects it); -1 when no entry has `version`. */
+    /** The entry of a fetched catalogue to install: the one of `version` (as written, else
+        the first of the same version written otherwise, e.g. "V1.10" for "1.10"), without
+        one the newest (the highest version, whatever its place in the list, as the version
+        picker preselects it); -1 when no entry has `version`. */
     static int pickServerImage(const juce::ValueTree& catalogue, const juce::String& version = {});
 
     /** How loadServerImage() ended. */

@@ -211,6 +211,8 @@ TEST_F(CliDownload, SavesTheCheckedImageAndThePrintedLineInstallsIt)
     const Case cases[] = {
         {{}, "Quilla 3 mini V1.10", &v110, ", the newest version the server offers"},
         {{"--firmware-version", "1.9"}, "Quilla 3 mini V1.9", &v19, " (an older version)"},
+        // The same version written otherwise.
+        {{"--firmware-version", "V1.9.0"}, "Quilla 3 mini V1.9", &v19, " (an older version)"},
     };
     for (const auto& c : cases)
     {
