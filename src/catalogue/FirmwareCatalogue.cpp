@@ -2,6 +2,7 @@
 #include "catalogue/FirmwareCatalogue.h"
 
 #include "catalogue/FirmwareServer.h"
+#include "catalogue/FirmwareVersion.h"
 #include "catalogue/Network.h"
 #include "catalogue/Product.h"
 #include "catalogue/Sha256.h"
@@ -48,7 +49,26 @@ bool isOffered(const juce::ValueTree& entry)
 {
     if (entry.getProperty("fw").toString().trim().isEmpty())
         return false;
-    return !entry.hasProperty("sha256") || Sha256::isChecksumText(publishedChecksum(entry));
+    if (entry.hasProperty("sha256") && !Sha256::isChecksumText(publishedChecksum(entry)))
+        return false;
+    return !entry.hasProperty("date") || isReleaseDate(releaseDate(entry));
+}
+
+bool isReleaseDate(const juce::String& text)
+{
+    if (text.length() != 10 || text[4] != '-' || text[7] != '-')
+        return false;
+    for (const int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!juce::CharacterFunctions::isDigit(text[i]))
+            return false;
+    const int year = text.substring(0, 4).getIntValue();
+    const int month = text.substring(5, 7).getIntValue();
+    const int day = text.substring(8, 10).getIntValue();
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int daysIn[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return day <= daysIn[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 int keepOfferedEntries(juce::ValueTree& catalogue)
@@ -62,6 +82,35 @@ int keepOfferedEntries(juce::ValueTree& catalogue)
 juce::String publishedChecksum(const juce::ValueTree& entry)
 {
     return entry.getProperty("sha256").toString();
+}
+
+juce::String releaseDate(const juce::ValueTree& entry)
+{
+    return entry.getProperty("date").toString();
+}
+
+juce::String releaseNotes(const juce::ValueTree& entry)
+{
+    return entry.getProperty("notes").toString().trim();
+}
+
+int newestEntry(const juce::ValueTree& catalogue)
+{
+    int newest = -1;
+    for (int i = 0; i < catalogue.getNumChildren(); ++i)
+        if (newest < 0 || FirmwareVersion::isOlder(catalogue.getChild(newest)["version"].toString(),
+                                                   catalogue.getChild(i)["version"].toString()))
+            newest = i;
+    return newest;
+}
+
+bool isOlderThanNewest(const juce::ValueTree& catalogue, int index)
+{
+    const int newest = newestEntry(catalogue);
+    if (newest < 0 || index < 0 || index >= catalogue.getNumChildren())
+        return false;
+    return FirmwareVersion::isOlder(catalogue.getChild(index)["version"].toString(),
+                                    catalogue.getChild(newest)["version"].toString());
 }
 
 juce::Result readResponse(const void* body, std::size_t size, int pid, juce::ValueTree& catalogue)

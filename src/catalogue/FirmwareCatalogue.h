@@ -1,7 +1,8 @@
 // The firmware catalogue: which firmware versions the server offers for one product
 // and where their images lie. Fetching it, turning the server's document into a
-// juce::ValueTree of entries ("pid", "name", "version", "fw", and "sha256" where the
-// server publishes the image's checksum), and the address of the entry the user picks.
+// juce::ValueTree of entries ("pid", "name", "version", "fw", and where the server gives
+// them "sha256", the image's checksum, "date", the release date, and "notes", what the
+// version brings), which entry is the newest, and the address of the entry the user picks.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -39,16 +40,36 @@ juce::ValueTree toValueTree(const juce::XmlElement& element);
 int keepEntriesFor(juce::ValueTree& catalogue, int pid);
 
 /** Whether an entry can be offered: its "fw" names an image (an entry without one, or
-    with an empty one, would have the bare base address downloaded), and its "sha256",
-    when it has one, is 64 hexadecimal digits (an entry whose checksum cannot be read
-    cannot be checked, so it is not offered either). */
+    with an empty one, would have the bare base address downloaded), its "sha256", when it
+    has one, is 64 hexadecimal digits (an entry whose checksum cannot be read cannot be
+    checked, so it is not offered either), and its "date", when it has one, is a date of
+    the calendar written YYYY-MM-DD (one that cannot be read would be shown as it is). */
 bool isOffered(const juce::ValueTree& entry);
+
+/** Whether `text` is a date of the calendar written YYYY-MM-DD, e.g. "2024-02-29", and
+    nothing else (no blanks, no time, years 0001 to 9999). */
+bool isReleaseDate(const juce::String& text);
 
 /** Keeps, in order, the entries that can be offered; returns how many remain. */
 int keepOfferedEntries(juce::ValueTree& catalogue);
 
 /** The image checksum an entry publishes ("sha256"); empty when it publishes none. */
 juce::String publishedChecksum(const juce::ValueTree& entry);
+
+/** The release date an entry gives ("date", YYYY-MM-DD); empty when it gives none. */
+juce::String releaseDate(const juce::ValueTree& entry);
+
+/** What the entry says its version brings ("notes", plain text, trimmed; a line break
+    written &#10; in the document is kept); empty when it says nothing. */
+juce::String releaseNotes(const juce::ValueTree& entry);
+
+/** The index of the entry with the highest "version" (compared as versions, see
+    FirmwareVersion::compare; of equal ones the first listed); -1 for a catalogue without
+    entries. */
+int newestEntry(const juce::ValueTree& catalogue);
+
+/** Whether entry `index` is of an older version than the newest entry. */
+bool isOlderThanNewest(const juce::ValueTree& catalogue, int index);
 
 /** Everything after the transfer, from the body of the server's answer: parses it
     ("Error connecting to server" when it is no acceptable document), converts it,

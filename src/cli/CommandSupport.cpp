@@ -48,4 +48,25 @@ juce::File fileFromArgument(const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
+
+juce::Result productFromArgument(const juce::String& text, korvo::Product& product)
+{
+    product = korvo::Product::fromNameOrId(text);
+    if (!product.isUnknown())
+        return juce::Result::ok();
+    return juce::Result::fail("\"" + text +
+                              "\" is not a product of the maker's line: give its name as the "
+                              "firmware upgrader writes it (e.g. \"Quilla 4 mini\") or its "
+                              "identifier (e.g. 109)");
+}
+
+juce::String noSuchVersion(const korvo::Product& product, const juce::String& version,
+                           const juce::ValueTree& catalogue)
+{
+    juce::StringArray offered;
+    for (const auto& entry : catalogue)
+        offered.add(entry["version"].toString());
+    return "The firmware server offers no version " + version + " for the " + product.getName() +
+           " (it offers " + offered.joinIntoString(", ") + ")";
+}
 } // namespace Cli

@@ -128,8 +128,8 @@ ProgramSpec makeProgram()
              {.name = "--server", .help = "download the image from the firmware server"},
              {.name = "--firmware-version",
               .valueName = "VERSION",
-              .help = "with --server: the version to install (default: the first the server "
-                      "lists)",
+              .help = "with --server: the version to install (default: the newest the "
+                      "server offers)",
               .onlyWith = "--server"},
              {.name = "--yes", .help = "do not ask for confirmation"},
              {.name = "--rescue",
@@ -163,6 +163,58 @@ ProgramSpec makeProgram()
             "--server, its firmware catalogue. Every product in upgrade mode shows the same port\n"
             "name, so the rescue refuses to start when more than one is connected.",
         .run = runUpgrade,
+    });
+
+    program.commands.push_back({
+        .name = "releases",
+        .summary = "list the firmware versions the firmware server offers for a product",
+        .options = {{.name = "--product",
+                     .valueName = "NAME|ID",
+                     .help = "the product, by its name (e.g. \"Quilla 4 mini\", any letter case) "
+                             "or its identifier (e.g. 109); default: the one product connected"},
+                    {.name = "--format",
+                     .valueName = "FORMAT",
+                     .help = "text (default) or json",
+                     .choices = {"text", "json"}}},
+        .details =
+            "Asks the firmware server (PLIM_FIRMWARE_SERVER, or the maker's) which versions it\n"
+            "offers for the product and lists them newest first, versions compared as versions\n"
+            "(1.9 before 1.10): the version, its release date, whether the server publishes\n"
+            "the image's SHA-256 checksum, and its release notes below; the newest is marked\n"
+            "(newest). plim upgrade --server installs that one unless --firmware-version names\n"
+            "another. With --format json: one document, {\"product\", \"productId\",\n"
+            "\"server\", \"releases\": [...]}, each release with name, version, date, notes and\n"
+            "sha256 (null when the server gives none) and newest.",
+        .run = runReleases,
+    });
+
+    program.commands.push_back({
+        .name = "download",
+        .summary = "save a checked firmware image from the server, to install where there is no "
+                   "network",
+        .options = {{.name = "--product",
+                     .valueName = "NAME|ID",
+                     .help = "the product, by its name (e.g. \"Quilla 4 mini\", any letter case) "
+                             "or its identifier (e.g. 109)",
+                     .required = true},
+                    {.name = "--firmware-version",
+                     .valueName = "VERSION",
+                     .help = "the version to download (default: the newest the server offers)"},
+                    {.name = "--output",
+                     .valueName = "IMAGE.bin",
+                     .help = "the file to save the image in, named for the product as "
+                             "plim upgrade --file requires (e.g. quilla_3_mini_v1.10.bin)",
+                     .required = true},
+                    {.name = "--force", .help = "replace the file if it exists"}},
+        .details =
+            "Downloads the image as plim upgrade --server does and checks it as the upgrade\n"
+            "does before anything is saved: its size, and its SHA-256 checksum against the one\n"
+            "the server publishes for it (an image that differs is refused). The file is\n"
+            "written as plim new writes one: in one step, never half. Then it prints the line\n"
+            "that installs the image on a computer without a network:\n"
+            "plim upgrade --port NAME --file IMAGE.bin --sha256 HEX, where HEX is the image's\n"
+            "checksum, so that a file damaged on its way there is refused.",
+        .run = runDownload,
     });
 
     program.commands.push_back({

@@ -2,6 +2,7 @@
 // and the functions that carry them out, one file each.
 #pragma once
 
+#include "catalogue/Product.h"
 #include "cli/CommandLine.h"
 #include "midi/MidiPorts.h"
 
@@ -37,6 +38,8 @@ int runSend(const ParsedCommand& command, CommandContext& context);
 int runUpgrade(const ParsedCommand& command, CommandContext& context);
 int runNew(const ParsedCommand& command, CommandContext& context);
 int runMonitor(const ParsedCommand& command, CommandContext& context);
+int runReleases(const ParsedCommand& command, CommandContext& context);
+int runDownload(const ParsedCommand& command, CommandContext& context);
 
 /** Prints "plim COMMAND: text" on stderr and gives the failure exit code. */
 int reportFailure(const ParsedCommand& command, const juce::String& text);
@@ -47,4 +50,13 @@ int reportUsageError(const ParsedCommand& command, const juce::String& text);
 
 /** A file named on the command line, relative to the working folder. */
 juce::File fileFromArgument(const juce::String& path);
+
+/** The product --product names, as the catalogue writes it (any letter case) or by its
+    identifier; fails with what to give instead. */
+juce::Result productFromArgument(const juce::String& text, korvo::Product& product);
+
+/** Why a catalogue of the firmware server has no entry of `version` for the product: the
+    versions it offers, in its order. */
+juce::String noSuchVersion(const korvo::Product& product, const juce::String& version,
+                           const juce::ValueTree& catalogue);
 } // namespace Cli

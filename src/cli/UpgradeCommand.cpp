@@ -54,7 +54,7 @@ juce::Result imageFromDisk(const juce::String& path, const juce::String& checksu
     return juce::Result::ok();
 }
 
-/** The server's image for the product (the version asked for, else the newest), downloaded,
+/** The server's image for the product (the version asked for, else the highest), downloaded,
     loaded into the session and checked against its published checksum. */
 juce::Result imageFromServer(korvo::UpgradeSession& session, const juce::String& version,
                              const korvo::Network::CancelToken& cancel, Image& image)
@@ -67,18 +67,17 @@ juce::Result imageFromServer(korvo::UpgradeSession& session, const juce::String&
 
     const int index = korvo::UpgradeSession::pickServerImage(catalogue, version);
     if (index < 0)
-    {
-        juce::StringArray offered;
-        for (const auto& entry : catalogue)
-            offered.add(entry["version"].toString());
-        return juce::Result::fail("The firmware server offers no version " + version + " for the " +
-                                  product.getName() + " (it offers " +
-                                  offered.joinIntoString(", ") + ")");
-    }
+        return juce::Result::fail(noSuchVersion(product, version, catalogue));
 
     const auto entry = catalogue.getChild(index);
     image.label =
         OutsideText::printable(entry["name"].toString() + " V" + entry["version"].toString());
+    const auto newest = catalogue.getChild(korvo::FirmwareCatalogue::newestEntry(catalogue));
+    if (!korvo::FirmwareCatalogue::isOlderThanNewest(catalogue, index))
+        Console::out("Installing " + image.label + ", the newest version the server offers.\n");
+    else
+        Console::out("Installing " + image.label + " as asked; the newest version the server " +
+                     "offers is V" + OutsideText::printable(newest["version"].toString()) + ".\n");
     Console::out("Downloading " + image.label + "...\n");
     return session.loadServerImage(catalogue, index, image.download, cancel).result;
 }
@@ -361,18 +360,6 @@ int upgrade(const ParsedCommand& command, korvo::UpgradeSession& session, MidiPo
             command, Texts::upgradePortNotShown(rescueCommand(command, session.getProduct())));
     }
     return uploadThrough(command, session, session.getUpgradePort(), progress, interrupts);
-}
-
-/** The product --product names, as the catalogue writes it or by its identifier. */
-juce::Result productFromArgument(const juce::String& text, korvo::Product& product)
-{
-    product = korvo::Product::fromNameOrId(text);
-    if (!product.isUnknown())
-        return juce::Result::ok();
-    return juce::Result::fail("\"" + text +
-                              "\" is not a product of the maker's line: give its name as the "
-                              "firmware upgrader writes it (e.g. \"Quilla 4 mini\") or its "
-                              "identifier (e.g. 109)");
 }
 
 /** A product already in upgrade mode: no request, straight to the upload on its port. */

@@ -1,8 +1,10 @@
 // The upgrade session's steps.
 #include "firmware/UpgradeSession.h"
 
+#include "base/OutsideText.h"
 #include "base/ProgramInfo.h"
 #include "catalogue/FirmwareCatalogue.h"
+#include "catalogue/FirmwareVersion.h"
 #include "catalogue/PortNames.h"
 #include "catalogue/Sha256.h"
 #include "firmware/PortCensus.h"
@@ -18,14 +20,19 @@ namespace korvo
 {
 
 //==============================================================================
-UpgradeOutcome UpgradeOutcome::upgraded()
+UpgradeOutcome UpgradeOutcome::upgraded(const juce::String& installed)
 {
-    return {Kind::upgraded, UpgraderTexts::upgraded};
+    return {Kind::upgraded, juce::String(UpgraderTexts::upgraded) +
+                                (installed.isEmpty() ? juce::String() : " " + installed)};
 }
 
-UpgradeOutcome UpgradeOutcome::upgradedPowerCycle()
+UpgradeOutcome UpgradeOutcome::upgradedPowerCycle(const juce::String& installed)
 {
-    return {Kind::upgradedPowerCycle, UploadTexts::powerCycle};
+    // The product's instructions end without a full stop: what was installed follows on a
+    // line of its own.
+    return {Kind::upgradedPowerCycle,
+            juce::String(UploadTexts::powerCycle) +
+                (installed.isEmpty() ? juce::String() : "\n" + installed)};
 }
 
 UpgradeOutcome UpgradeOutcome::failed(const juce::String& text)
@@ -224,11 +231,17 @@ juce::Result UpgradeSession::loadImage(const juce::File& file,
                                        const juce::String& publishedChecksum)
 {
     auto& uploader = getEngine();
+    installedText.clear();
     const auto loaded = uploader.loadImage(file);
     if (publishedChecksum.isEmpty() ||
         Sha256::matches(uploader.getImageData(), static_cast<std::size_t>(uploader.getImageSize()),
                         publishedChecksum))
+    {
+        if (loaded.wasOk())
+            installedText =
+                UpgraderTexts::installedFile(OutsideText::printable(file.getFileName()));
         return loaded;
+    }
     // Whatever was read is not what its publisher meant: nothing of it may be uploaded.
     uploader.loadImage({});
     return juce::Result::fail(UpgraderTexts::notPublishedImage);
@@ -245,9 +258,13 @@ juce::Result UpgradeSession::fetchServerImages(juce::ValueTree& catalogue,
 int UpgradeSession::pickServerImage(const juce::ValueTree& catalogue, const juce::String& version)
 {
     if (version.isEmpty())
-        return 0;
+        return FirmwareCatalogue::newestEntry(catalogue);
     for (int i = 0; i < catalogue.getNumChildren(); ++i)
         if (catalogue.getChild(i)["version"].toString() == version)
+            return i;
+    // Written otherwise ("V1.10", "1.10.0"), the same version.
+    for (int i = 0; i < catalogue.getNumChildren(); ++i)
+        if (FirmwareVersion::compare(catalogue.getChild(i)["version"].toString(), version) == 0)
             return i;
     return -1;
 }
@@ -264,8 +281,11 @@ UpgradeSession::ServerImageLoad UpgradeSession::loadServerImage(const juce::Valu
         return {ServerImageStep::downloadFailed, downloaded};
     // The server's image is checked as a file from the disk is, and it must be the image
     // the catalogue publishes (not a download cut short).
-    const auto loaded =
-        loadImage(into.getFile(), FirmwareCatalogue::publishedChecksum(catalogue.getChild(index)));
+    const auto entry = catalogue.getChild(index);
+    const auto loaded = loadImage(into.getFile(), FirmwareCatalogue::publishedChecksum(entry));
+    if (loaded.wasOk())
+        installedText =
+            UpgraderTexts::installedVersion(OutsideText::printable(entry["version"].toString()));
     return {loaded.wasOk() ? ServerImageStep::loaded : ServerImageStep::loadFailed, loaded};
 }
 
@@ -288,9 +308,9 @@ UpgradeOutcome UpgradeSession::upload()
     const auto result = uploader.sendImage();
     uploader.stop();
     if (result.wasOk())
-        return UpgradeOutcome::upgraded();
+        return UpgradeOutcome::upgraded(installedText);
     if (uploader.wasPowerCycleAsked())
-        return UpgradeOutcome::upgradedPowerCycle();
+        return UpgradeOutcome::upgradedPowerCycle(installedText);
     if (uploader.wasStopped())
         return UpgradeOutcome::stopped();
     return UpgradeOutcome::failed(result.getErrorMessage());

@@ -35,8 +35,10 @@ public:
         stopped
     };
 
-    static UpgradeOutcome upgraded();
-    static UpgradeOutcome upgradedPowerCycle();
+    /** `installed` is the sentence that names what was installed (see UpgraderTexts); it
+        follows the success text. */
+    static UpgradeOutcome upgraded(const juce::String& installed = {});
+    static UpgradeOutcome upgradedPowerCycle(const juce::String& installed = {});
     static UpgradeOutcome failed(const juce::String& text);
     static UpgradeOutcome stopped();
 
@@ -167,7 +169,7 @@ public:
     /** Loads an image into the engine and checks its size; the failure text is the one the
         upload would give. With a `publishedChecksum` (SHA-256, 64 hexadecimal digits) the
         bytes loaded must have it, or the image is let go again and the failure says it is
-        not the published one. */
+        not the published one. The success of the upload names the file. */
     juce::Result loadImage(const juce::File& file, const juce::String& publishedChecksum = {});
 
     //==========================================================================
@@ -175,9 +177,10 @@ public:
         fetch with its texts on failure; `catalogue` then has no entries). */
     juce::Result fetchServerImages(juce::ValueTree& catalogue,
                                    const Network::CancelToken& cancel = {}) const;
-    /** The entry of a fetched catalogue to install: the one of `version`, else the first
-        listed (the newest, which the version picker preselects); -1 when no entry has
-        `version`. */
+    /** The entry of a fetched catalogue to install: the one of `version` (as written, else
+        the first of the same version written otherwise, e.g. "V1.10" for "1.10"), without
+        one the newest (the highest version, whatever its place in the list, as the version
+        picker preselects it); -1 when no entry has `version`. */
     static int pickServerImage(const juce::ValueTree& catalogue, const juce::String& version = {});
 
     /** How loadServerImage() ended. */
@@ -198,7 +201,8 @@ public:
         juce::Result result;
     };
     /** Downloads entry `index` of `catalogue` into `into` and loads it as loadImage() does,
-        checked against the checksum the entry publishes. */
+        checked against the checksum the entry publishes. The success of the upload then
+        names the entry's version. */
     ServerImageLoad loadServerImage(const juce::ValueTree& catalogue, int index,
                                     ScopedTempFile& into, const Network::CancelToken& cancel = {});
 
@@ -225,6 +229,8 @@ private:
     juce::String productPort;
     juce::String upgradePort;
     juce::String rescuePort;
+    /** The sentence that names the image loaded, for the upload's success. */
+    juce::String installedText;
     std::unique_ptr<UploadEngine> engine;
     bool awaitingUpload = false;
 

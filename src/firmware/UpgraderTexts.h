@@ -68,6 +68,17 @@ inline const char* const notPublishedImage =
     "This is not the published firmware image: its SHA-256 checksum differs from the one "
     "published for it (a download cut short, or a changed file). It was not installed.";
 inline const char* const upgraded = "Your firmware has been upgraded!";
+/** The sentence after the upgrade's success that names what was installed: the version of
+    an image from the server, or the name of an image from the disk (whose version only its
+    name may tell). */
+inline juce::String installedVersion(const juce::String& version)
+{
+    return "Version " + version + " is now installed.";
+}
+inline juce::String installedFile(const juce::String& fileName)
+{
+    return "The firmware from " + fileName + " is now installed.";
+}
 /** The computer could not be kept awake for the upload; `why` says what failed. */
 inline juce::String maySleep(const juce::String& why)
 {

@@ -111,14 +111,33 @@ TEST(CatalogueDocument, OnlyEntriesThatNameAnImageWithAReadableChecksumAreOffere
         <f pid="108" name="short checksum" fw="fw/a.bin" sha256="e3b0c442"/>
         <f pid="108" name="empty checksum" fw="fw/a.bin" sha256=""/>
         <f pid="108" name="not hex" fw="fw/a.bin"
-           sha256="x3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"/></c>)";
+           sha256="x3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"/>
+        <f pid="108" name="dated" fw="fw/a.bin" date="2024-02-29"
+           notes="  Faster arpeggio.&#10;Fixes the stuck octave key.  "/>
+        <f pid="108" name="no leap day" fw="fw/a.bin" date="2023-02-29"/>
+        <f pid="108" name="month 13" fw="fw/a.bin" date="2024-13-01"/>
+        <f pid="108" name="day 31 of April" fw="fw/a.bin" date="2024-04-31"/>
+        <f pid="108" name="day 0" fw="fw/a.bin" date="2024-05-00"/>
+        <f pid="108" name="year 0" fw="fw/a.bin" date="0000-01-01"/>
+        <f pid="108" name="other order" fw="fw/a.bin" date="01.05.2024"/>
+        <f pid="108" name="no zeros" fw="fw/a.bin" date="2024-5-1"/>
+        <f pid="108" name="with a time" fw="fw/a.bin" date="2024-05-01T10:00"/>
+        <f pid="108" name="blank first" fw="fw/a.bin" date=" 2024-05-01"/>
+        <f pid="108" name="signed" fw="fw/a.bin" date="+024-05-01"/>
+        <f pid="108" name="empty date" fw="fw/a.bin" date=""/></c>)";
     juce::ValueTree catalogue("firmwares");
     ASSERT_TRUE(read(body, 108, catalogue).wasOk());
-    EXPECT_EQ(fc::keepOfferedEntries(catalogue), 2);
-    EXPECT_EQ(namesOf(catalogue), juce::StringArray({"plain", "checked"}));
+    EXPECT_EQ(fc::keepOfferedEntries(catalogue), 3);
+    EXPECT_EQ(namesOf(catalogue), juce::StringArray({"plain", "checked", "dated"}));
     EXPECT_EQ(fc::publishedChecksum(catalogue.getChild(0)), "");
     EXPECT_EQ(fc::publishedChecksum(catalogue.getChild(1)),
               "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855");
+    // Date and notes are optional; notes keep their line breaks and lose the blanks around.
+    EXPECT_EQ(fc::releaseDate(catalogue.getChild(0)), "");
+    EXPECT_EQ(fc::releaseNotes(catalogue.getChild(0)), "");
+    EXPECT_EQ(fc::releaseDate(catalogue.getChild(2)), "2024-02-29");
+    EXPECT_EQ(fc::releaseNotes(catalogue.getChild(2)),
+              "Faster arpeggio.\nFixes the stuck octave key.");
 }
 
 TEST(CatalogueDocument, ConvertsTheWholeDocumentToATree)

@@ -51,6 +51,13 @@ TEST(CliHelp, EachCommandHasItsOwnPage)
          "[--mapping FILE.plim]\n",
          {"Ctrl-C", "valueName"}},
         {"new", "Usage: plim new FILE.plim [--mode SLUG] [--force]\n", {"Pro Tools", "Bitwig"}},
+        {"releases",
+         "Usage: plim releases [--product NAME|ID] [--format FORMAT]\n",
+         {"newest first", "1.9 before 1.10", "sha256"}},
+        {"download",
+         "Usage: plim download --product NAME|ID --output IMAGE.bin [--firmware-version "
+         "VERSION] [--force]\n",
+         {"plim upgrade --port NAME --file IMAGE.bin --sha256 HEX", "checksum"}},
     };
     Workspace space;
     for (const auto& c : cases)

@@ -353,6 +353,7 @@ TEST(InstalledDocs, BashCompletesFileNamesByTheirType)
         {"plim send s", "setup.plim"},
         {"plim new folder/", "folder/inner.plim"},
         {"plim upgrade --port x --file ", "folder quilla_3_mini_v2.bin"},
+        {"plim download --product x --output ", "folder quilla_3_mini_v2.bin"},
         {"plim upgrade --port ", ""},
         {"plim send --defaults --port ", ""},
     };

@@ -15,18 +15,23 @@ using Faults = LocalFirmwareServer::Faults;
 namespace
 {
 // The server adds the checksum of each image an entry names; entries that name no image
-// (a misspelt "fw", an empty one) or whose checksum cannot be read are never offered.
+// (a misspelt "fw", an empty one) or whose checksum or date cannot be read are never
+// offered. The newest version, 1.10, is not the first listed.
 const char* const catalogue = R"(<firmwares>
   <firmware pid="109" name="Quilla 4 mini" version="1.10" fw="firmware/q4m-110.bin"/>
   <firmware pid="108" name="Quilla 3 mini" version="0.9" FW="firmware/q3m-110.bin"/>
   <firmware pid="108" name="Quilla 3 mini" version="0.8" fw=" "/>
   <firmware pid="108" name="Quilla 3 mini" version="0.7" fw="firmware/q3m-110.bin" sha256="12ab"/>
-  <firmware pid="108" name="Quilla 3 mini" version="1.10" fw="firmware/q3m-110.bin"/>
-  <firmware pid="108" name="Quilla 3 mini" version="1.20" fw="firmware/q3m-120.bin"/>
-  <firmware pid="108" name="Quilla 3 mini" version="2.00" fw="firmware/missing.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.9" fw="firmware/q3m-110.bin"
+            date="2025-11-03" notes="Steadier joystick."/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.10" fw="firmware/q3m-120.bin"
+            date="2026-02-17" notes="Faster arpeggio.&#10;Fixes the stuck octave key."/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.05" fw="firmware/missing.bin"/>
   <firmware pid="108" name="Quilla 3 mini" version="0.1" fw="firmware/tiny.bin"/>
-  <firmware pid="108" name="Quilla 3 mini" version="3.00" fw="firmware/q3m-120.bin"
+  <firmware pid="108" name="Quilla 3 mini" version="1.07" fw="firmware/q3m-120.bin"
             sha256="0000000000000000000000000000000000000000000000000000000000000000"/>
+  <firmware pid="108" name="Quilla 3 mini" version="9.0" fw="firmware/q3m-120.bin"
+            date="2026-02-30"/>
 </firmwares>)";
 
 const juce::String notPublished =
@@ -80,7 +85,7 @@ struct ServerFixture : ::testing::Test
 
 using CliUpgradeFromServer = ServerFixture;
 
-TEST_F(CliUpgradeFromServer, InstallsTheFirstListedOrTheAskedVersion)
+TEST_F(CliUpgradeFromServer, InstallsTheNewestOrTheAskedVersion)
 {
     LocalFirmwareServer server(site.get(), {}, false);
     ASSERT_TRUE(server.isRunning());
@@ -89,23 +94,37 @@ TEST_F(CliUpgradeFromServer, InstallsTheFirstListedOrTheAskedVersion)
     {
         juce::StringArray extra;
         const char* label;
+        const char* which;
         const char* file;
         size_t size;
     };
     const std::vector<Case> cases{
-        {{}, "Quilla 3 mini V1.10", "firmware/q3m-110.bin", 1100},
-        {{"--firmware-version", "1.20"}, "Quilla 3 mini V1.20", "firmware/q3m-120.bin", 1200},
+        {{},
+         "Quilla 3 mini V1.10",
+         ", the newest version the server offers.",
+         "firmware/q3m-120.bin",
+         1200},
+        {{"--firmware-version", "1.9"},
+         "Quilla 3 mini V1.9",
+         " as asked; the newest version the server offers is V1.10.",
+         "firmware/q3m-110.bin",
+         1100},
     };
     for (const auto& c : cases)
     {
         Workspace space;
         const auto run = space.run(upgradeCall(server, c.extra));
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out.contains("Installing " + juce::String(c.label) + c.which)) << run.out;
         EXPECT_TRUE(run.out.contains("Upgrading the Quilla 3 mini on \"Quilla 3 mini\" with " +
                                      juce::String(c.label) + " (" + juce::String(c.size) +
                                      " bytes)."))
             << run.out;
-        EXPECT_TRUE(run.out.contains("Your firmware has been upgraded!"));
+        EXPECT_TRUE(
+            run.out.contains("Your firmware has been upgraded! Version " +
+                             juce::String(c.label).fromLastOccurrenceOf(" V", false, false) +
+                             " is now installed.\n"))
+            << run.out;
         juce::MemoryBlock served;
         ASSERT_TRUE(site.file(c.file).loadFileAsData(served));
         EXPECT_TRUE(writtenImage(space, c.size) == served) << c.label;
@@ -123,19 +142,20 @@ TEST_F(CliUpgradeFromServer, NoImageNoUpgrade)
     const std::vector<Case> cases{
         {Faults().status("firmware.xml", 404), {}, "The firmware server is currently unavailable."},
         {Faults().notXml("firmware.xml"), {}, "Error connecting to server"},
-        {{}, {"--firmware-version", "2.00"}, "Could not download firmware file"},
+        {{}, {"--firmware-version", "1.05"}, "Could not download firmware file"},
         {{},
          {"--firmware-version", "9.9"},
-         "The firmware server offers no version 9.9 for the Quilla 3 mini (it offers 1.10, "
-         "1.20, 2.00, 0.1, 3.00)"},
+         "The firmware server offers no version 9.9 for the Quilla 3 mini (it offers 1.9, "
+         "1.10, 1.05, 0.1, 1.07)"},
         {{}, {"--firmware-version", "0.9"}, "The firmware server offers no version 0.9"},
         {{}, {"--firmware-version", "0.8"}, "The firmware server offers no version 0.8"},
         {{}, {"--firmware-version", "0.7"}, "The firmware server offers no version 0.7"},
+        {{}, {"--firmware-version", "9.0"}, "The firmware server offers no version 9.0"},
         {{}, {"--firmware-version", "0.1"}, "Firmware Error!"},
         // The image is not the one published: another file, or one cut short by a server
         // that closes early without saying how long the answer is.
-        {{}, {"--firmware-version", "3.00"}, notPublished},
-        {Faults().cut("firmware/q3m-110.bin", 1000), {}, notPublished},
+        {{}, {"--firmware-version", "1.07"}, notPublished},
+        {Faults().cut("firmware/q3m-120.bin", 1000), {}, notPublished},
     };
     for (const auto& c : cases)
     {

@@ -111,7 +111,9 @@ TEST(CliUpgrade, UploadsTheImageAsTheProductExpectsIt)
                   "Upgrading the " + juce::String(c.product) + " on \"" + c.port + "\" with " +
                       c.image + " (" + juce::String(c.size) +
                       " bytes).|Switching to firmware upgrade mode...|Connecting...|Erasing...|"
-                      "Installing...|Resetting...|Your firmware has been upgraded!");
+                      "Installing...|Resetting...|Your firmware has been upgraded! The firmware "
+                      "from " +
+                      c.image + " is now installed.");
 
         const auto normal = space.sentTo(c.port);
         ASSERT_EQ(normal.size(), 2u) << "marker and request, nothing else";
@@ -397,7 +399,8 @@ TEST(CliUpgrade, PowerCycleRequestIsASuccessWithAnInstruction)
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.out.endsWith("Your firmware has been upgraded! Power off your unit and wait "
-                                 "for 5 seconds, then turn back on for changes to take effect\n"))
+                                 "for 5 seconds, then turn back on for changes to take effect\n"
+                                 "The firmware from quilla_3_mini.bin is now installed.\n"))
         << run.out;
     const auto frames = framesReceived(space);
     ASSERT_GE(frames.size(), 4u);
@@ -486,7 +489,8 @@ TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
                       " in firmware upgrade mode on \"Korvo firmware upgrade\" with " + c.image +
                       " (" + juce::String(c.size) +
                       " bytes).|Connecting...|Erasing...|Installing...|Resetting...|"
-                      "Your firmware has been upgraded!");
+                      "Your firmware has been upgraded! The firmware from " +
+                      c.image + " is now installed.");
 
         // No upgrade-mode request: only the upgrade port was spoken to.
         for (const auto& message : space.log())

@@ -108,7 +108,9 @@ class FirmwareUpgrade(unittest.TestCase):
         with open(os.path.join(site, "firmware.xml"), "w") as f:
             f.write('<firmwares>\n'
                     '  <firmware pid="109" name="Quilla 4 mini" version="2.0" fw="firmware/q4.bin"/>\n'
-                    '  <firmware pid="108" name="Quilla 3 mini" version="2.0" fw="firmware/q3.bin"/>\n'
+                    '  <firmware pid="108" name="Quilla 3 mini" version="2.0" fw="firmware/q3.bin"\n'
+                    '            date="2026-02-17" notes="Faster arpeggio.&#10;Fixes the stuck key."/>\n'
+                    '  <firmware pid="108" name="Quilla 3 mini" version="1.9" fw="firmware/q3.bin"/>\n'
                     '</firmwares>\n')
         with open(os.path.join(site, "firmware", "q3.bin"), "wb") as f:
             f.write(IMAGE)
@@ -269,7 +271,7 @@ class FirmwareUpgrade(unittest.TestCase):
         self.step(wizard, 2)                                   # Activate
         self.pick("Choose Your Korvo Device", 1, 2)            # the product's upgrade port
         self.step(wizard, 3)                                   # Select Version
-        self.pick("Firmware Version", 0, 1)
+        self.pick("Firmware Version", 0, 2)
 
         self.step(wizard, 4)                                   # Upgrade
         plimharness.wait_until(
@@ -338,7 +340,7 @@ class FirmwareUpgrade(unittest.TestCase):
         self.step(wizard, 2)                                   # Activate
         self.pick("Choose Your Korvo Device", 0, 1)            # the only port: the upgrade port
         self.step(wizard, 3)                                   # Select Version
-        self.pick("Firmware Version", 0, 1)
+        self.pick("Firmware Version", 0, 2)
         self.step(wizard, 4)                                   # Upgrade
         self.window("Firmware Upgrade Success", timeout=60)
         self.click_box_button("Firmware Upgrade Success")
@@ -374,7 +376,7 @@ class FirmwareUpgrade(unittest.TestCase):
         self.step(wizard, 2)                                   # Activate
         self.pick("Choose Your Korvo Device", 1, 2)            # the product's upgrade port
         self.step(wizard, 3)                                   # Select Version
-        self.pick("Firmware Version", 0, 1)
+        self.pick("Firmware Version", 0, 2)
         self.step(wizard, 4)                                   # Upgrade
 
     def test_end_of_session_during_the_upload(self):

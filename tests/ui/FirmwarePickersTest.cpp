@@ -156,8 +156,8 @@ TEST(UpgradeVersionPicker, ListsEntriesAndKeepsItsOwnCopy)
     FirmwareSelectComponent picker(firmwares);
     EXPECT_EQ(picker.getName(), "DeviceSelectComponent");
     EXPECT_EQ(boxItems(picker.getVersionBox()),
-              juce::StringArray({"X V1.0#1", "Y V1.1#2", " V#3"}));
-    EXPECT_EQ(picker.getVersionBox().getSelectedId(), 1);
+              juce::StringArray({"X V1.0 (older)#1", "Y V1.1 (newest)#2", " V (older)#3"}));
+    EXPECT_EQ(picker.getVersionBox().getSelectedId(), 2);
 
     // Later changes to the wizard's tree do not reach the picker.
     firmwares.getChild(1).setProperty("fw", "changed.bin", nullptr);
@@ -178,9 +178,56 @@ TEST(UpgradeVersionPicker, DownloadsFromTheServerTheChosenEntryNames)
                                                      picker.getSelectedIndex())
             .toString(false);
     };
-    EXPECT_EQ(chosenUrl(), "http://127.0.0.1:8123/base/x/one.bin");
-    picker.getVersionBox().setSelectedId(2, juce::sendNotificationSync);
     EXPECT_EQ(chosenUrl(), "http://127.0.0.1:8123/base/y/two.bin");
+    picker.getVersionBox().setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_EQ(chosenUrl(), "http://127.0.0.1:8123/base/x/one.bin");
+}
+
+TEST(UpgradeVersionPicker, NewestIsChosenAndTheDetailsFollowTheChoice)
+{
+    // Listed oldest first but for one, with dates and notes on some entries only.
+    auto firmwares = catalogueOf({{"Q", "1.9", "a.bin"},
+                                  {"Q", "1.10", "b.bin"},
+                                  {"Q", "1.2", "c.bin"},
+                                  {"Q", "1.10.0", "d.bin"}});
+    firmwares.getChild(0).setProperty("date", "2025-11-03", nullptr);
+    firmwares.getChild(1).setProperty("date", "2026-02-17", nullptr);
+    firmwares.getChild(1).setProperty("notes", "Faster arpeggio.\nFixes a stuck key.", nullptr);
+    firmwares.getChild(2).setProperty("notes", " Only notes. ", nullptr);
+    FirmwareSelectComponent picker(firmwares);
+    EXPECT_EQ(boxItems(picker.getVersionBox()),
+              juce::StringArray({"Q V1.9, 2025-11-03 (older)#1", "Q V1.10, 2026-02-17 (newest)#2",
+                                 "Q V1.2 (older)#3", "Q V1.10.0#4"}));
+
+    struct Row
+    {
+        int id;
+        bool older;
+        const char* details;
+    };
+    const Row rows[] = {
+        {2, false, "Released 2026-02-17.\nFaster arpeggio.\nFixes a stuck key."},
+        {1, true,
+         "Released 2025-11-03.\nNo release notes.\nThis is an older version: V1.10 is "
+         "the newest."},
+        {3, true, "Only notes.\nThis is an older version: V1.10 is the newest."},
+        // The same version as the newest, written otherwise, is not older.
+        {4, false, "No release notes."},
+    };
+    for (const auto& row : rows)
+    {
+        if (row.id != 2)
+            picker.getVersionBox().setSelectedId(row.id, juce::sendNotificationSync);
+        EXPECT_EQ(picker.getVersionBox().getSelectedId(), row.id);
+        EXPECT_EQ(picker.isOlderChosen(), row.older) << row.id;
+        EXPECT_EQ(picker.getDetails().getText(), row.details) << row.id;
+    }
+
+    // The details sit between the box and the buttons, where they can be read.
+    const auto detailsArea = picker.getDetails().getBounds();
+    EXPECT_GE(detailsArea.getY(), picker.getVersionBox().getBottom());
+    EXPECT_LE(detailsArea.getBottom(), picker.getOkButton().getY());
+    EXPECT_GE(detailsArea.getHeight(), 3 * 16) << "three lines of text";
 }
 
 TEST(UpgradeVersionPicker, EmptyCatalogueChoosesNothing)

@@ -82,7 +82,8 @@ TEST_F(WizardRescue, FinishesTheUpgradeOfTheProductPickedFromStepThreeOn)
 
     w.uploadImage();
     EXPECT_EQ(boxesShown().strings.getLast(),
-              "Firmware Upgrade Success|Your firmware has been upgraded!");
+              "Firmware Upgrade Success|Your firmware has been upgraded! The firmware from "
+              "tarn_pro_x_1.2.bin is now installed.");
     auto expected = image;
     expected.resize(4 * 512, 0xFF);
     EXPECT_EQ(emulated->getImage(), expected);

@@ -1,6 +1,7 @@
-// Step 4 in server mode against a local firmware server: the catalogue, the version picker,
-// the download and where the downloaded image goes, and how M and an unreachable server
-// send the step to the file chooser instead.
+// Step 4 in server mode against a local firmware server: the catalogue, the version picker
+// (the newest preselected, an older one installed only when confirmed), the download and
+// where the downloaded image goes, and how M and an unreachable server send the step to
+// the file chooser instead.
 #include "WizardFixture.h"
 
 #include "catalogue/FirmwareServer.h"
@@ -18,7 +19,9 @@ namespace
 const char* const catalogue = R"(<firmwares>
   <firmware pid="109" name="Quilla 4 mini" version="1.10" fw="firmware/q4m.bin"/>
   <firmware pid="108" name="Quilla 3 mini" version="1.10" fw="firmware/q3m-110.bin"/>
-  <firmware pid="108" name="Quilla 3 mini" version="1.20" fw="firmware/q3m-120.bin"/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.20" fw="firmware/q3m-120.bin"
+            date="2026-02-17" notes="Faster arpeggio.&#10;Fixes the stuck octave key."/>
+  <firmware pid="108" name="Quilla 3 mini" version="1.9" fw="firmware/q3m-110.bin"/>
 </firmwares>)";
 
 juce::MemoryBlock blockOf(const std::vector<std::uint8_t>& bytes)
@@ -26,7 +29,13 @@ juce::MemoryBlock blockOf(const std::vector<std::uint8_t>& bytes)
     return juce::MemoryBlock(bytes.data(), bytes.size());
 }
 
-/** Picks the version item with this text and confirms. */
+/** The item's "name Vversion", without the date and the mark after it. */
+juce::String versionOfItem(const juce::String& item)
+{
+    return item.upToFirstOccurrenceOf(",", false, false).upToFirstOccurrenceOf(" (", false, false);
+}
+
+/** Picks the version item of this "name Vversion" and confirms. */
 ScriptedDialogs::DialogAnswer pickVersion(const juce::String& item,
                                           std::function<void()> whileOpen = {})
 {
@@ -42,7 +51,7 @@ ScriptedDialogs::DialogAnswer pickVersion(const juce::String& item,
             whileOpen();
         auto& box = picker->getVersionBox();
         for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText(i) == item)
+            if (versionOfItem(box.getItemText(i)) == item)
             {
                 box.setSelectedItemIndex(i, juce::sendNotificationSync);
                 return 1;
@@ -110,7 +119,7 @@ TEST_F(ServerMode, PicksAVersionDownloadsItAndUpgrades)
     EXPECT_TRUE(picker.options.nativeTitleBar);
     EXPECT_TRUE(picker.options.escapeCloses);
     // Only this product's entries reached the wizard's catalogue.
-    EXPECT_EQ(wizard->getFirmwareCatalogue().getNumChildren(), 2);
+    EXPECT_EQ(wizard->getFirmwareCatalogue().getNumChildren(), 3);
 
     EXPECT_TRUE(dialogs.shown(Kind::message).empty()) << dialogs.describe();
     EXPECT_EQ(server.requestCount("firmware/q3m-120.bin"), 1);
@@ -132,8 +141,8 @@ TEST_F(ServerMode, PicksAVersionDownloadsItAndUpgrades)
     ASSERT_GE(written.size(), newer.size());
     EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.begin() + (long)newer.size()),
               newer);
-    EXPECT_EQ(boxesShown(),
-              juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+    EXPECT_EQ(boxesShown(), juce::StringArray("Firmware Upgrade Success|Your firmware has been "
+                                              "upgraded! Version 1.20 is now installed."));
 
     // In file mode the chooser starts in the user's folder, not at the download's gone name.
     wizard->keyPressed(juce::KeyPress('M'));
@@ -142,6 +151,65 @@ TEST_F(ServerMode, PicksAVersionDownloadsItAndUpgrades)
     EXPECT_EQ(dialogs.shown().back().kind, Kind::fileToOpen);
     EXPECT_EQ(dialogs.shown().back().start,
               juce::File::getSpecialLocation(juce::File::userHomeDirectory));
+}
+
+TEST_F(ServerMode, PreselectsTheNewestAndInstallsAnOlderOneOnlyWhenConfirmed)
+{
+    LocalFirmwareServer server(site.get());
+    ASSERT_TRUE(server.isRunning());
+    upToStep3();
+
+    // The picker as first shown: the newest chosen though listed second, every entry below
+    // it marked, the chosen one's date and notes under the box.
+    juce::StringArray items;
+    juce::String preselected, details;
+    dialogs.answerDialog(
+        [&](juce::Component& content)
+        {
+            auto& picker = dynamic_cast<korvo::FirmwareSelectComponent&>(content);
+            for (int i = 0; i < picker.getVersionBox().getNumItems(); ++i)
+                items.add(picker.getVersionBox().getItemText(i));
+            preselected = picker.getVersionBox().getText();
+            details = picker.getDetails().getText();
+            picker.getVersionBox().setSelectedItemIndex(2, juce::sendNotificationSync);
+            return 1;
+        });
+    // Going back shows the picker again with the older version still chosen; going on
+    // installs it.
+    dialogs.answerGoOn(false);
+    juce::String chosenOnReturn;
+    dialogs.answerDialog(
+        [&](juce::Component& content)
+        {
+            chosenOnReturn =
+                dynamic_cast<korvo::FirmwareSelectComponent&>(content).getVersionBox().getText();
+            return 1;
+        });
+    dialogs.answerGoOn(true);
+    wizard->obtainImage();
+
+    EXPECT_EQ(items, juce::StringArray({"Quilla 3 mini V1.10 (older)",
+                                        "Quilla 3 mini V1.20, 2026-02-17 (newest)",
+                                        "Quilla 3 mini V1.9 (older)"}));
+    EXPECT_EQ(preselected, "Quilla 3 mini V1.20, 2026-02-17 (newest)");
+    EXPECT_EQ(details, "Released 2026-02-17.\nFaster arpeggio.\nFixes the stuck octave key.");
+    EXPECT_EQ(chosenOnReturn, "Quilla 3 mini V1.9 (older)");
+
+    const auto questions = dialogs.shown(Kind::goOnOrGoBack);
+    ASSERT_EQ(questions.size(), 2u) << dialogs.describe();
+    EXPECT_EQ(questions[0].title, "Older Firmware");
+    EXPECT_EQ(questions[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(questions[0].text, "V1.9 is older than V1.20, the newest firmware the server offers "
+                                 "for your device. Install the older version anyway?");
+    EXPECT_EQ(questions[0].buttons, juce::StringArray({"Install V1.9", "Go Back"}));
+    EXPECT_EQ(dialogs.shown(Kind::modalDialog).size(), 4u) << "the picker shown twice";
+
+    EXPECT_EQ(server.requestCount("firmware/q3m-110.bin"), 1);
+    EXPECT_EQ(server.requestCount("firmware/q3m-120.bin"), 0);
+    EXPECT_EQ(wizard->getUploadEngine()->getImageSize(), older.size());
+    wizard->uploadImage();
+    EXPECT_EQ(boxesShown(), juce::StringArray("Firmware Upgrade Success|Your firmware has been "
+                                              "upgraded! Version 1.9 is now installed."));
 }
 
 TEST_F(ServerMode, FailedDownloadKeepsTheImageLoadedBefore)
@@ -155,6 +223,7 @@ TEST_F(ServerMode, FailedDownloadKeepsTheImageLoadedBefore)
     ASSERT_EQ(wizard->getCurrentStep(), 3);
 
     dialogs.answerDialog(pickVersion("Quilla 3 mini V1.10"));
+    dialogs.answerGoOn(true);
     wizard->obtainImage();
     EXPECT_EQ(boxesShown(),
               juce::StringArray("Firmware Download|Could not download firmware file"));
@@ -173,6 +242,7 @@ TEST_F(ServerMode, ImageThatIsNotThePublishedOneIsRefusedAtTheVersionStep)
     upToStep3();
 
     dialogs.answerDialog(pickVersion("Quilla 3 mini V1.10"));
+    dialogs.answerGoOn(true);
     wizard->obtainImage();
     ASSERT_EQ(wizard->getCurrentStep(), 3) << dialogs.describe();
 

@@ -20,6 +20,10 @@ const Enabled onlyConnect{true, false, false, false, false};
 
 const juce::String upgradePort = "Korvo firmware upgrade";
 const juce::String validImageName = "quilla_3_mini_v1.2.bin";
+/** The success box after an upload of the image of that name. */
+const juce::String upgradedBox = "Firmware Upgrade Success|Your firmware has been upgraded! The "
+                                 "firmware from " +
+                                 validImageName + " is now installed.";
 
 /** Records every title the wizard gives its window. */
 struct TitleRecorder : juce::ComponentListener
@@ -144,8 +148,7 @@ TEST_F(WizardSteps, FileModeAllTheWayToAnUpgradedProduct)
     w.uploadImage();
     EXPECT_EQ(emulated->getImage(), image);
     EXPECT_TRUE(emulated->getFaults().isEmpty()) << emulated->getFaults().joinIntoString("; ");
-    EXPECT_EQ(boxesShown(),
-              juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+    EXPECT_EQ(boxesShown(), juce::StringArray(upgradedBox));
     EXPECT_EQ(dialogs.shown(Kind::message)[0].messageKind, MessageKind::information);
 
     // Back at the start, the image still loaded.
@@ -238,8 +241,7 @@ TEST_F(WizardSteps, UploadDisablesEveryStepAndCannotBeClosedWhileItRuns)
         EXPECT_EQ(refusal.text, korvo::FirmwareUpgrade::uploadRunningText);
     }
     EXPECT_EQ(product()->getImage(), patternImage(2 * 512));
-    EXPECT_TRUE(boxesShown().contains("Firmware Upgrade Success|Your firmware has been upgraded!"))
-        << dialogs.describe();
+    EXPECT_TRUE(boxesShown().contains(upgradedBox)) << dialogs.describe();
 
     // Once it has ended, the window closes and nothing more is refused.
     EXPECT_FALSE(wizard->refuseToCloseWhileUploading());
@@ -337,7 +339,7 @@ TEST_F(WizardSteps, SleepWarningIsShownInTheNoteWhileTheUploadRuns)
         // No box about it: the only one is the outcome's.
         auto boxes = boxesShown();
         boxes.removeRange(0, boxesBefore);
-        EXPECT_EQ(boxes, juce::StringArray("Firmware Upgrade Success|Your firmware has been upgraded!"));
+        EXPECT_EQ(boxes, juce::StringArray(upgradedBox));
     }
 }
 
@@ -354,7 +356,8 @@ TEST_F(WizardSteps, PowerCycleReplyIsASuccessWithTheProductsInstructions)
     const auto box = dialogs.shown(Kind::message)[0];
     EXPECT_EQ(box.messageKind, MessageKind::information);
     EXPECT_EQ(box.title, "Firmware Upgrade Success");
-    EXPECT_EQ(box.text, korvo::UploadTexts::powerCycle);
+    EXPECT_EQ(box.text, juce::String(korvo::UploadTexts::powerCycle) + "\nThe firmware from " +
+                            validImageName + " is now installed.");
     EXPECT_EQ(wizard->getCurrentStep(), -1);
     EXPECT_EQ(enabledSteps(), onlyConnect);
 }

@@ -86,15 +86,64 @@ FirmwareSelectComponent::FirmwareSelectComponent(const juce::ValueTree& firmware
 {
     addChildren(*this, versionBox, okButton, cancelButton);
     versionBox.setTitle("Firmware Version");
+    const int newest = FirmwareCatalogue::newestEntry(catalogue);
     for (int i = 0; i < catalogue.getNumChildren(); ++i)
     {
         const auto entry = catalogue.getChild(i);
-        versionBox.addItem(entry.getProperty("name").toString() + " V" +
-                               entry.getProperty("version").toString(),
-                           i + 1);
+        auto item =
+            entry.getProperty("name").toString() + " V" + entry.getProperty("version").toString();
+        if (const auto date = FirmwareCatalogue::releaseDate(entry); date.isNotEmpty())
+            item << ", " << date;
+        if (i == newest)
+            item << " (newest)";
+        else if (FirmwareCatalogue::isOlderThanNewest(catalogue, i))
+            item << " (older)";
+        versionBox.addItem(item, i + 1);
     }
-    versionBox.setSelectedId(1, juce::sendNotificationAsync);
+
+    prompt.setText("The firmware versions the server offers for your device:",
+                   juce::dontSendNotification);
+    for (auto* label : {&prompt, &details})
+    {
+        label->setJustificationType(juce::Justification::topLeft);
+        label->setMinimumHorizontalScale(1.0f);
+        label->setColour(juce::Label::textColourId, juce::Colours::black); // on the dialog's grey
+        addAndMakeVisible(*label);
+    }
+    versionBox.setSelectedId(newest + 1, juce::sendNotificationAsync);
+    details.setText(describeEntry(catalogue, newest), juce::dontSendNotification);
     setSize(defaultWidth, defaultHeight);
+}
+
+juce::String FirmwareSelectComponent::describeEntry(const juce::ValueTree& firmwares, int index)
+{
+    if (index < 0 || index >= firmwares.getNumChildren())
+        return {};
+    const auto entry = firmwares.getChild(index);
+    juce::StringArray lines;
+    if (const auto date = FirmwareCatalogue::releaseDate(entry); date.isNotEmpty())
+        lines.add("Released " + date + ".");
+    if (const auto notes = FirmwareCatalogue::releaseNotes(entry); notes.isNotEmpty())
+        lines.add(notes);
+    else
+        lines.add("No release notes.");
+    if (FirmwareCatalogue::isOlderThanNewest(firmwares, index))
+    {
+        const auto newest = firmwares.getChild(FirmwareCatalogue::newestEntry(firmwares));
+        lines.add("This is an older version: V" + newest["version"].toString() + " is the newest.");
+    }
+    return lines.joinIntoString("\n");
+}
+
+void FirmwareSelectComponent::comboBoxChanged(juce::ComboBox* box)
+{
+    if (box == &versionBox)
+        details.setText(describeEntry(catalogue, getSelectedIndex()), juce::dontSendNotification);
+}
+
+bool FirmwareSelectComponent::isOlderChosen() const
+{
+    return FirmwareCatalogue::isOlderThanNewest(catalogue, getSelectedIndex());
 }
 
 FirmwareSelectComponent::~FirmwareSelectComponent()
@@ -107,6 +156,10 @@ FirmwareSelectComponent::~FirmwareSelectComponent()
 void FirmwareSelectComponent::resized()
 {
     layOut(*this, versionBox, okButton, cancelButton);
+    // The chosen entry's details fill the room between the box and the buttons.
+    prompt.setBounds(8, versionBox.getY() - 30, getWidth() - 16, 24);
+    details.setBounds(8, versionBox.getBottom() + 6, getWidth() - 16,
+                      okButton.getY() - versionBox.getBottom() - 12);
 }
 
 void FirmwareSelectComponent::buttonClicked(juce::Button* button)

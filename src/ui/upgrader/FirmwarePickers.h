@@ -49,15 +49,18 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpgradePortPicker)
 };
 
-/** Lets the user pick one entry of a firmware catalogue ("name V version"). OK ends the
-    enclosing dialog with 1; Cancel closes it at once. */
+/** Lets the user pick one entry of a firmware catalogue: each item "name Vversion", with
+    the entry's release date when it gives one, and marked "(newest)" for the highest
+    version or "(older)" for every version below it. The newest is chosen at the start;
+    below the box the chosen entry's date and notes are shown, and for an older one that it
+    is older. OK ends the enclosing dialog with 1; Cancel closes it at once. */
 class FirmwareSelectComponent : public juce::Component,
                                 public juce::Button::Listener,
                                 public juce::ComboBox::Listener
 {
 public:
-    static constexpr int defaultWidth = 300;
-    static constexpr int defaultHeight = 200;
+    static constexpr int defaultWidth = 420;
+    static constexpr int defaultHeight = 300;
 
     /** Keeps a deep copy of `catalogue`, so later changes to it do not reach the picker. */
     explicit FirmwareSelectComponent(const juce::ValueTree& catalogue);
@@ -66,14 +69,21 @@ public:
     void paint(juce::Graphics&) override {}
     void resized() override;
     void buttonClicked(juce::Button* button) override;
-    void comboBoxChanged(juce::ComboBox*) override {}
+    void comboBoxChanged(juce::ComboBox* box) override;
 
     /** The picker's own copy of the catalogue. */
     const juce::ValueTree& getCatalogue() const { return catalogue; }
     /** The index of the chosen entry in that copy; -1 when nothing is chosen. */
     int getSelectedIndex() const;
+    /** Whether the chosen entry is of an older version than the newest the catalogue holds. */
+    bool isOlderChosen() const;
+
+    /** What the picker says about entry `index` of `catalogue` below the box: its release
+        date, its notes, and for an older version which one is the newest. */
+    static juce::String describeEntry(const juce::ValueTree& catalogue, int index);
 
     juce::ComboBox& getVersionBox() { return versionBox; }
+    juce::Label& getDetails() { return details; }
     juce::Button& getOkButton() { return okButton; }
     juce::Button& getCancelButton() { return cancelButton; }
 
@@ -82,6 +92,10 @@ private:
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton okButton{"OK"};
     juce::ValueTree catalogue;
+    /** What the box offers, above it. */
+    juce::Label prompt;
+    /** The chosen entry's date, notes and age. */
+    juce::Label details;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareSelectComponent)
 };

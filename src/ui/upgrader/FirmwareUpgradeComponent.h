@@ -22,6 +22,8 @@
 namespace korvo
 {
 
+class FirmwareSelectComponent;
+
 /** What the wizard is opened with. The program uses the defaults; tests shorten the pauses
     and choose the system and the mode. How many pauses each step takes is UpgradeTiming's,
     which plim upgrade follows too. */
@@ -168,6 +170,9 @@ private:
         user pick a version and downloads it. False when the catalogue came back empty, so
         that the step goes on with the file chooser. */
     bool loadFromServer();
+    /** Shows the version picker until the user has chosen: false when cancelled. Choosing a
+        version older than the newest asks first, and going back shows the picker again. */
+    bool chooseVersion(FirmwareSelectComponent& picker);
     /** The plim command that rescues the product with the image this wizard was to upload:
         the server's, the file loaded, else a file to choose. */
     juce::String rescueCommand() const;

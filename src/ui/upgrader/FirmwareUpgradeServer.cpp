@@ -11,6 +11,29 @@
 namespace korvo
 {
 
+bool FirmwareUpgradeComponent::chooseVersion(FirmwareSelectComponent& picker)
+{
+    // An older version is installed only when asked twice: going back, the safe answer,
+    // shows the picker again with the choice as it was.
+    for (;;)
+    {
+        if (dialogs.runModalDialog(picker, DialogOptions::make("Firmware Version", this)) != 1)
+            return false;
+        if (!picker.isOlderChosen())
+            return true;
+        const auto& firmwares = picker.getCatalogue();
+        const auto chosen = firmwares.getChild(picker.getSelectedIndex())["version"].toString();
+        const auto newest =
+            firmwares.getChild(FirmwareCatalogue::newestEntry(firmwares))["version"].toString();
+        if (dialogs.askGoOnOrGoBack(juce::MessageBoxIconType::WarningIcon, "Older Firmware",
+                                    "V" + chosen + " is older than V" + newest +
+                                        ", the newest firmware the server offers for your "
+                                        "device. Install the older version anyway?",
+                                    "Install V" + chosen, "Go Back"))
+            return true;
+    }
+}
+
 bool FirmwareUpgradeComponent::loadFromServer()
 {
     firmwares = juce::ValueTree("firmwares");
@@ -34,7 +57,7 @@ bool FirmwareUpgradeComponent::loadFromServer()
         return false;
 
     FirmwareSelectComponent picker(firmwares);
-    if (dialogs.runModalDialog(picker, DialogOptions::make("Firmware Version", this)) != 1)
+    if (!chooseVersion(picker))
         return true;
 
     // The image is read into the engine at once, so the downloaded file is not needed past
