@@ -165,8 +165,12 @@ MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce:
     setResizable(false, false);
     setContentOwned(editor.release(), true);
     centreWithSize(getWidth(), getHeight());
+    // The window hands the keyboard focus on to the editor, whenever the system gives it
+    // the focus too: the editor's first control takes it, so the keys work from the start.
+    setWantsKeyboardFocus(false);
     addToDesktop();
     setVisible(true);
+    grabKeyboardFocus();
 }
 
 MainApp::MainWindow::~MainWindow()

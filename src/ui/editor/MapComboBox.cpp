@@ -1,6 +1,6 @@
 #include "ui/editor/MapComboBox.h"
 
-MapComboBox::MapComboBox() : juce::ComboBox(juce::String()) {}
+MapComboBox::MapComboBox() = default;
 
 MapComboBox::~MapComboBox() = default;
 

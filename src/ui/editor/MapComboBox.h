@@ -1,10 +1,12 @@
 // The editor's drop-down list for a control's attributes and for the controller
-// model: a plain combo box that also carries one integer per item.
+// model: a box for the keyboard (ChoiceBox) that also carries one integer per item.
 #pragma once
+
+#include "ui/shared/KeyboardControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class MapComboBox : public juce::ComboBox
+class MapComboBox : public ChoiceBox
 {
 public:
     MapComboBox();

@@ -1,5 +1,7 @@
 #include "ui/editor/MappableButton.h"
 
+#include "ui/shared/KeyboardControls.h"
+
 MappableButton::MappableButton(const juce::String& buttonName) : juce::TextButton(buttonName)
 {
     setLookAndFeel(&lookAndFeel);
@@ -9,6 +11,16 @@ MappableButton::MappableButton(const juce::String& buttonName) : juce::TextButto
 MappableButton::~MappableButton()
 {
     setLookAndFeel(nullptr);
+}
+
+bool MappableButton::keyPressed(const juce::KeyPress& key)
+{
+    if (KeyboardControls::pressesButton(key) && isEnabled())
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::TextButton::keyPressed(key);
 }
 
 void MappableButton::setCornerRadius(float radius)

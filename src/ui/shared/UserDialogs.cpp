@@ -1,11 +1,35 @@
 #include "ui/shared/UserDialogs.h"
 
+#include "ui/shared/FocusRing.h"
 #include "ui/shared/GuardedDialogWindow.h"
 
 #include <utility>
 
 namespace
 {
+/** The question of askGoOnOrGoBack, with the ring around its focused button. */
+class GoOnOrGoBackBox final : public juce::AlertWindow
+{
+public:
+    GoOnOrGoBackBox(juce::MessageBoxIconType icon, const juce::String& title,
+                    const juce::String& question, const juce::String& goOnText,
+                    const juce::String& goBackText)
+        : juce::AlertWindow(title, question, icon)
+    {
+        addButton(goOnText, 1);
+        addButton(goBackText, 0, juce::KeyPress(juce::KeyPress::returnKey),
+                  juce::KeyPress(juce::KeyPress::escapeKey));
+        // The safe answer comes first for the keyboard: Go Back has the focus when the box
+        // opens (the focused button takes Return), Tab then reaches the other one.
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*>(child))
+                button->setExplicitFocusOrder(button->getButtonText() == goBackText ? 1 : 2);
+    }
+
+private:
+    FocusRing focusRing{*this, {findColour(juce::AlertWindow::backgroundColourId)}};
+};
+
 // The program's own form: JUCE's alert windows, file choosers and dialog windows.
 class JuceDialogs final : public UserDialogs
 {
@@ -32,11 +56,7 @@ public:
                          const juce::String& text, const juce::String& goOnText,
                          const juce::String& goBackText) override
     {
-        juce::AlertWindow window(title, text, icon);
-        window.addButton(goOnText, 1);
-        window.addButton(goBackText, 0, juce::KeyPress(juce::KeyPress::returnKey),
-                         juce::KeyPress(juce::KeyPress::escapeKey));
-        return window.runModalLoop() == 1;
+        return makeGoOnOrGoBackBox(icon, title, text, goOnText, goBackText)->runModalLoop() == 1;
     }
 
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
@@ -70,7 +90,7 @@ public:
         juce::DialogWindow::LaunchOptions launch;
         apply(options, launch);
         launch.content.setNonOwned(&content);
-        return launch.runModal();
+        return openWithContentFocused(launch)->runModalLoop();
     }
 
     void showDialogAsync(std::unique_ptr<juce::Component> content,
@@ -79,10 +99,21 @@ public:
         juce::DialogWindow::LaunchOptions launch;
         apply(options, launch);
         launch.content.setOwned(content.release());
-        launch.launchAsync();
+        openWithContentFocused(launch);
     }
 
 private:
+    /** Opens the dialog as LaunchOptions::launchAsync() does (modal, deleted when it
+        closes), but with the window handing the keyboard focus on to its content, now and
+        whenever the system gives it the focus: the content's first control takes it. */
+    static juce::DialogWindow* openWithContentFocused(juce::DialogWindow::LaunchOptions& launch)
+    {
+        auto* window = launch.create();
+        window->setWantsKeyboardFocus(false);
+        window->enterModalState(true, nullptr, true);
+        return window;
+    }
+
     static void apply(const DialogOptions& options, juce::DialogWindow::LaunchOptions& launch)
     {
         launch.dialogTitle = options.title;
@@ -94,6 +125,15 @@ private:
     }
 };
 } // namespace
+
+std::unique_ptr<juce::AlertWindow> UserDialogs::makeGoOnOrGoBackBox(juce::MessageBoxIconType icon,
+                                                                    const juce::String& title,
+                                                                    const juce::String& text,
+                                                                    const juce::String& goOnText,
+                                                                    const juce::String& goBackText)
+{
+    return std::make_unique<GoOnOrGoBackBox>(icon, title, text, goOnText, goBackText);
+}
 
 std::unique_ptr<UserDialogs> UserDialogs::makeJuceDialogs()
 {

@@ -55,6 +55,11 @@ void UpgradePortPicker::resized()
     layOut(*this, deviceBox, okButton, cancelButton);
 }
 
+bool UpgradePortPicker::keyPressed(const juce::KeyPress& key)
+{
+    return KeyboardControls::pressDefaultButtonOnReturn(key, okButton);
+}
+
 void UpgradePortPicker::buttonClicked(juce::Button* button)
 {
     auto* window = findParentComponentOfClass<juce::DialogWindow>();
@@ -105,6 +110,11 @@ FirmwareSelectComponent::~FirmwareSelectComponent()
 void FirmwareSelectComponent::resized()
 {
     layOut(*this, versionBox, okButton, cancelButton);
+}
+
+bool FirmwareSelectComponent::keyPressed(const juce::KeyPress& key)
+{
+    return KeyboardControls::pressDefaultButtonOnReturn(key, okButton);
 }
 
 void FirmwareSelectComponent::buttonClicked(juce::Button* button)
@@ -166,6 +176,11 @@ void RescueProductPicker::resized()
 {
     layOut(*this, productBox, okButton, cancelButton);
     text.setBounds(8, 8, getWidth() - 16, productBox.getY() - 16);
+}
+
+bool RescueProductPicker::keyPressed(const juce::KeyPress& key)
+{
+    return KeyboardControls::pressDefaultButtonOnReturn(key, okButton);
 }
 
 void RescueProductPicker::buttonClicked(juce::Button* button)

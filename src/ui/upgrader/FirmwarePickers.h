@@ -5,6 +5,9 @@
 
 #include "catalogue/Product.h"
 #include "midi/MidiPorts.h"
+#include "ui/shared/CommandButton.h"
+#include "ui/shared/FocusRing.h"
+#include "ui/shared/KeyboardControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +16,8 @@ namespace korvo
 
 /** Lets the user pick one MIDI output port (PortNames::pickablePorts() of the backend's
     outputs). OK ends the enclosing dialog with 1; Cancel waits 300 ms and closes it as its
-    close button would. */
+    close button would. As in every picker, the box has the keyboard focus first, Return
+    presses OK (unless a focused button takes it) and Escape closes the dialog. */
 class UpgradePortPicker : public juce::Component,
                           public juce::Button::Listener,
                           public juce::ComboBox::Listener
@@ -28,6 +32,7 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
@@ -41,9 +46,11 @@ public:
 private:
     const int pauseMs;
     juce::String selectedPort;
-    juce::ComboBox deviceBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    ChoiceBox deviceBox{ChoiceBox::ReturnKey::leftToDialog};
+    CommandButton cancelButton{"Cancel"};
+    CommandButton okButton{"OK"};
+
+    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpgradePortPicker)
 };
@@ -64,6 +71,7 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox*) override {}
 
@@ -77,10 +85,12 @@ public:
     juce::Button& getCancelButton() { return cancelButton; }
 
 private:
-    juce::ComboBox versionBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    ChoiceBox versionBox{ChoiceBox::ReturnKey::leftToDialog};
+    CommandButton cancelButton{"Cancel"};
+    CommandButton okButton{"OK"};
     juce::ValueTree catalogue;
+
+    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareSelectComponent)
 };
@@ -106,6 +116,7 @@ public:
     /** An opaque background, so that the explanation is never read over the wizard's text. */
     void paint(juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox*) override {}
 
@@ -119,10 +130,12 @@ public:
 
 private:
     juce::Label text;
-    juce::ComboBox productBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    ChoiceBox productBox{ChoiceBox::ReturnKey::leftToDialog};
+    CommandButton cancelButton{"Cancel"};
+    CommandButton okButton{"OK"};
     std::vector<Product> products;
+
+    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RescueProductPicker)
 };

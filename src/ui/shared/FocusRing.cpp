@@ -1,0 +1,77 @@
+#include "ui/shared/FocusRing.h"
+
+#include "ui/shared/PlimLookAndFeel.h"
+
+FocusRing::FocusRing(juce::Component& contentToWatch, std::vector<juce::Colour> surfaces)
+    : content(contentToWatch), colour(PlimLookAndFeel::focusRingColourOn(surfaces))
+{
+    setInterceptsMouseClicks(false, false);
+    setWantsKeyboardFocus(false);
+    setAccessible(false);
+    setAlwaysOnTop(true);
+    content.addChildComponent(this);
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+FocusRing::~FocusRing()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    follow(nullptr);
+    content.removeChildComponent(this);
+}
+
+void FocusRing::follow(juce::Component* newTarget)
+{
+    if (target == newTarget)
+        return;
+    if (target != nullptr)
+        target->removeComponentListener(this);
+    target = newTarget;
+    if (target != nullptr)
+        target->addComponentListener(this);
+}
+
+void FocusRing::showAround(juce::Component* newTarget)
+{
+    const bool ringable = newTarget != nullptr && newTarget != this &&
+                          content.isParentOf(newTarget) && newTarget->isShowing() &&
+                          !newTarget->getBounds().isEmpty();
+    follow(ringable ? newTarget : nullptr);
+    if (!ringable)
+    {
+        setVisible(false);
+        return;
+    }
+    const auto area = content.getLocalArea(newTarget->getParentComponent(), newTarget->getBounds());
+    setBounds(area.expanded(gap + thickness));
+    toFront(false);
+    setVisible(true);
+    repaint();
+}
+
+void FocusRing::paint(juce::Graphics& g)
+{
+    PlimLookAndFeel::drawFocusRing(g, getLocalBounds().toFloat(), static_cast<float>(thickness),
+                                   colour);
+}
+
+void FocusRing::globalFocusChanged(juce::Component* focused)
+{
+    showAround(focused);
+}
+
+void FocusRing::componentMovedOrResized(juce::Component& moved, bool, bool)
+{
+    showAround(&moved);
+}
+
+void FocusRing::componentVisibilityChanged(juce::Component& changed)
+{
+    showAround(&changed);
+}
+
+void FocusRing::componentBeingDeleted(juce::Component&)
+{
+    follow(nullptr);
+    setVisible(false);
+}

@@ -1,0 +1,46 @@
+// The keyboard focus ring of one window's content: a ring drawn a little outside whichever
+// component inside the content has the keyboard focus, above everything else there, so
+// that a keyboard user always sees where the next key goes. It follows the focus by
+// itself and is never a stop of Tab, nor a part screen readers offer.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+class FocusRing : public juce::Component,
+                  private juce::FocusChangeListener,
+                  private juce::ComponentListener
+{
+public:
+    /** Space between the focused component and the ring, and the ring's width, in pixels. */
+    static constexpr int gap = 2;
+    static constexpr int thickness = 2;
+
+    /** Adds itself to `content` (which must outlive it, and usually owns it). `surfaces` are
+        the colours the ring is drawn on there; its colour stands out from all of them. */
+    FocusRing(juce::Component& content, std::vector<juce::Colour> surfaces);
+    ~FocusRing() override;
+
+    /** Rings `target` when it lies inside the content, is showing and has a size; hides the
+        ring otherwise (null included). The focus changes call this. */
+    void showAround(juce::Component* target);
+    /** The component ringed; null while the ring is hidden. */
+    juce::Component* getTarget() const { return isVisible() ? target.getComponent() : nullptr; }
+    juce::Colour getRingColour() const { return colour; }
+
+    void paint(juce::Graphics& g) override;
+
+private:
+    void globalFocusChanged(juce::Component* focused) override;
+    void componentMovedOrResized(juce::Component&, bool, bool) override;
+    void componentVisibilityChanged(juce::Component&) override;
+    void componentBeingDeleted(juce::Component&) override;
+    void follow(juce::Component* newTarget);
+
+    juce::Component& content;
+    const juce::Colour colour;
+    juce::Component::SafePointer<juce::Component> target;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FocusRing)
+};
