@@ -47,7 +47,7 @@ private:
     CommandButton cancelButton;
     CommandButton connectButton;
     juce::Label serviceNote;
-    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ConnectDialog)
 };

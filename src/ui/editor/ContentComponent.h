@@ -173,7 +173,10 @@ private:
 
     juce::Label statusLine;
     EditorSession session;
-    FocusRing focusRing{*this, {juce::Colour(backgroundColour), juce::Colour(backdropColour)}};
+    /** On the background, the backdrop and beside the labels' black text. */
+    FocusRing focusRing{
+        *this,
+        {juce::Colour(backgroundColour), juce::Colour(backdropColour), juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
 };

@@ -31,10 +31,22 @@ void FocusRing::follow(juce::Component* newTarget)
         target->addComponentListener(this);
 }
 
+namespace
+{
+/** Whether `part` and every component between it and `content` are visible. */
+bool isVisibleWithin(const juce::Component& content, const juce::Component& part)
+{
+    for (auto* c = &part; c != &content; c = c->getParentComponent())
+        if (c == nullptr || !c->isVisible())
+            return false;
+    return true;
+}
+} // namespace
+
 void FocusRing::showAround(juce::Component* newTarget)
 {
     const bool ringable = newTarget != nullptr && newTarget != this &&
-                          content.isParentOf(newTarget) && newTarget->isShowing() &&
+                          content.isParentOf(newTarget) && isVisibleWithin(content, *newTarget) &&
                           !newTarget->getBounds().isEmpty();
     follow(ringable ? newTarget : nullptr);
     if (!ringable)

@@ -22,8 +22,8 @@ public:
     FocusRing(juce::Component& content, std::vector<juce::Colour> surfaces);
     ~FocusRing() override;
 
-    /** Rings `target` when it lies inside the content, is showing and has a size; hides the
-        ring otherwise (null included). The focus changes call this. */
+    /** Rings `target` when it lies inside the content, is visible there and has a size;
+        hides the ring otherwise (null included). The focus changes call this. */
     void showAround(juce::Component* target);
     /** The component ringed; null while the ring is hidden. */
     juce::Component* getTarget() const { return isVisible() ? target.getComponent() : nullptr; }

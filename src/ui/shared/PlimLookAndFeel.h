@@ -28,8 +28,9 @@ public:
     /** The contrast it keeps at least with every surface it is drawn on (WCAG's 3:1 for
         the parts of a control a user must see). */
     static constexpr double minimumFocusContrast = 3.0;
-    /** Its colour where that contrast allows: a strong blue. */
-    static constexpr juce::uint32 focusRingAccent = 0xff0b57d0;
+    /** Its colour where that contrast allows: a blue as far from black text as from the
+        light greys of the program's windows. */
+    static constexpr juce::uint32 focusRingAccent = 0xff1d5fe0;
     /** The contrast ratio of two opaque colours, from their relative luminance as WCAG
         defines it: 1 for the same luminance, 21 for black and white. */
     static double contrastRatio(juce::Colour a, juce::Colour b);

@@ -50,7 +50,7 @@ private:
     CommandButton cancelButton{"Cancel"};
     CommandButton okButton{"OK"};
 
-    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpgradePortPicker)
 };
@@ -90,7 +90,7 @@ private:
     CommandButton okButton{"OK"};
     juce::ValueTree catalogue;
 
-    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareSelectComponent)
 };
@@ -135,7 +135,7 @@ private:
     CommandButton okButton{"OK"};
     std::vector<Product> products;
 
-    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RescueProductPicker)
 };

@@ -206,8 +206,8 @@ private:
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;
-    /** On the wizard's dialog background. */
-    FocusRing focusRing{*this, {juce::Colours::lightgrey}};
+    /** On the wizard's dialog background, beside its black text. */
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareUpgradeComponent)
 };
