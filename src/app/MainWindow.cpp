@@ -191,6 +191,13 @@ bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)
     return juce::DocumentWindow::keyPressed(key);
 }
 
+std::unique_ptr<juce::ComponentTraverser> MainApp::MainWindow::createKeyboardFocusTraverser()
+{
+    if (auto* editor = dynamic_cast<ContentComponent*>(getContentComponent()))
+        return editor->getFocusRing().makeWindowTraverser();
+    return juce::DocumentWindow::createKeyboardFocusTraverser();
+}
+
 void MainApp::MainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();

@@ -1,6 +1,7 @@
 // Where the keyboard focus goes in real windows: "Unsaved Changes" opens on Go Back and
 // Return there goes back; a dialog hands the focus on to its content's first control, also
-// when the system gives the window the focus again; the focus ring follows Tab.
+// when the system gives the window the focus again; the focus ring follows Tab; a window
+// given the focus back returns it to the part that had it.
 #include <gtest/gtest.h>
 
 #include "ui/shared/CommandButton.h"
@@ -131,4 +132,42 @@ TEST(KeyboardFocus, DialogsHandTheFocusToTheirFirstControlAndTheRingFollowsTab)
     window->getPeer()->handleFocusLoss();
     window->getPeer()->handleFocusGain();
     EXPECT_TRUE(content.box.hasKeyboardFocus(false));
+}
+
+TEST(KeyboardFocus, BackFromADialogThePartThatHadTheFocusHasItAgain)
+{
+    struct Window : juce::DocumentWindow
+    {
+        Window() : juce::DocumentWindow("Editor", juce::Colours::lightgrey, 0, true)
+        {
+            setContentNonOwned(&content, true);
+            setWantsKeyboardFocus(false);
+            setVisible(true);
+        }
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+        {
+            return content.ring.makeWindowTraverser();
+        }
+        DialogContent content;
+    } window;
+
+    // At first the first control; then the user moves on to OK.
+    window.grabKeyboardFocus();
+    ASSERT_TRUE(window.content.box.hasKeyboardFocus(false));
+    press(window, juce::KeyPress(juce::KeyPress::tabKey));
+    ASSERT_TRUE(window.content.ok.hasKeyboardFocus(false));
+    ASSERT_TRUE(
+        runUntil([&] { return window.content.ring.getLastFocused() == &window.content.ok; }));
+
+    // A box took the focus and has gone; the system gives the window the focus back.
+    {
+        juce::TextButton elsewhere("In a box");
+        elsewhere.addToDesktop(0);
+        elsewhere.setVisible(true);
+        elsewhere.grabKeyboardFocus();
+        ASSERT_TRUE(runUntil([&] { return elsewhere.hasKeyboardFocus(false); }));
+    }
+    window.getPeer()->handleFocusLoss();
+    window.getPeer()->handleFocusGain();
+    EXPECT_TRUE(window.content.ok.hasKeyboardFocus(false));
 }

@@ -69,7 +69,29 @@ void FocusRing::paint(juce::Graphics& g)
 
 void FocusRing::globalFocusChanged(juce::Component* focused)
 {
+    if (focused != nullptr && content.isParentOf(focused))
+        lastFocused = focused;
     showAround(focused);
+}
+
+std::unique_ptr<juce::ComponentTraverser> FocusRing::makeWindowTraverser() const
+{
+    struct BackToLastFocused final : juce::KeyboardFocusTraverser
+    {
+        explicit BackToLastFocused(const FocusRing& ringToAsk) : ring(ringToAsk) {}
+
+        juce::Component* getDefaultComponent(juce::Component* parent) override
+        {
+            auto* last = ring.getLastFocused();
+            if (last != nullptr && parent != nullptr && parent->isParentOf(last) &&
+                last->isShowing() && last->isEnabled() && last->getWantsKeyboardFocus())
+                return last;
+            return juce::KeyboardFocusTraverser::getDefaultComponent(parent);
+        }
+
+        const FocusRing& ring;
+    };
+    return std::make_unique<BackToLastFocused>(*this);
 }
 
 void FocusRing::componentMovedOrResized(juce::Component& moved, bool, bool)

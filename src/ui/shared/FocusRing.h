@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class FocusRing : public juce::Component,
@@ -25,6 +26,14 @@ public:
     /** Rings `target` when it lies inside the content, is visible there and has a size;
         hides the ring otherwise (null included). The focus changes call this. */
     void showAround(juce::Component* target);
+    /** The part of the content that had the keyboard focus last, while it is there. */
+    juce::Component* getLastFocused() const { return lastFocused.getComponent(); }
+    /** The keyboard focus traverser for the window around the content: when the window is
+        given the focus with nothing in it focused (back from a dialog, or from another
+        program), the part that had it last takes it again, and the first control before
+        any had it. The ring must outlive the traverser. */
+    std::unique_ptr<juce::ComponentTraverser> makeWindowTraverser() const;
+
     /** The component ringed; null while the ring is hidden. */
     juce::Component* getTarget() const { return isVisible() ? target.getComponent() : nullptr; }
     juce::Colour getRingColour() const { return colour; }
@@ -41,6 +50,7 @@ private:
     juce::Component& content;
     const juce::Colour colour;
     juce::Component::SafePointer<juce::Component> target;
+    juce::Component::SafePointer<juce::Component> lastFocused;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FocusRing)
 };

@@ -62,6 +62,9 @@ public:
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
                                                const juce::String& pattern) override
     {
+        if (!juce::FileChooser::isPlatformDialogAvailable())
+            return chooseInJuceBox(title, start, pattern, juce::FileBrowserComponent::openMode,
+                                   false);
         juce::FileChooser chooser(title, start, pattern, true, false, nullptr);
         if (!chooser.browseForFileToOpen())
             return std::nullopt;
@@ -72,6 +75,9 @@ public:
                                                const juce::String& pattern,
                                                bool warnAboutOverwriting) override
     {
+        if (!juce::FileChooser::isPlatformDialogAvailable())
+            return chooseInJuceBox(title, start, pattern, juce::FileBrowserComponent::saveMode,
+                                   warnAboutOverwriting);
         juce::FileChooser chooser(title, start, pattern, true, false, nullptr);
         if (!chooser.browseForFileToSave(warnAboutOverwriting))
             return std::nullopt;
@@ -103,6 +109,35 @@ public:
     }
 
 private:
+    /** JUCE's own file chooser, where the system has none to offer (no zenity or kdialog),
+        as juce::FileChooser shows it but with the keyboard focus in its file name box: a
+        path typed there and Return choose the file. */
+    static std::optional<juce::File> chooseInJuceBox(const juce::String& title,
+                                                     const juce::File& start,
+                                                     const juce::String& pattern, int mode,
+                                                     bool warnAboutOverwriting)
+    {
+        const juce::WildcardFileFilter filter(pattern, {}, {});
+        juce::FileBrowserComponent browser(
+            mode | juce::FileBrowserComponent::canSelectFiles |
+                (warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0),
+            start, &filter, nullptr);
+        juce::FileChooserDialogBox box(title, {}, browser, warnAboutOverwriting,
+                                       juce::Colours::lightgrey);
+        for (auto* child : browser.getChildren())
+            if (auto* nameBox = dynamic_cast<juce::TextEditor*>(child))
+                nameBox->setExplicitFocusOrder(1);
+        box.centreWithSize(600, 500); // the size FileChooserDialogBox::show() gives it
+        box.setWantsKeyboardFocus(false);
+        box.enterModalState(true);
+        if (box.runModalLoop() == 0)
+            return std::nullopt;
+        const auto chosen = browser.getSelectedFile(0);
+        if (chosen == juce::File())
+            return std::nullopt;
+        return chosen;
+    }
+
     /** Opens the dialog as LaunchOptions::launchAsync() does (modal, deleted when it
         closes), but with the window handing the keyboard focus on to its content, now and
         whenever the system gives it the focus: the content's first control takes it. */
