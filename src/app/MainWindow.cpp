@@ -175,8 +175,12 @@ MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce:
     setResizable(false, false);
     setContentOwned(editor.release(), true);
     centreWithSize(getWidth(), getHeight());
+    // The window hands the keyboard focus on to the editor, whenever the system gives it
+    // the focus too: the editor's first control takes it, so the keys work from the start.
+    setWantsKeyboardFocus(false);
     addToDesktop();
     setVisible(true);
+    grabKeyboardFocus();
 }
 
 MainApp::MainWindow::~MainWindow()
@@ -195,6 +199,13 @@ bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)
         return true;
     }
     return juce::DocumentWindow::keyPressed(key);
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainApp::MainWindow::createKeyboardFocusTraverser()
+{
+    if (auto* editor = dynamic_cast<ContentComponent*>(getContentComponent()))
+        return editor->getFocusRing().makeWindowTraverser();
+    return juce::DocumentWindow::createKeyboardFocusTraverser();
 }
 
 void MainApp::MainWindow::closeButtonPressed()

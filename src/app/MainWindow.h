@@ -36,6 +36,9 @@ public:
 
         bool keyPressed(const juce::KeyPress& key) override;
         void closeButtonPressed() override;
+        /** Back from a dialog or another program, the editor's part that had the keyboard
+            focus takes it again. */
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
         void mouseMove(const juce::MouseEvent&) override {}
 
     private:

@@ -15,11 +15,30 @@ struct Key
     const char* effect;
 };
 
-inline constexpr std::array<Key, 7> keys{{
+inline constexpr std::array<Key, 13> keys{{
     {"R", "", "Reset the current mode's mapping to its defaults."},
     {"F1", "", "Show the About box, as a click on the maker's logo does."},
+    {"Tab", "",
+     "Move the keyboard focus on: the picture's controls (joystick up, left, centre, right and "
+     "down, the Sustain and Arpeggio buttons, the keys), the boxes shown, the command buttons "
+     "from Firmware Upgrade to Save File, the model box, then round again. A blue ring marks "
+     "the part that has the focus. At start joystick up has it; back from a dialog, the part "
+     "that had it before."},
+    {"Shift+Tab", "", "Move the keyboard focus back."},
+    {"Return", "Space",
+     "On a control of the picture: select it, as a click does. On a button: press it. On a box "
+     "of the editor: open its list (in the list, choose the highlighted entry). In a dialog "
+     "(Connect, the firmware upgrader's pickers, whose box has the focus first): Return presses "
+     "OK or Connect, unless a button has the focus."},
+    {"Down", "Right",
+     "In a box: choose the next entry, an edit like a choice from the list (Ctrl+Z takes it "
+     "back). Down in an open list highlights the next entry."},
+    {"Up", "Left",
+     "In a box: choose the entry before. Up in an open list highlights the entry before."},
     {"Escape", "",
-     "Quit, asking first when the mapping has changes that were neither sent nor saved."},
+     "Close a box's open list, and nothing else. Otherwise close the dialog in front, as Cancel "
+     "does, or quit, asking first when the mapping has changes that were neither sent nor "
+     "saved."},
     {"Ctrl+Z", "",
      "Undo the last change of the mapping (a box choice, R, Load File). The last 100 changes "
      "of the run are kept; sending is never undone. The model and the port stay those of the "
@@ -29,5 +48,8 @@ inline constexpr std::array<Key, 7> keys{{
      "In the firmware upgrader: choose the image from a file instead of the firmware server, "
      "or back."},
     {"T", "", "In the firmware upgrader: accept any MIDI port (test mode), or no longer."},
+    {"Return", "Space",
+     "In the firmware upgrader: run the step whose button has the focus. The focus starts on "
+     "Connect and moves on to the next step after each one."},
 }};
 } // namespace EditorKeys

@@ -1,5 +1,5 @@
-// Undo and redo in the editor: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y over box choices,
-// R and Load File bring the block, the maps, the boxes and the selection back;
+// Undo and redo in the editor: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y over box choices (by list
+// or arrow key), R and Load File bring the block, the maps, the boxes and the selection back;
 // the model stays the connected controller's; Send Data is no step.
 #include "EditorFixture.h"
 
@@ -76,6 +76,13 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
         {"value box", [&] { choose(e.getValueBox(), 8); }, &redoKey},
         {"message type box", [&] { choose(e.getMsgTypeBox(), 2); }, &otherRedoKey},
         {"channel box", [&] { choose(e.getChannelBox(), 11); }, &redoKey},
+        {"Down in the value box",
+         [&]
+         {
+             e.getValueBox().keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+             pumpMessages();
+         },
+         &redoKey},
         {"R", [&] { e.keyPressed(juce::KeyPress('r')); }, &otherRedoKey},
         {"control mode box", [&] { choose(e.getControlModeBox(), 2); }, &redoKey},
         {"Load File",

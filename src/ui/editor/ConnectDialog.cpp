@@ -47,6 +47,11 @@ void ConnectDialog::resized()
     connectButton.setBounds(strip.removeFromRight(100));
 }
 
+bool ConnectDialog::keyPressed(const juce::KeyPress& key)
+{
+    return KeyboardControls::pressDefaultButtonOnReturn(key, connectButton);
+}
+
 void ConnectDialog::buttonClicked(juce::Button* button)
 {
     auto* window = findParentComponentOfClass<juce::DialogWindow>();

@@ -1,9 +1,13 @@
 // The editor's Connect dialog: offers the MIDI outputs whose names mark a Quilla
 // mini controller, with the port in use (or the one the editor would take)
-// preselected, and ends with 1 when the user connects to the port in the box.
+// preselected, and ends with 1 when the user connects to the port in the box. The box
+// has the keyboard focus first; Return connects (unless a focused button takes it) and
+// Escape closes the dialog.
 #pragma once
 
-#include "ui/shared/TitledComboBox.h"
+#include "ui/shared/CommandButton.h"
+#include "ui/shared/FocusRing.h"
+#include "ui/shared/KeyboardControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +25,7 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox*) override {}
 
@@ -38,10 +43,11 @@ public:
 
 private:
     juce::String chosenPort;
-    TitledComboBox deviceBox;
-    juce::TextButton cancelButton;
-    juce::TextButton connectButton;
+    ChoiceBox deviceBox{ChoiceBox::ReturnKey::leftToDialog};
+    CommandButton cancelButton;
+    CommandButton connectButton;
     juce::Label serviceNote;
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ConnectDialog)
 };

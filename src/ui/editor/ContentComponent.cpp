@@ -56,6 +56,8 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     controlModeBox.setTitle("Control Mode");
     addAndMakeVisible(controlModeBox);
     controlModeBox.addListener(this);
+    // The control-mode box has no size on the screen: a Tab stop there would be invisible.
+    controlModeBox.setWantsKeyboardFocus(false);
 
     const std::pair<juce::Label*, MapComboBox*> rows[] = {
         {&valueLabel, &valueBox},
@@ -71,7 +73,6 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
         box->setTitle(texts[i]);
         label->setAccessible(false);
         addAndMakeVisible(*label);
-        box->setWantsKeyboardFocus(false);
         addAndMakeVisible(*box);
         box->addListener(this);
     }
@@ -93,6 +94,14 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     for (int i = 0; i < panelChildren; ++i)
         if (auto* button = dynamic_cast<juce::Button*>(panel.getChildComponent(i)))
             button->addListener(this);
+
+    // Tab's way through the editor: the picture's controls (in the picture's own order),
+    // the four boxes, the command buttons from left to right, the model box.
+    juce::Component* const tabOrder[] = {&panel,      &msgTypeBox,     &channelBox,    &valueBox,
+                                         &triggerBox, &firmwareButton, &connectButton, &sendButton,
+                                         &loadButton, &saveButton,     &modelBox};
+    for (size_t i = 0; i < std::size(tabOrder); ++i)
+        tabOrder[i]->setExplicitFocusOrder(static_cast<int>(i) + 1);
 
     statusLine.setColour(juce::Label::textColourId, juce::Colours::black);
     statusLine.setJustificationType(juce::Justification::centredLeft);
@@ -199,11 +208,11 @@ void ContentComponent::showModel()
 
 void ContentComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xffeeeeee));
+    g.fillAll(juce::Colour(backgroundColour));
 
     const juce::Rectangle<float> backdrop(26.0f, 50.0f, static_cast<float>(getWidth() - 52),
                                           286.0f);
-    g.setColour(juce::Colour(0xffc8c8c8));
+    g.setColour(juce::Colour(backdropColour));
     g.fillRoundedRectangle(backdrop, 15.0f);
     g.setColour(juce::Colour(0xffbbbbbb));
     g.drawRoundedRectangle(backdrop, 15.0f, 2.0f);
@@ -464,13 +473,16 @@ void ContentComponent::comboBoxChanged(juce::ComboBox* box)
         if (auto* widget = findSelectedControl())
         {
             session.recordChange([&] { writeChoice(*box, *widget); });
-            // The drop-down list took the keyboard focus away; once it has closed,
-            // give it back to the selected control so that R still reaches the editor.
+            // Should the keyboard focus have left the editor with the drop-down list, give it
+            // back to the selected control once the list has closed, so that R still
+            // reaches the editor. A box that keeps the focus (its arrows) keeps it.
             juce::Component::SafePointer<MappableButton> selected(widget);
+            juce::Component::SafePointer<ContentComponent> editor(this);
             juce::MessageManager::callAsync(
-                [selected]
+                [editor, selected]
                 {
-                    if (selected != nullptr && selected->getToggleState() && selected->isShowing())
+                    if (editor != nullptr && selected != nullptr && selected->getToggleState() &&
+                        selected->isShowing() && !editor->hasKeyboardFocus(true))
                         selected->grabKeyboardFocus();
                 });
         }

@@ -15,6 +15,7 @@
 #include "ui/editor/MapComboBox.h"
 #include "ui/shared/CommandButton.h"
 #include "ui/shared/StatusAnnouncer.h"
+#include "ui/shared/FocusRing.h"
 #include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,6 +32,9 @@ class ContentComponent : public juce::Component,
 public:
     static constexpr int fixedWidth = 979;
     static constexpr int fixedHeight = 434;
+    /** The editor's background, and the backdrop the picture of the controller lies on. */
+    static constexpr juce::uint32 backgroundColour = 0xffeeeeee;
+    static constexpr juce::uint32 backdropColour = 0xffc8c8c8;
 
     /** The editor works on this state over these ports and asks the user through
         these dialogs; all three must outlive it. */
@@ -85,6 +89,8 @@ public:
     juce::Label& getStatusLine() { return statusLine; }
     /** The session the editor shows. */
     EditorSession& getSession() { return session; }
+    /** The ring around the part that has the keyboard focus. */
+    FocusRing& getFocusRing() { return focusRing; }
 
     /** Before the program quits at the user's request (Escape, the close button, the
         quit command): when the mapping has changes that were neither sent nor saved
@@ -180,6 +186,10 @@ private:
     /** Tells screen readers what the status line says once it has settled. */
     StatusAnnouncer statusAnnouncer{dialogs};
     EditorSession session;
+    /** On the background, the backdrop and beside the labels' black text. */
+    FocusRing focusRing{
+        *this,
+        {juce::Colour(backgroundColour), juce::Colour(backdropColour), juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(ContentComponent)
 };

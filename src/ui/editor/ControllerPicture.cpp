@@ -41,6 +41,10 @@ ControllerPicture::ControllerPicture()
         widget.setColour(juce::TextButton::buttonOnColourId, tint);
         addAndMakeVisible(widget);
     }
+    // Tab walks the controls as the picture is read, column by column: the joystick row
+    // by row, the Sustain and Arpeggio buttons, then the keys.
+    for (size_t i = 0; i < readingOrder.size(); ++i)
+        widgetOf(readingOrder[i]).setExplicitFocusOrder(static_cast<int>(i) + 1);
     // The keys area is only an outline over the keyboard picture.
     getKeysArea().setColour(juce::TextButton::buttonColourId, juce::Colour(0x00000000));
 
@@ -86,6 +90,17 @@ const std::array<ControllerPicture::ControlPlace, selectableControls.size()>
         {SelectableControl::sustainButton, {"", {164, 168, 32, 32}, 5.0f}},
         {SelectableControl::arpeggioButton, {"", {164, 216, 32, 32}, 5.0f}},
     }};
+
+const std::array<SelectableControl, selectableControls.size()> ControllerPicture::readingOrder{{
+    SelectableControl::joystickUp,
+    SelectableControl::joystickLeft,
+    SelectableControl::joystickCentre,
+    SelectableControl::joystickRight,
+    SelectableControl::joystickDown,
+    SelectableControl::sustainButton,
+    SelectableControl::arpeggioButton,
+    SelectableControl::keys,
+}};
 
 std::array<ControllerPicture::KeyPicture, 3> ControllerPicture::keyPictures()
 {

@@ -30,6 +30,9 @@ public:
     /** The keyboard picture, whose image the editor swaps for the model shown. */
     juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
 
+    /** The selectable controls in the order the picture is read, which Tab follows. */
+    static const std::array<SelectableControl, selectableControls.size()> readingOrder;
+
     /** The widget of a selectable control. */
     MappableButton& widgetOf(SelectableControl control)
     {

@@ -1,10 +1,12 @@
 // The editor's drop-down list for a control's attributes and for the controller
-// model: a combo box read by its title that also carries one integer per item.
+// model: a box for the keyboard (ChoiceBox) that also carries one integer per item.
 #pragma once
 
-#include "ui/shared/TitledComboBox.h"
+#include "ui/shared/KeyboardControls.h"
 
-class MapComboBox : public TitledComboBox
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MapComboBox : public ChoiceBox
 {
 public:
     MapComboBox();

@@ -1,5 +1,7 @@
 #include "ui/editor/MappableButton.h"
 
+#include "ui/shared/KeyboardControls.h"
+
 MappableButton::MappableButton(const juce::String& buttonName) : juce::TextButton(buttonName)
 {
     setLookAndFeel(&lookAndFeel);
@@ -50,6 +52,16 @@ std::unique_ptr<juce::AccessibilityHandler> MappableButton::createAccessibilityH
     if (control.has_value())
         return std::make_unique<SelectableControlHandler>(*this);
     return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::image);
+}
+
+bool MappableButton::keyPressed(const juce::KeyPress& key)
+{
+    if (KeyboardControls::pressesButton(key) && isEnabled())
+    {
+        triggerClick();
+        return true;
+    }
+    return juce::TextButton::keyPressed(key);
 }
 
 void MappableButton::setCornerRadius(float radius)

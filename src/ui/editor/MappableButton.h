@@ -16,6 +16,9 @@ public:
     explicit MappableButton(const juce::String& buttonName);
     ~MappableButton() override;
 
+    /** Return and space select the control, as a click does. */
+    bool keyPressed(const juce::KeyPress& key) override;
+
     /** Corner size of the rounded background (the look and feel's radius). */
     void setCornerRadius(float radius);
 

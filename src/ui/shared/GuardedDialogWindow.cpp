@@ -10,6 +10,8 @@ GuardedDialogWindow::GuardedDialogWindow(juce::Component& content, const DialogO
       mayClose(options.mayClose), escapeCloses(options.escapeCloses)
 {
     setContentNonOwned(&content, true);
+    // The window hands the keyboard focus on to its content's first control.
+    setWantsKeyboardFocus(false);
     // Centring asks the screen for its size, which a window kept off the screen has none of.
     if (addToDesktop)
         centreAroundComponent(options.centreAround, getWidth(), getHeight());

@@ -1,5 +1,8 @@
 #include "ui/shared/PlimLookAndFeel.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 namespace LookAndFeelHelpers
@@ -19,6 +22,27 @@ juce::TextLayout layoutTooltipText(const juce::String& text, juce::Colour colour
     return layout;
 }
 } // namespace LookAndFeelHelpers
+
+/** A colour's relative luminance, from its linearised sRGB channels. */
+double relativeLuminance(juce::Colour c)
+{
+    const auto linear = [](juce::uint8 channel)
+    {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.getRed()) + 0.7152 * linear(c.getGreen()) +
+           0.0722 * linear(c.getBlue());
+}
+
+/** The lowest contrast of `colour` with any of the surfaces. */
+double worstContrast(juce::Colour colour, const std::vector<juce::Colour>& surfaces)
+{
+    double worst = 21.0;
+    for (const auto& surface : surfaces)
+        worst = std::min(worst, PlimLookAndFeel::contrastRatio(colour, surface));
+    return worst;
+}
 } // namespace
 
 PlimLookAndFeel::PlimLookAndFeel()
@@ -97,4 +121,28 @@ void PlimLookAndFeel::drawStretchableLayoutResizerBar(juce::Graphics& g, int wid
                                            cy + r, juce::Colours::black.withAlpha(alpha), cx,
                                            cy - r * 4.0f, true));
     g.fillEllipse(cx - r, cy - r, r * 2.0f, r * 2.0f);
+}
+
+double PlimLookAndFeel::contrastRatio(juce::Colour a, juce::Colour b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+juce::Colour PlimLookAndFeel::focusRingColourOn(const std::vector<juce::Colour>& surfaces)
+{
+    const juce::Colour accent(focusRingAccent);
+    if (worstContrast(accent, surfaces) >= minimumFocusContrast)
+        return accent;
+    const auto black = juce::Colours::black;
+    const auto white = juce::Colours::white;
+    return worstContrast(black, surfaces) >= worstContrast(white, surfaces) ? black : white;
+}
+
+void PlimLookAndFeel::drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area, float thickness,
+                                    juce::Colour colour)
+{
+    g.setColour(colour);
+    g.drawRoundedRectangle(area.reduced(thickness / 2.0f), thickness * 2.0f, thickness);
 }

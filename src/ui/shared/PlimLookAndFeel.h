@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class PlimLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -21,6 +23,23 @@ public:
     void drawStretchableLayoutResizerBar(juce::Graphics& g, int width, int height,
                                          bool isVerticalBar, bool isMouseOver,
                                          bool isMouseDragging) override;
+
+    /** The keyboard focus ring. */
+    /** The contrast it keeps at least with every surface it is drawn on (WCAG's 3:1 for
+        the parts of a control a user must see). */
+    static constexpr double minimumFocusContrast = 3.0;
+    /** Its colour where that contrast allows: a blue as far from black text as from the
+        light greys of the program's windows. */
+    static constexpr juce::uint32 focusRingAccent = 0xff1d5fe0;
+    /** The contrast ratio of two opaque colours, from their relative luminance as WCAG
+        defines it: 1 for the same luminance, 21 for black and white. */
+    static double contrastRatio(juce::Colour a, juce::Colour b);
+    /** The ring's colour on these surfaces: the accent where it keeps the minimum contrast
+        with all of them, else black or white, whichever keeps more with the worst one. */
+    static juce::Colour focusRingColourOn(const std::vector<juce::Colour>& surfaces);
+    /** Draws the ring just inside `area`, `thickness` wide, with rounded corners. */
+    static void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area, float thickness,
+                              juce::Colour colour);
 
 private:
     float cornerRadius = 5.0f;

@@ -1,5 +1,6 @@
 #include "ui/shared/UserDialogs.h"
 
+#include "ui/shared/FocusRing.h"
 #include "ui/shared/GuardedDialogWindow.h"
 #include "ui/shared/MessageBoxLook.h"
 
@@ -7,6 +8,29 @@
 
 namespace
 {
+/** The question of askGoOnOrGoBack, with the ring around its focused button. */
+class GoOnOrGoBackBox final : public juce::AlertWindow
+{
+public:
+    GoOnOrGoBackBox(juce::MessageBoxIconType icon, const juce::String& title,
+                    const juce::String& question, const juce::String& goOnText,
+                    const juce::String& goBackText)
+        : juce::AlertWindow(title, question, icon)
+    {
+        addButton(goOnText, 1);
+        addButton(goBackText, 0, juce::KeyPress(juce::KeyPress::returnKey),
+                  juce::KeyPress(juce::KeyPress::escapeKey));
+        // The safe answer comes first for the keyboard: Go Back has the focus when the box
+        // opens (the focused button takes Return), Tab then reaches the other one.
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*>(child))
+                button->setExplicitFocusOrder(button->getButtonText() == goBackText ? 1 : 2);
+    }
+
+private:
+    FocusRing focusRing{*this, {findColour(juce::AlertWindow::backgroundColourId)}};
+};
+
 // The program's own form: JUCE's alert windows, file choosers and dialog windows.
 class JuceDialogs final : public UserDialogs
 {
@@ -49,16 +73,15 @@ public:
                          const juce::String& text, const juce::String& goOnText,
                          const juce::String& goBackText) override
     {
-        juce::AlertWindow window(title, text, icon);
-        window.addButton(goOnText, 1);
-        window.addButton(goBackText, 0, juce::KeyPress(juce::KeyPress::returnKey),
-                         juce::KeyPress(juce::KeyPress::escapeKey));
-        return window.runModalLoop() == 1;
+        return makeGoOnOrGoBackBox(icon, title, text, goOnText, goBackText)->runModalLoop() == 1;
     }
 
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
                                                const juce::String& pattern) override
     {
+        if (!juce::FileChooser::isPlatformDialogAvailable())
+            return chooseInJuceBox(title, start, pattern, juce::FileBrowserComponent::openMode,
+                                   false);
         juce::FileChooser chooser(title, start, pattern, true, false, nullptr);
         if (!chooser.browseForFileToOpen())
             return std::nullopt;
@@ -69,6 +92,9 @@ public:
                                                const juce::String& pattern,
                                                bool warnAboutOverwriting) override
     {
+        if (!juce::FileChooser::isPlatformDialogAvailable())
+            return chooseInJuceBox(title, start, pattern, juce::FileBrowserComponent::saveMode,
+                                   warnAboutOverwriting);
         juce::FileChooser chooser(title, start, pattern, true, false, nullptr);
         if (!chooser.browseForFileToSave(warnAboutOverwriting))
             return std::nullopt;
@@ -87,7 +113,7 @@ public:
         juce::DialogWindow::LaunchOptions launch;
         apply(options, launch);
         launch.content.setNonOwned(&content);
-        return launch.runModal();
+        return openWithContentFocused(launch)->runModalLoop();
     }
 
     void showDialogAsync(std::unique_ptr<juce::Component> content,
@@ -96,12 +122,51 @@ public:
         juce::DialogWindow::LaunchOptions launch;
         apply(options, launch);
         launch.content.setOwned(content.release());
-        launch.launchAsync();
+        openWithContentFocused(launch);
     }
 
 private:
     MessageBoxLook boxLook;
     juce::Array<juce::Component::SafePointer<juce::Component>> openBoxes;
+    /** JUCE's own file chooser, where the system has none to offer (no zenity or kdialog),
+        as juce::FileChooser shows it but with the keyboard focus in its file name box: a
+        path typed there and Return choose the file. */
+    static std::optional<juce::File> chooseInJuceBox(const juce::String& title,
+                                                     const juce::File& start,
+                                                     const juce::String& pattern, int mode,
+                                                     bool warnAboutOverwriting)
+    {
+        const juce::WildcardFileFilter filter(pattern, {}, {});
+        juce::FileBrowserComponent browser(
+            mode | juce::FileBrowserComponent::canSelectFiles |
+                (warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0),
+            start, &filter, nullptr);
+        juce::FileChooserDialogBox box(title, {}, browser, warnAboutOverwriting,
+                                       juce::Colours::lightgrey);
+        for (auto* child : browser.getChildren())
+            if (auto* nameBox = dynamic_cast<juce::TextEditor*>(child))
+                nameBox->setExplicitFocusOrder(1);
+        box.centreWithSize(600, 500); // the size FileChooserDialogBox::show() gives it
+        box.setWantsKeyboardFocus(false);
+        box.enterModalState(true);
+        if (box.runModalLoop() == 0)
+            return std::nullopt;
+        const auto chosen = browser.getSelectedFile(0);
+        if (chosen == juce::File())
+            return std::nullopt;
+        return chosen;
+    }
+
+    /** Opens the dialog as LaunchOptions::launchAsync() does (modal, deleted when it
+        closes), but with the window handing the keyboard focus on to its content, now and
+        whenever the system gives it the focus: the content's first control takes it. */
+    static juce::DialogWindow* openWithContentFocused(juce::DialogWindow::LaunchOptions& launch)
+    {
+        auto* window = launch.create();
+        window->setWantsKeyboardFocus(false);
+        window->enterModalState(true, nullptr, true);
+        return window;
+    }
 
     static void apply(const DialogOptions& options, juce::DialogWindow::LaunchOptions& launch)
     {
@@ -114,6 +179,15 @@ private:
     }
 };
 } // namespace
+
+std::unique_ptr<juce::AlertWindow> UserDialogs::makeGoOnOrGoBackBox(juce::MessageBoxIconType icon,
+                                                                    const juce::String& title,
+                                                                    const juce::String& text,
+                                                                    const juce::String& goOnText,
+                                                                    const juce::String& goBackText)
+{
+    return std::make_unique<GoOnOrGoBackBox>(icon, title, text, goOnText, goBackText);
+}
 
 std::unique_ptr<UserDialogs> UserDialogs::makeJuceDialogs()
 {

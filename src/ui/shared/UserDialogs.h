@@ -95,6 +95,15 @@ public:
         moving the focus; nothing is shown. */
     virtual void announce(const juce::String& text) = 0;
 
+    /** The box JUCE's dialogs ask askGoOnOrGoBack's question in: going back is its default
+        (the keyboard focus starts there; Return and Escape press it). Its modal result is 1
+        for going on, 0 for going back. */
+    static std::unique_ptr<juce::AlertWindow> makeGoOnOrGoBackBox(juce::MessageBoxIconType icon,
+                                                                  const juce::String& title,
+                                                                  const juce::String& text,
+                                                                  const juce::String& goOnText,
+                                                                  const juce::String& goBackText);
+
     /** JUCE's own dialogs, as the program shows them. */
     static std::unique_ptr<UserDialogs> makeJuceDialogs();
 };

@@ -56,6 +56,11 @@ void UpgradePortPicker::resized()
     layOut(*this, deviceBox, okButton, cancelButton);
 }
 
+bool UpgradePortPicker::keyPressed(const juce::KeyPress& key)
+{
+    return KeyboardControls::pressDefaultButtonOnReturn(key, okButton);
+}
+
 void UpgradePortPicker::buttonClicked(juce::Button* button)
 {
     auto* window = findParentComponentOfClass<juce::DialogWindow>();
@@ -162,6 +167,11 @@ void FirmwareSelectComponent::resized()
                       okButton.getY() - versionBox.getBottom() - 12);
 }
 
+bool FirmwareSelectComponent::keyPressed(const juce::KeyPress& key)
+{
+    return KeyboardControls::pressDefaultButtonOnReturn(key, okButton);
+}
+
 void FirmwareSelectComponent::buttonClicked(juce::Button* button)
 {
     auto* window = findParentComponentOfClass<juce::DialogWindow>();
@@ -222,6 +232,11 @@ void RescueProductPicker::resized()
 {
     layOut(*this, productBox, okButton, cancelButton);
     text.setBounds(8, 8, getWidth() - 16, productBox.getY() - 16);
+}
+
+bool RescueProductPicker::keyPressed(const juce::KeyPress& key)
+{
+    return KeyboardControls::pressDefaultButtonOnReturn(key, okButton);
 }
 
 void RescueProductPicker::buttonClicked(juce::Button* button)

@@ -5,7 +5,9 @@
 
 #include "catalogue/Product.h"
 #include "midi/MidiPorts.h"
-#include "ui/shared/TitledComboBox.h"
+#include "ui/shared/CommandButton.h"
+#include "ui/shared/FocusRing.h"
+#include "ui/shared/KeyboardControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +16,8 @@ namespace korvo
 
 /** Lets the user pick one MIDI output port (PortNames::pickablePorts() of the backend's
     outputs). OK ends the enclosing dialog with 1; Cancel waits 300 ms and closes it as its
-    close button would. */
+    close button would. As in every picker, the box has the keyboard focus first, Return
+    presses OK (unless a focused button takes it) and Escape closes the dialog. */
 class UpgradePortPicker : public juce::Component,
                           public juce::Button::Listener,
                           public juce::ComboBox::Listener
@@ -29,6 +32,7 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
@@ -42,9 +46,11 @@ public:
 private:
     const int pauseMs;
     juce::String selectedPort;
-    TitledComboBox deviceBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    ChoiceBox deviceBox{ChoiceBox::ReturnKey::leftToDialog};
+    CommandButton cancelButton{"Cancel"};
+    CommandButton okButton{"OK"};
+
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(UpgradePortPicker)
 };
@@ -68,6 +74,7 @@ public:
 
     void paint(juce::Graphics&) override {}
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox* box) override;
 
@@ -88,14 +95,16 @@ public:
     juce::Button& getCancelButton() { return cancelButton; }
 
 private:
-    TitledComboBox versionBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    ChoiceBox versionBox{ChoiceBox::ReturnKey::leftToDialog};
+    CommandButton cancelButton{"Cancel"};
+    CommandButton okButton{"OK"};
     juce::ValueTree catalogue;
     /** What the box offers, above it. */
     juce::Label prompt;
     /** The chosen entry's date, notes and age. */
     juce::Label details;
+
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareSelectComponent)
 };
@@ -121,6 +130,7 @@ public:
     /** An opaque background, so that the explanation is never read over the wizard's text. */
     void paint(juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
     void buttonClicked(juce::Button* button) override;
     void comboBoxChanged(juce::ComboBox*) override {}
 
@@ -134,10 +144,12 @@ public:
 
 private:
     juce::Label text;
-    TitledComboBox productBox;
-    juce::TextButton cancelButton{"Cancel"};
-    juce::TextButton okButton{"OK"};
+    ChoiceBox productBox{ChoiceBox::ReturnKey::leftToDialog};
+    CommandButton cancelButton{"Cancel"};
+    CommandButton okButton{"OK"};
     std::vector<Product> products;
+
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(RescueProductPicker)
 };

@@ -355,6 +355,20 @@ void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)
         obtainImage();
     else if (button == &stepButtons[4])
         uploadImage();
+    // The keyboard goes on where the user goes on.
+    focusNextStep();
+}
+
+void FirmwareUpgradeComponent::focusNextStep()
+{
+    if (!isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    for (int i = numSteps; --i >= 0;)
+        if (stepButtons[(size_t)i].isEnabled())
+        {
+            stepButtons[(size_t)i].grabKeyboardFocus();
+            return;
+        }
 }
 
 void FirmwareUpgradeComponent::updateDeviceName()

@@ -9,6 +9,8 @@
 #include "firmware/UpgradeSession.h"
 #include "firmware/UploadEngine.h"
 #include "firmware/UploadPacing.h"
+#include "ui/shared/CommandButton.h"
+#include "ui/shared/FocusRing.h"
 #include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -122,6 +124,9 @@ public:
         The wizard's dialog calls this when it closes. */
     void cancelDownload();
     void updateButtonEnablement();
+    /** Gives the keyboard focus to the step the user goes on with, the last one enabled
+        (while the wizard is shown and no other dialog is in front of it). */
+    void focusNextStep();
     /** The window title: the base title, then ": " and `text` unless it is empty. */
     void showInTitle(juce::String text);
     void showAboutBox() const;
@@ -147,6 +152,7 @@ public:
     juce::Label& getNoteCaption() { return noteCaption; }
     juce::Label& getNote() { return note; }
     juce::Label& getHeading() { return heading; }
+    FocusRing& getFocusRing() { return focusRing; }
     juce::ProgressBar& getProgressBar() { return progressBar; }
     const WizardSettings& getSettings() const { return settings; }
     bool isInTestMode() const { return testMode; }
@@ -189,8 +195,8 @@ private:
     std::array<juce::Label, numSteps> stepHeaders;
     std::array<juce::Label, numSteps> stepCaptions;
     std::array<juce::Label, numSteps> stepDescriptions;
-    std::array<juce::TextButton, numSteps> stepButtons;
-    juce::TextButton updateNameButton{"Update Device Name"};
+    std::array<CommandButton, numSteps> stepButtons;
+    CommandButton updateNameButton{"Update Device Name"};
     juce::Label noteCaption;
     juce::Label note;
     juce::Label heading;
@@ -222,6 +228,8 @@ private:
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;
+    /** On the wizard's dialog background, beside its black text. */
+    FocusRing focusRing{*this, {juce::Colours::lightgrey, juce::Colours::black}};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FirmwareUpgradeComponent)
 };
