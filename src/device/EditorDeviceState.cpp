@@ -1,6 +1,8 @@
 #include "device/EditorDeviceState.h"
 
+EditorDeviceState::EditorDeviceState() : zoomPercent(settings.readZoomPercent()) {}
+
 EditorDeviceState::~EditorDeviceState()
 {
-    settings.storeModes(state.getModes());
+    settings.storeModes(state.getModes(), zoomPercent);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/editor/MappableButton.h"
+#include "ui/shared/Artwork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +24,7 @@ public:
     void resized() override;
 
     /** The keyboard picture, whose image the editor swaps for the model shown. */
-    juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
+    ArtworkImage& getKeyboardPicture() { return keyboardPicture; }
 
     /** The widget of a selectable control. */
     MappableButton& widgetOf(SelectableControl control)
@@ -69,7 +70,7 @@ private:
     };
     std::array<KeyPicture, 3> keyPictures();
 
-    juce::ImageComponent keyboardPicture{"new imgcomp"};
+    ArtworkImage keyboardPicture{"new imgcomp"};
     /** The widgets of the selectable controls, in the order of SelectableControl. */
     std::array<MappableButton, selectableControls.size()> controlWidgets{
         MappableButton{"new button"}, MappableButton{"L"}, MappableButton{"R"}, MappableButton{"U"},
