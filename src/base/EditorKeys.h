@@ -15,7 +15,7 @@ struct Key
     const char* effect;
 };
 
-inline constexpr std::array<Key, 7> keys{{
+inline constexpr std::array<Key, 10> keys{{
     {"R", "", "Reset the current mode's mapping to its defaults."},
     {"F1", "", "Show the About box, as a click on the maker's logo does."},
     {"Escape", "",
@@ -29,5 +29,10 @@ inline constexpr std::array<Key, 7> keys{{
      "In the firmware upgrader: choose the image from a file instead of the firmware server, "
      "or back."},
     {"T", "", "In the firmware upgrader: accept any MIDI port (test mode), or no longer."},
+    {"Ctrl+=", "Ctrl++",
+     "Zoom the editor window in, one step of 100, 125, 150 and 200 %, as far as the screen has "
+     "room for it. The zoom is kept for the next start."},
+    {"Ctrl+-", "", "Zoom the editor window out one step."},
+    {"Ctrl+0", "", "Zoom the editor window back to 100 %."},
 }};
 } // namespace EditorKeys
