@@ -182,9 +182,10 @@ MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce:
     // The keys move on from the step the screen allowed; the stored choice stays until
     // the user zooms, for a larger screen next time.
     chosenPercent = WindowZoom::toStep(juce::roundToInt(scale * 100.0f));
-    const auto outerSize = juce::Point<int>(juce::roundToInt(static_cast<float>(getWidth()) * scale),
-                                            juce::roundToInt(static_cast<float>(getHeight()) * scale)) +
-                           juce::Point<int>(frame.getLeftAndRight(), frame.getTopAndBottom());
+    const auto outerSize =
+        juce::Point<int>(juce::roundToInt(static_cast<float>(getWidth()) * scale),
+                         juce::roundToInt(static_cast<float>(getHeight()) * scale)) +
+        juce::Point<int>(frame.getLeftAndRight(), frame.getTopAndBottom());
     const auto placed = placeContent(scale, area.getCentre() - outerSize / 2);
     setTopLeftPosition((placed.getPosition().toFloat() / scale).roundToInt());
     addToDesktop();
@@ -245,8 +246,8 @@ void MainApp::MainWindow::zoomTo(int percent)
         return;
     const auto frame = frameSize();
     const auto current = contentOnDesktop();
-    const auto* screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect(
-        frame.addedTo(current));
+    const auto* screen =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(frame.addedTo(current));
     const auto area = screen != nullptr ? screen->userArea : current;
     const auto newScale = WindowZoom::fittingScale(wanted, {getWidth(), getHeight()}, frame, area);
     // A step the screen has no room for is not taken: the window stays as it is.
@@ -259,8 +260,8 @@ void MainApp::MainWindow::zoomTo(int percent)
 
     // The peer takes the new size in its own units, as JUCE scales a component's bounds
     // for it; the content keeps its own size and is drawn at the new scale.
-    const auto placed = placeContent(
-        scale, current.getTopLeft() - juce::Point<int>(frame.getLeft(), frame.getTop()));
+    const auto placed = placeContent(scale, current.getTopLeft() -
+                                                juce::Point<int>(frame.getLeft(), frame.getTop()));
     const auto global = juce::Desktop::getInstance().getGlobalScaleFactor();
     const auto total = getDesktopScaleFactor();
     peer->setBounds({juce::roundToInt(static_cast<float>(placed.getX()) * global),
@@ -286,13 +287,13 @@ void MainApp::MainWindow::showZoomMenu()
                                      static_cast<float>(step) / 100.0f);
         menu.addItem(step, juce::String(step) + " %", fits, step == chosenPercent);
     }
-    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(getContentComponent())
-                           .withMousePosition(),
-                       [safe = juce::Component::SafePointer<MainWindow>(this)](int chosen)
-                       {
-                           if (safe != nullptr && chosen > 0)
-                               safe->zoomTo(chosen);
-                       });
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(getContentComponent()).withMousePosition(),
+        [safe = juce::Component::SafePointer<MainWindow>(this)](int chosen)
+        {
+            if (safe != nullptr && chosen > 0)
+                safe->zoomTo(chosen);
+        });
 }
 
 MainApp::MainWindow::~MainWindow()

@@ -42,8 +42,8 @@ std::optional<juce::String> findCompressedValue(const juce::MemoryBlock& file,
 {
     if (file.getSize() < 4 || std::memcmp(file.getData(), "CPRP", 4) != 0)
         return std::nullopt;
-    juce::MemoryInputStream packed(static_cast<const char*>(file.getData()) + 4,
-                                   file.getSize() - 4, false);
+    juce::MemoryInputStream packed(static_cast<const char*>(file.getData()) + 4, file.getSize() - 4,
+                                   false);
     juce::GZIPDecompressorInputStream unpacking(packed);
     juce::MemoryBlock body;
     char chunk[4096];
@@ -128,8 +128,8 @@ int Settings::readZoomPercent() const
     const auto common = options.getDefaultFile();
     options.commonToAllUsers = false;
     const auto own = options.getDefaultFile();
-    const auto newer = own.getLastModificationTime() > common.getLastModificationTime() ? own
-                                                                                        : common;
+    const auto newer =
+        own.getLastModificationTime() > common.getLastModificationTime() ? own : common;
 
     // A settings file of this program packs to a few kilobytes; the zoom comes first in it.
     constexpr juce::int64 maxFileBytes = 256 * 1024;

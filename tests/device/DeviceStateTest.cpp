@@ -120,7 +120,7 @@ TEST(EditorDeviceState, KeepsTheZoomForTheNextRun)
     // What another writer left under "zoom": a whole number is taken (the window keeps it to
     // its steps), anything else is the default.
     const std::pair<const char*, int> values[] = {
-        {"125", 125}, {"200", 200}, {"175", 175}, {"abc", 100}, {"-5", 100},
+        {"125", 125}, {"200", 200}, {"175", 175},   {"abc", 100},  {"-5", 100},
         {"1e3", 100}, {"", 100},    {"99999", 100}, {"150 ", 100},
     };
     for (const auto& [text, percent] : values)

@@ -1,7 +1,7 @@
 // The desktop's scale read from the X resources (Xft.dpi), and the pictures drawn from their
 // 2x artwork where the screen is finer than 1x.
-#include "ui/shared/Artwork.h"
 #include "ui/shared/DesktopScale.h"
+#include "ui/shared/Artwork.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +41,15 @@ TEST(DesktopScale, XftDpiIsReadFromTheResources)
 TEST(DesktopScale, DotsPerInchGiveTheScale)
 {
     const std::pair<double, double> cases[] = {
-        {96.0, 1.0}, {120.0, 1.25}, {144.0, 1.5}, {192.0, 2.0}, {288.0, 3.0},
+        {96.0, 1.0},
+        {120.0, 1.25},
+        {144.0, 1.5},
+        {192.0, 2.0},
+        {288.0, 3.0},
         // Below 96 the editor is not drawn smaller than it is made; beyond 4x no screen needs.
-        {72.0, 1.0}, {1.0, 1.0}, {960.0, 4.0},
+        {72.0, 1.0},
+        {1.0, 1.0},
+        {960.0, 4.0},
     };
     for (const auto& [dpi, scale] : cases)
         EXPECT_DOUBLE_EQ(DesktopScale::scaleForDpi(dpi), scale) << dpi << " dpi";

@@ -105,7 +105,8 @@ TEST(WindowZoom, TheWindowIsKeptOnTheScreenTitleBarFirst)
         {"title bar above the screen comes down", {100, -30, 987, 478}, {100, 0}},
         {"off the left edge comes back", {-200, 100, 987, 478}, {0, 100}},
         {"wider and taller than the screen: its title bar and left edge on it",
-         {-50, -50, 2000, 1200}, {0, 0}},
+         {-50, -50, 2000, 1200},
+         {0, 0}},
     };
     for (const auto& c : cases)
     {

@@ -71,13 +71,14 @@ double followXftDpi()
         return 1.0;
 
     if (auto* settings = windowSystem->getXSettings())
-        if (const auto factor = settings->getSetting(XWindowSystem::getWindowScalingFactorSettingName());
+        if (const auto factor =
+                settings->getSetting(XWindowSystem::getWindowScalingFactorSettingName());
             factor.isValid() && factor.integerValue > 0)
             return 1.0; // the desktop's XSETTINGS give the scale
 
     const auto* primary = Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    const auto found = primary != nullptr ? primary->scale / Desktop::getInstance().getGlobalScaleFactor()
-                                          : 1.0;
+    const auto found =
+        primary != nullptr ? primary->scale / Desktop::getInstance().getGlobalScaleFactor() : 1.0;
     if (found > 1.0)
         return 1.0; // GNOME's settings or the screen gave it
 

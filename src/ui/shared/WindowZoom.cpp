@@ -6,8 +6,7 @@ namespace WindowZoom
 {
 int toStep(int percent)
 {
-    return std::find(steps.begin(), steps.end(), percent) != steps.end() ? percent
-                                                                          : defaultPercent;
+    return std::find(steps.begin(), steps.end(), percent) != steps.end() ? percent : defaultPercent;
 }
 
 int stepAbove(int percent)
@@ -75,8 +74,10 @@ float fittingScale(int chosenPercent, juce::Point<int> contentSize, juce::Border
 
 juce::Rectangle<int> keptOnScreen(juce::Rectangle<int> outer, juce::Rectangle<int> userArea)
 {
-    const auto x = std::max(userArea.getX(), std::min(outer.getX(), userArea.getRight() - outer.getWidth()));
-    const auto y = std::max(userArea.getY(), std::min(outer.getY(), userArea.getBottom() - outer.getHeight()));
+    const auto x =
+        std::max(userArea.getX(), std::min(outer.getX(), userArea.getRight() - outer.getWidth()));
+    const auto y =
+        std::max(userArea.getY(), std::min(outer.getY(), userArea.getBottom() - outer.getHeight()));
     return outer.withPosition(x, y);
 }
 } // namespace WindowZoom
