@@ -5,6 +5,8 @@ KorvoLogo.png (175 x 51)  the maker's logo, drawn at half size in the editor's t
 prod.png      (273 x 29)  the "Quilla mini" lettering at the top centre
 kbd3.png      (675 x 174) the keys of the Quilla 3 mini: 3 octaves, C to C, 37 keys
 kbd4.png      (675 x 174) the keys of the Quilla 4 mini: 4 octaves, C to C, 49 keys
+NAME@2x.png               each of the four drawn again from the same shapes at twice the
+                          size, for screens that draw the editor at 2x or more
 icons/        the program's icon for the desktop menus: NxN.png at the usual sizes from
               16 to 512 and scalable.svg, drawn from one set of shapes (not embedded)
 
@@ -40,14 +42,30 @@ def num(v):
 
 
 class Mvg:
-    """Collects MVG drawing commands; gradients go into one defs block at the top."""
+    """Collects MVG drawing commands; gradients go into one defs block at the top.
 
-    def __init__(self, width, height):
-        self.width = width
-        self.height = height
+    The drawing calls take picture coordinates at 1x; with scale k the canvas is k times as
+    large and every shape lands on the pixels its 1x pixels cover. Pixel centres lie on whole
+    numbers, so a point p goes to k*p + (k-1)/2, and a rectangle's corners (inclusive pixel
+    positions) to k*x0 and k*x1 + k-1. At scale 1 the commands are those of a plain drawing.
+    """
+
+    def __init__(self, width, height, scale=1):
+        self.k = scale
+        self.width = width * scale
+        self.height = height * scale
         self.defs = []
         self.body = []
         self.gradient_count = 0
+
+    def pt(self, v):
+        """A point coordinate on the scaled canvas."""
+        return v * self.k + (self.k - 1) / 2
+
+    def corners(self, x0, y0, x1, y1):
+        """A rectangle's inclusive corner pixels on the scaled canvas."""
+        k = self.k
+        return f"{num(x0 * k)},{num(y0 * k)} {num(x1 * k + k - 1)},{num(y1 * k + k - 1)}"
 
     def linear(self, x1, y1, x2, y2, stops):
         """Defines a linear gradient in picture coordinates; returns its fill value.
@@ -57,7 +75,8 @@ class Mvg:
         """
         self.gradient_count += 1
         name = f"g{self.gradient_count}"
-        self.defs.append(f"push gradient '{name}' linear {num(x1)},{num(y1)} {num(x2)},{num(y2)}")
+        p = self.pt
+        self.defs.append(f"push gradient '{name}' linear {num(p(x1))},{num(p(y1))} {num(p(x2))},{num(p(y2))}")
         for offset, colour in stops:
             self.defs.append(f"stop-color '{colour}' {num(offset)}")
         self.defs.append("pop gradient")
@@ -74,15 +93,18 @@ class Mvg:
         self.add("pop graphic-context")
 
     def rect(self, fill, x0, y0, x1, y1):
-        self.shape(fill, f"rectangle {num(x0)},{num(y0)} {num(x1)},{num(y1)}")
+        self.shape(fill, f"rectangle {self.corners(x0, y0, x1, y1)}")
 
     def round_rect(self, fill, x0, y0, x1, y1, r):
-        self.shape(fill, f"roundrectangle {num(x0)},{num(y0)} {num(x1)},{num(y1)} {num(r)},{num(r)}")
+        r = r * self.k
+        self.shape(fill, f"roundrectangle {self.corners(x0, y0, x1, y1)} {num(r)},{num(r)}")
 
     def polygon(self, fill, points):
-        self.shape(fill, "polygon " + " ".join(f"{num(x)},{num(y)}" for x, y in points))
+        p = self.pt
+        self.shape(fill, "polygon " + " ".join(f"{num(p(x))},{num(p(y))}" for x, y in points))
 
     def circle(self, fill, cx, cy, r):
+        cx, cy, r = self.pt(cx), self.pt(cy), r * self.k
         self.shape(fill, f"circle {num(cx)},{num(cy)} {num(cx + r)},{num(cy)}")
 
     def text(self, fill, font, size, x, y, s, kerning=0):
@@ -90,10 +112,10 @@ class Mvg:
         self.add(f"fill '{fill}'")
         self.add("stroke 'none'")
         self.add(f"font '{font}'")
-        self.add(f"font-size {num(size)}")
+        self.add(f"font-size {num(size * self.k)}")
         if kerning:
-            self.add(f"kerning {num(kerning)}")
-        self.add(f"text {num(x)},{num(y)} '{s}'")
+            self.add(f"kerning {num(kerning * self.k)}")
+        self.add(f"text {num(self.pt(x))},{num(self.pt(y))} '{s}'")
         self.add("pop graphic-context")
 
     def source(self):
@@ -141,8 +163,8 @@ FRONT = 8  # height of a white key's front face seen from above
 BLACK_CENTRES = [1.5 * 3 / 5, 3.5 * 3 / 5, 3 + 1.5 * 4 / 7, 3 + 3.5 * 4 / 7, 3 + 5.5 * 4 / 7]
 
 
-def keyboard(octaves):
-    m = Mvg(KBD_W, KBD_H)
+def keyboard(octaves, scale=1):
+    m = Mvg(KBD_W, KBD_H, scale)
     white_count = 7 * octaves + 1
     left, right = SIDE, KBD_W - SIDE
     top, bottom = LIP, KBD_H - BOTTOM
@@ -208,8 +230,8 @@ def keyboard(octaves):
 LOGO_W, LOGO_H = 175, 51
 
 
-def logo():
-    m = Mvg(LOGO_W, LOGO_H)
+def logo(scale=1):
+    m = Mvg(LOGO_W, LOGO_H, scale)
     tile = m.linear(0, 5, 0, 45, [(0, BRAND_RED), (1, BRAND_RED_DARK)])
     m.round_rect(tile, 2, 5, 42, 45, 8)
     # The "K": a stem and two arms meeting at its middle.
@@ -227,8 +249,8 @@ def logo():
 PROD_W, PROD_H = 273, 29
 
 
-def product_name():
-    m = Mvg(PROD_W, PROD_H)
+def product_name(scale=1):
+    m = Mvg(PROD_W, PROD_H, scale)
     m.text(INK, FONT_BOLD, 26, 64, 23, "Quilla")
     m.text(BRAND_RED, FONT_BOOK, 26, 155, 23, "mini")
     return m
@@ -400,10 +422,11 @@ def main():
         sys.exit("render-artwork: previews go elsewhere; every PNG in assets/ is embedded")
     check_tools()
     os.makedirs(out, exist_ok=True)
-    render(logo(), os.path.join(out, "KorvoLogo.png"))
-    render(product_name(), os.path.join(out, "prod.png"))
-    render(keyboard(3), os.path.join(out, "kbd3.png"))
-    render(keyboard(4), os.path.join(out, "kbd4.png"))
+    for scale, suffix in ((1, ""), (2, "@2x")):
+        render(logo(scale), os.path.join(out, f"KorvoLogo{suffix}.png"))
+        render(product_name(scale), os.path.join(out, f"prod{suffix}.png"))
+        render(keyboard(3, scale), os.path.join(out, f"kbd3{suffix}.png"))
+        render(keyboard(4, scale), os.path.join(out, f"kbd4{suffix}.png"))
     render_icons(os.path.join(out, "icons"))
     if preview_dir:
         os.makedirs(preview_dir, exist_ok=True)

@@ -9,7 +9,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libasound2-dev libsystemd-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3 dbus-daemon xvfb xdotool imagemagick x11-utils fonts-dejavu-core
+    python3 dbus-daemon xvfb xdotool imagemagick x11-utils x11-xserver-utils fonts-dejavu-core
     groff-base man-db dpkg-dev file desktop-file-utils appstream lintian strace
 )
 

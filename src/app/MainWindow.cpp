@@ -4,6 +4,8 @@
 #include "app/StartUp.h"
 #include "base/ProgramInfo.h"
 #include "ui/editor/ContentComponent.h"
+#include "ui/shared/DesktopScale.h"
+#include "ui/shared/WindowZoom.h"
 #include "ui/upgrader/FirmwareUpgrade.h"
 
 #include <iostream>
@@ -58,9 +60,12 @@ void MainApp::initialise(const juce::String& commandLine)
         quit();
         return;
     }
+    DesktopScale::followXftDpi();
     mainWindow = std::make_unique<MainWindow>(
         getApplicationName() + " " + getApplicationVersion(),
-        StartUp::createEditor(deviceState->getState(), *ports, *dialogs));
+        StartUp::createEditor(deviceState->getState(), *ports, *dialogs),
+        WindowZoom::toStep(deviceState->getZoomPercent()),
+        [this](int percent) { deviceState->setZoomPercent(percent); });
     SessionEnd::answerWith(
         *mainWindow, [this] { return endRunFromOutside(); },
         [this]
@@ -164,23 +169,145 @@ void MainApp::systemRequestedQuit()
     quitWake.quit();
 }
 
-MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor)
+MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor,
+                                int zoomPercent, std::function<void(int)> onZoomChosen)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
-                           false)
+                           false),
+      zoomChosen(std::move(onZoomChosen)), chosenPercent(WindowZoom::toStep(zoomPercent))
 {
     // The title bar and resizing are settled before the window is on the desktop: changed
     // on a window that is there, each makes the system window anew.
     setUsingNativeTitleBar(true);
     setResizable(false, false);
     setContentOwned(editor.release(), true);
-    centreWithSize(getWidth(), getHeight());
+    getContentComponent()->addMouseListener(&zoomMenuOpener, false);
+
+    // Centred on the main screen at the zoom that fits there. A window's own position is
+    // counted in its own scale, so it is placed through the desktop's units.
+    const auto frame = frameSize();
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    const auto area = screen != nullptr ? screen->userArea : juce::Rectangle<int>(0, 0, 1280, 800);
+    scale = WindowZoom::fittingScale(chosenPercent, {getWidth(), getHeight()}, frame, area);
+    // The keys move on from the step the screen allowed; the stored choice stays until
+    // the user zooms, for a larger screen next time.
+    chosenPercent = WindowZoom::toStep(juce::roundToInt(scale * 100.0f));
+    const auto outerSize =
+        juce::Point<int>(juce::roundToInt(static_cast<float>(getWidth()) * scale),
+                         juce::roundToInt(static_cast<float>(getHeight()) * scale)) +
+        juce::Point<int>(frame.getLeftAndRight(), frame.getTopAndBottom());
+    const auto placed = placeContent(scale, area.getCentre() - outerSize / 2);
+    setTopLeftPosition((placed.getPosition().toFloat() / scale).roundToInt());
     // The window hands the keyboard focus on to the editor, whenever the system gives it
     // the focus too: the editor's first control takes it, so the keys work from the start.
     setWantsKeyboardFocus(false);
     addToDesktop();
     setVisible(true);
     grabKeyboardFocus();
+}
+
+float MainApp::MainWindow::getDesktopScaleFactor() const
+{
+    return scale * juce::Desktop::getInstance().getGlobalScaleFactor();
+}
+
+juce::BorderSize<int> MainApp::MainWindow::frameSize() const
+{
+    if (auto* peer = getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent(); known && !known->isEmpty())
+        {
+            // The peer counts in the desktop's units times its global scale.
+            const auto global = juce::Desktop::getInstance().getGlobalScaleFactor();
+            const auto toDesktop = [global](int size)
+            { return juce::roundToInt(static_cast<float>(size) / global); };
+            return {toDesktop(known->getTop()), toDesktop(known->getLeft()),
+                    toDesktop(known->getBottom()), toDesktop(known->getRight())};
+        }
+    // Before the window manager has framed the window: a title bar as tall as the tallest
+    // desktops draw it, and thin borders.
+    return {40, 4, 4, 4};
+}
+
+juce::Rectangle<int> MainApp::MainWindow::placeContent(float newScale,
+                                                       juce::Point<int> outerTopLeft) const
+{
+    const auto frame = frameSize();
+    const juce::Rectangle<int> content(
+        outerTopLeft.x + frame.getLeft(), outerTopLeft.y + frame.getTop(),
+        juce::roundToInt(static_cast<float>(getWidth()) * newScale),
+        juce::roundToInt(static_cast<float>(getHeight()) * newScale));
+    const auto outer = frame.addedTo(content);
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* screen = displays.getDisplayForRect(outer);
+    if (screen == nullptr)
+        return content;
+    return frame.subtractedFrom(WindowZoom::keptOnScreen(outer, screen->userArea));
+}
+
+juce::Rectangle<int> MainApp::MainWindow::contentOnDesktop() const
+{
+    const auto global = juce::Desktop::getInstance().getGlobalScaleFactor();
+    if (auto* peer = getPeer())
+        return (peer->getBounds().toFloat() / global).getSmallestIntegerContainer();
+    return (getBounds().toFloat() * scale).getSmallestIntegerContainer();
+}
+
+void MainApp::MainWindow::zoomTo(int percent)
+{
+    auto* peer = getPeer();
+    const auto wanted = WindowZoom::toStep(percent);
+    if (peer == nullptr || wanted == chosenPercent)
+        return;
+    const auto frame = frameSize();
+    const auto current = contentOnDesktop();
+    const auto* screen =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(frame.addedTo(current));
+    const auto area = screen != nullptr ? screen->userArea : current;
+    const auto newScale = WindowZoom::fittingScale(wanted, {getWidth(), getHeight()}, frame, area);
+    // A step the screen has no room for is not taken: the window stays as it is.
+    if (!juce::approximatelyEqual(newScale, static_cast<float>(wanted) / 100.0f))
+        return;
+    chosenPercent = wanted;
+    scale = newScale;
+    if (zoomChosen)
+        zoomChosen(chosenPercent);
+
+    // The peer takes the new size in its own units, as JUCE scales a component's bounds
+    // for it; the content keeps its own size and is drawn at the new scale.
+    const auto placed = placeContent(scale, current.getTopLeft() -
+                                                juce::Point<int>(frame.getLeft(), frame.getTop()));
+    const auto global = juce::Desktop::getInstance().getGlobalScaleFactor();
+    const auto total = getDesktopScaleFactor();
+    peer->setBounds({juce::roundToInt(static_cast<float>(placed.getX()) * global),
+                     juce::roundToInt(static_cast<float>(placed.getY()) * global),
+                     juce::roundToInt(static_cast<float>(getWidth()) * total),
+                     juce::roundToInt(static_cast<float>(getHeight()) * total)},
+                    false);
+    repaint();
+}
+
+void MainApp::MainWindow::showZoomMenu()
+{
+    juce::PopupMenu menu;
+    menu.addSectionHeader("Zoom");
+    const auto* screen =
+        juce::Desktop::getInstance().getDisplays().getDisplayForRect(contentOnDesktop());
+    for (const auto step : WindowZoom::steps)
+    {
+        const auto fits =
+            screen == nullptr ||
+            juce::approximatelyEqual(WindowZoom::fittingScale(step, {getWidth(), getHeight()},
+                                                              frameSize(), screen->userArea),
+                                     static_cast<float>(step) / 100.0f);
+        menu.addItem(step, juce::String(step) + " %", fits, step == chosenPercent);
+    }
+    menu.showMenuAsync(
+        juce::PopupMenu::Options().withTargetComponent(getContentComponent()).withMousePosition(),
+        [safe = juce::Component::SafePointer<MainWindow>(this)](int chosen)
+        {
+            if (safe != nullptr && chosen > 0)
+                safe->zoomTo(chosen);
+        });
 }
 
 MainApp::MainWindow::~MainWindow()
@@ -196,6 +323,11 @@ bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        return true;
+    }
+    if (const auto zoom = WindowZoom::percentAfterKey(key, chosenPercent))
+    {
+        zoomTo(*zoom);
         return true;
     }
     return juce::DocumentWindow::keyPressed(key);

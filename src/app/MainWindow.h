@@ -30,8 +30,11 @@ public:
     class MainWindow : public juce::DocumentWindow
     {
     public:
-        /** Shows the editor (which the window then owns) under that title. */
-        MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor);
+        /** Shows the editor (which the window then owns) under that title, zoomed to
+            `zoomPercent` (one of WindowZoom::steps) or as near as the screen allows;
+            `zoomChosen` hears every zoom the user chooses. */
+        MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor,
+                   int zoomPercent, std::function<void(int)> zoomChosen);
         ~MainWindow() override;
 
         bool keyPressed(const juce::KeyPress& key) override;
@@ -40,8 +43,42 @@ public:
             focus takes it again. */
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
         void mouseMove(const juce::MouseEvent&) override {}
+        /** The desktop's scale times the zoom: the window draws itself, its text and its
+            pictures at that scale, and dialogs opened over it follow it. */
+        float getDesktopScaleFactor() const override;
+
+        /** Zooms to `percent` (a step), or to the largest scale below it that keeps the
+            window on its screen; the window's top-left corner stays where it is as far
+            as the screen allows. */
+        void zoomTo(int percent);
 
     private:
+        /** The bounds of the window's content, in the desktop's units, for `scale`: at
+            its top-left corner `outerTopLeft` (title bar included) and on the screen. */
+        juce::Rectangle<int> placeContent(float newScale, juce::Point<int> outerTopLeft) const;
+        /** Where the window's content lies, in the desktop's units. */
+        juce::Rectangle<int> contentOnDesktop() const;
+        /** The title bar and borders the system adds, in the desktop's units: as the
+            window's peer knows them, or a generous guess before it does. */
+        juce::BorderSize<int> frameSize() const;
+        /** Offers the zoom steps on a right-click on the editor's background. */
+        void showZoomMenu();
+
+        std::function<void(int)> zoomChosen;
+        int chosenPercent = 100;
+        /** The zoom the window is drawn at: the chosen one, or less where it must fit. */
+        float scale = 1.0f;
+        struct ZoomMenuOpener : juce::MouseListener
+        {
+            explicit ZoomMenuOpener(MainWindow& w) : window(w) {}
+            void mouseDown(const juce::MouseEvent& event) override
+            {
+                if (event.mods.isPopupMenu())
+                    window.showZoomMenu();
+            }
+            MainWindow& window;
+        } zoomMenuOpener{*this};
+
         /** Clicks and keys that reach the program while it paints are handled, not kept
             waiting for the next event. Its dialogs share the connection, so it covers them. */
         XEventQueueWatch inputWatch{*this};

@@ -15,7 +15,7 @@ struct Key
     const char* effect;
 };
 
-inline constexpr std::array<Key, 13> keys{{
+inline constexpr std::array<Key, 16> keys{{
     {"R", "", "Reset the current mode's mapping to its defaults."},
     {"F1", "", "Show the About box, as a click on the maker's logo does."},
     {"Tab", "",
@@ -51,5 +51,10 @@ inline constexpr std::array<Key, 13> keys{{
     {"Return", "Space",
      "In the firmware upgrader: run the step whose button has the focus. The focus starts on "
      "Connect and moves on to the next step after each one."},
+    {"Ctrl+=", "Ctrl++",
+     "Zoom the editor window in, one step of 100, 125, 150 and 200 %, as far as the screen has "
+     "room for it. The zoom is kept for the next start."},
+    {"Ctrl+-", "", "Zoom the editor window out one step."},
+    {"Ctrl+0", "", "Zoom the editor window back to 100 %."},
 }};
 } // namespace EditorKeys

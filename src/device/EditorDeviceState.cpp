@@ -1,5 +1,7 @@
 #include "device/EditorDeviceState.h"
 
+EditorDeviceState::EditorDeviceState() : zoomPercent(settings.readZoomPercent()) {}
+
 EditorDeviceState::~EditorDeviceState()
 {
     store();

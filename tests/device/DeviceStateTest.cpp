@@ -93,9 +93,54 @@ TEST(EditorDeviceState, StoresEveryMapWhenTheRunEnds)
         juce::var(1));
 }
 
+// The window's zoom is the one thing a run takes from the one before.
+TEST(EditorDeviceState, KeepsTheZoomForTheNextRun)
+{
+    TestDirectory folder;
+    ScopedEnvironment settingsDir("PLIM_SETTINGS_DIR", folder.get().getFullPathName().toRawUTF8());
+    const auto file = Settings().getCommonFile();
+    const auto stored = [&] { return juce::PropertiesFile(file, Settings::makeOptions()); };
+
+    {
+        EditorDeviceState firstRun;
+        EXPECT_EQ(firstRun.getZoomPercent(), 100);
+        firstRun.setZoomPercent(150);
+    }
+    EXPECT_EQ(stored().getValue("zoom"), "150");
+    EXPECT_NE(stored().getXmlValue("modes"), nullptr);
+    {
+        EditorDeviceState secondRun;
+        EXPECT_EQ(secondRun.getZoomPercent(), 150);
+        secondRun.setZoomPercent(100);
+    }
+    // Back at the default, the file holds the maps alone, as it did before there was a zoom.
+    EXPECT_EQ(stored().getAllProperties().getAllKeys(), juce::StringArray("modes"));
+    EXPECT_EQ(EditorDeviceState().getZoomPercent(), 100);
+
+    // What another writer left under "zoom": a whole number is taken (the window keeps it to
+    // its steps), anything else is the default.
+    const std::pair<const char*, int> values[] = {
+        {"125", 125}, {"200", 200}, {"175", 175},   {"abc", 100},  {"-5", 100},
+        {"1e3", 100}, {"", 100},    {"99999", 100}, {"150 ", 100},
+    };
+    for (const auto& [text, percent] : values)
+    {
+        SCOPED_TRACE(text);
+        file.deleteFile();
+        {
+            juce::PropertiesFile other(file, Settings::makeOptions());
+            other.setValue("zoom", juce::String(text));
+            other.setValue("modes", "<modes/>");
+            ASSERT_TRUE(other.save());
+        }
+        EXPECT_EQ(Settings().readZoomPercent(), percent);
+    }
+}
+
 // Whatever the settings file held before (a run of another program, a hostile or
 // broken file), it is neither read nor kept: the file written is the same, of the
-// size the maps need, and it replaces the old one in one step.
+// size the maps need, and it replaces the old one in one step. Only the zoom is looked
+// for in it, within what a settings file holds.
 TEST(EditorSettings, WrittenAfreshWhateverTheOldFileHolds)
 {
     TestDirectory folder;
@@ -139,6 +184,20 @@ TEST(EditorSettings, WrittenAfreshWhateverTheOldFileHolds)
              juce::Random(18).fillBitsRandomly(noise.getData(), noise.getSize());
              ASSERT_TRUE(file.replaceWithData(noise.getData(), noise.getSize()));
          }},
+        {"a zoom behind megabytes of other data",
+         [&]
+         {
+             file.deleteFile();
+             juce::FileOutputStream out(file);
+             ASSERT_TRUE(out.openedOk());
+             out.write("CPRP", 4);
+             juce::GZIPCompressorOutputStream zipped(out, 9);
+             zipped.writeInt(2);
+             zipped.writeString("modes");
+             zipped.writeString(juce::String::repeatedString("m", 2 << 20));
+             zipped.writeString("zoom");
+             zipped.writeString("150");
+         }},
     };
     for (const auto& c : cases)
     {
@@ -149,6 +208,7 @@ TEST(EditorSettings, WrittenAfreshWhateverTheOldFileHolds)
         ASSERT_EQ(::link(file.getFullPathName().toRawUTF8(), old.getFullPathName().toRawUTF8()), 0);
         const auto oldSize = old.getSize();
 
+        EXPECT_EQ(settings.readZoomPercent(), 100);
         ASSERT_TRUE(settings.storeModes(state->getModes()));
         juce::MemoryBlock written;
         ASSERT_TRUE(file.loadFileAsData(written));

@@ -221,10 +221,14 @@ class App:
 class Harness:
     """An X session for end-to-end tests; use as a context manager."""
 
-    def __init__(self, workdir, display=None, screen=DEFAULT_SCREEN):
+    def __init__(self, workdir, display=None, screen=DEFAULT_SCREEN, xvfb_args=()):
+        """`screen` is Xvfb's WIDTHxHEIGHTxDEPTH; `xvfb_args` more of its options, such as
+        -noreset, which keeps what the root window holds (xrdb's resources) when the last
+        program has closed its connection."""
         self.workdir = os.path.abspath(workdir)
         self.display = display
         self.screen = screen
+        self.xvfb_args = list(xvfb_args)
         self.xvfb = None
         self.apps = []
         self._lock_file = None
@@ -283,7 +287,7 @@ class Harness:
         try:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen,
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", *self.xvfb_args],
                 pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=log, stderr=log)
         finally:
             os.close(write_end)

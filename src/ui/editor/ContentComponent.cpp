@@ -14,10 +14,6 @@
 
 namespace
 {
-juce::Image loadImage(const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory(data, size);
-}
 
 void styleLabel(juce::Label& label, const juce::String& text)
 {
@@ -32,10 +28,14 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     : state(deviceState), ports(midiPorts), dialogs(userDialogs),
       session(deviceState, midiPorts, options)
 {
-    korvoLogo = loadImage(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize);
-    productLogo = loadImage(BinaryData::prod_png, BinaryData::prod_pngSize);
-    keyboard3 = loadImage(BinaryData::kbd3_png, BinaryData::kbd3_pngSize);
-    keyboard4 = loadImage(BinaryData::kbd4_png, BinaryData::kbd4_pngSize);
+    korvoLogo = Artwork::fromMemory(BinaryData::KorvoLogo_png, BinaryData::KorvoLogo_pngSize,
+                                    BinaryData::KorvoLogo2x_png, BinaryData::KorvoLogo2x_pngSize);
+    productLogo = Artwork::fromMemory(BinaryData::prod_png, BinaryData::prod_pngSize,
+                                      BinaryData::prod2x_png, BinaryData::prod2x_pngSize);
+    keyboard3 = Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
+                                    BinaryData::kbd32x_png, BinaryData::kbd32x_pngSize);
+    keyboard4 = Artwork::fromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize,
+                                    BinaryData::kbd42x_png, BinaryData::kbd42x_pngSize);
 
     addAndMakeVisible(panel);
     const int panelChildren = panel.getNumChildComponents();
@@ -140,12 +140,13 @@ ContentComponent::~ContentComponent()
 
 juce::Rectangle<int> ContentComponent::korvoLogoArea() const
 {
-    return {34, 10, korvoLogo.getWidth() / 2, korvoLogo.getHeight() / 2};
+    return {34, 10, korvoLogo.normal.getWidth() / 2, korvoLogo.normal.getHeight() / 2};
 }
 
 juce::Rectangle<int> ContentComponent::productLogoArea() const
 {
-    return {465 - productLogo.getWidth() / 2, 8, productLogo.getWidth(), productLogo.getHeight()};
+    const auto& image = productLogo.normal;
+    return {465 - image.getWidth() / 2, 8, image.getWidth(), image.getHeight()};
 }
 
 void ContentComponent::layOutBoxes()
@@ -193,7 +194,7 @@ std::unique_ptr<juce::ComponentTraverser> ContentComponent::createFocusTraverser
 
 void ContentComponent::showKeyboardPicture(int index)
 {
-    panel.getKeyboardPicture().setImage(index == 1 ? keyboard4 : keyboard3);
+    panel.getKeyboardPicture().setArtwork(index == 1 ? keyboard4 : keyboard3);
 }
 
 void ContentComponent::showModel()
@@ -236,8 +237,8 @@ void ContentComponent::paint(juce::Graphics& g)
 
 void ContentComponent::paintLogos(juce::Graphics& g)
 {
-    g.drawImage(korvoLogo, korvoLogoArea().toFloat());
-    g.drawImageAt(productLogo, productLogoArea().getX(), productLogoArea().getY());
+    korvoLogo.draw(g, korvoLogoArea().toFloat());
+    productLogo.draw(g, productLogoArea().toFloat());
 }
 
 //==============================================================================

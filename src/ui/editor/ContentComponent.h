@@ -158,10 +158,10 @@ private:
     /** The firmware upgrade wizard while it is shown. */
     juce::Component::SafePointer<korvo::FirmwareUpgradeComponent> shownWizard;
     juce::Point<float> lastPointer;
-    juce::Image korvoLogo;
-    juce::Image productLogo;
-    juce::Image keyboard3;
-    juce::Image keyboard4;
+    Artwork korvoLogo;
+    Artwork productLogo;
+    Artwork keyboard3;
+    Artwork keyboard4;
     juce::Label controlModeLabel;
     juce::Label msgTypeLabel;
     juce::Label channelLabel;

@@ -21,8 +21,9 @@ const std::array<CaptionPlace, 4> captionPlaces{{
 
 ControllerPicture::ControllerPicture()
 {
-    keyboardPicture.setImage(
-        juce::ImageCache::getFromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize));
+    keyboardPicture.setArtwork(Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
+                                                   BinaryData::kbd32x_png,
+                                                   BinaryData::kbd32x_pngSize));
     addAndMakeVisible(keyboardPicture);
     // The keys area lies over the keyboard picture and speaks for it.
     keyboardPicture.setAccessible(false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ui/editor/MappableButton.h"
+#include "ui/shared/Artwork.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +29,7 @@ public:
     std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
     /** The keyboard picture, whose image the editor swaps for the model shown. */
-    juce::ImageComponent& getKeyboardPicture() { return keyboardPicture; }
+    ArtworkImage& getKeyboardPicture() { return keyboardPicture; }
 
     /** The selectable controls in the order the picture is read, which Tab follows. */
     static const std::array<SelectableControl, selectableControls.size()> readingOrder;
@@ -77,7 +78,7 @@ private:
     };
     std::array<KeyPicture, 3> keyPictures();
 
-    juce::ImageComponent keyboardPicture{"new imgcomp"};
+    ArtworkImage keyboardPicture{"new imgcomp"};
     /** The widgets of the selectable controls, in the order of SelectableControl. */
     std::array<MappableButton, selectableControls.size()> controlWidgets{
         MappableButton{"new button"}, MappableButton{"L"}, MappableButton{"R"}, MappableButton{"U"},

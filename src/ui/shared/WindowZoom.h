@@ -1,0 +1,42 @@
+// The editor window's zoom: its steps, the keys that move between them, and the rule that
+// keeps the zoomed window on the screen.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <optional>
+
+namespace WindowZoom
+{
+/** The zoom steps the user can choose, in percent of the window's own size. */
+inline constexpr std::array<int, 4> steps{100, 125, 150, 200};
+inline constexpr int defaultPercent = 100;
+/** The least a window is shrunk to when even 100 % does not fit its screen: below this the
+    text cannot be read, and the window is left larger than the screen instead. */
+inline constexpr float smallestFitScale = 0.5f;
+
+/** A stored or requested zoom as one of the steps: a value that is not a step (an old or
+    edited settings file) gives the default. */
+int toStep(int percent);
+/** The next step up or down from `percent` (itself a step); the same at either end. */
+int stepAbove(int percent);
+int stepBelow(int percent);
+
+/** What a key does to the zoom: Ctrl+= (or Ctrl++, keypad +) zooms in, Ctrl+- (keypad -)
+    zooms out, Ctrl+0 goes back to 100 %. The new zoom, or nothing for any other key. */
+std::optional<int> percentAfterKey(const juce::KeyPress& key, int percent);
+
+/** The scale the window is drawn at for the chosen zoom: the chosen step when the zoomed
+    window (`contentSize` at 100 %, plus the window's `frame`: title bar and borders, which
+    the zoom does not change) fits into `userArea`; otherwise the largest step below it
+    that fits; when not even 100 % fits, the largest scale that does, down to
+    smallestFitScale. All sizes in the same units as `userArea`. */
+float fittingScale(int chosenPercent, juce::Point<int> contentSize, juce::BorderSize<int> frame,
+                   juce::Rectangle<int> userArea);
+
+/** Where a window whose outer bounds (frame included) are `outer` goes so that it lies in
+    `userArea` as far as it can, its title bar first: a window wider or taller than the area
+    is put against its left or top edge. */
+juce::Rectangle<int> keptOnScreen(juce::Rectangle<int> outer, juce::Rectangle<int> userArea);
+} // namespace WindowZoom
