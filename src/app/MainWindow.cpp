@@ -315,6 +315,8 @@ MainApp::MainWindow::~MainWindow()
 #if JUCE_MAC
     juce::MenuBarModel::setMacMainMenu(nullptr);
 #endif
+    // The editor's parts hand the focus on as they go; its focus ring goes before them.
+    contentGoing = true;
     clearContentComponent();
 }
 
@@ -335,7 +337,7 @@ bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)
 
 std::unique_ptr<juce::ComponentTraverser> MainApp::MainWindow::createKeyboardFocusTraverser()
 {
-    if (auto* editor = dynamic_cast<ContentComponent*>(getContentComponent()))
+    if (auto* editor = dynamic_cast<ContentComponent*>(getContentComponent()); editor && !contentGoing)
         return editor->getFocusRing().makeWindowTraverser();
     return juce::DocumentWindow::createKeyboardFocusTraverser();
 }

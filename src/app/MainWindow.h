@@ -42,6 +42,9 @@ public:
         /** Back from a dialog or another program, the editor's part that had the keyboard
             focus takes it again. */
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+        /** Set while the window deletes the editor, whose focus ring is gone before its
+            other parts. */
+        bool contentGoing = false;
         void mouseMove(const juce::MouseEvent&) override {}
         /** The desktop's scale times the zoom: the window draws itself, its text and its
             pictures at that scale, and dialogs opened over it follow it. */

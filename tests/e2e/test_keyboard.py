@@ -39,7 +39,10 @@ class KeyboardOnly(unittest.TestCase):
         self.image = self.harness.path("quilla_3_mini_v2.bin")  # a name the Quilla 3 mini takes
         with open(self.image, "wb") as f:
             f.write(IMAGE)
-        self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 3 mini"}
+        # No firmware server answers (a closed port here): the wizard says so and goes on
+        # with a file.
+        self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 3 mini",
+                    "PLIM_FIRMWARE_SERVER": "http://127.0.0.1:9/"}
         # No pointer: it waits in the screen's corner, where no window lies.
         self.harness.xdotool("mousemove", "--sync", "0", "0")
 
@@ -153,7 +156,9 @@ class KeyboardOnly(unittest.TestCase):
         self.keys("Down", "Return")                            # the upgrade port
 
         self.focus_window(wizard)
-        self.keys("Return")                                    # Select File
+        self.keys("Return")                                    # Select Version
+        self.focus("Firmware Server")                          # no server: said first
+        self.keys("Return")
         self.focus("Choose The Firmware File")
         self.harness.screenshot("keyboard-chooser.png")
         self.harness.xdotool("type", "--delay", "20", self.image)
