@@ -144,6 +144,9 @@ TEST(KeyboardFocus, BackFromADialogThePartThatHadTheFocusHasItAgain)
             setWantsKeyboardFocus(false);
             setVisible(true);
         }
+        // The content leaves the window before it goes: its parts hand the focus on as
+        // they are deleted, after its ring.
+        ~Window() override { clearContentComponent(); }
         std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
         {
             return content.ring.makeWindowTraverser();

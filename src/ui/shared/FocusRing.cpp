@@ -78,18 +78,22 @@ std::unique_ptr<juce::ComponentTraverser> FocusRing::makeWindowTraverser() const
 {
     struct BackToLastFocused final : juce::KeyboardFocusTraverser
     {
-        explicit BackToLastFocused(const FocusRing& ringToAsk) : ring(ringToAsk) {}
+        explicit BackToLastFocused(const FocusRing& ringToAsk)
+            : ring(const_cast<FocusRing*>(&ringToAsk))
+        {
+        }
 
         juce::Component* getDefaultComponent(juce::Component* parent) override
         {
-            auto* last = ring.getLastFocused();
+            // A window's parts hand the focus on as they are deleted, maybe after the ring.
+            auto* last = ring != nullptr ? ring->getLastFocused() : nullptr;
             if (last != nullptr && parent != nullptr && parent->isParentOf(last) &&
                 last->isShowing() && last->isEnabled() && last->getWantsKeyboardFocus())
                 return last;
             return juce::KeyboardFocusTraverser::getDefaultComponent(parent);
         }
 
-        const FocusRing& ring;
+        juce::Component::SafePointer<FocusRing> ring;
     };
     return std::make_unique<BackToLastFocused>(*this);
 }
