@@ -10,12 +10,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$(realpath -m "${1:-$here/build-win}")"
 shift || true
 deps="$("$here/scripts/windows-toolchain.sh" | tail -n 1)"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_NOHASHDIR=1
-export CCACHE_BASEDIR="$here"
-jobs="${PLIM_JOBS:-$(nproc)}"
-((jobs > 2)) && jobs=2
-exec 9>"${PLIM_BUILD_LOCK:-/tmp/plim-build.lock}"
+. "$here/scripts/environment.sh"
+((build_jobs > 2)) && build_jobs=2
+exec 9>"$build_lock"
 flock 9
 if [ ! -f "$dir/build.ninja" ]; then
     nice -n 10 cmake -S "$here" -B "$dir" -G Ninja \
@@ -25,4 +22,4 @@ if [ ! -f "$dir/build.ninja" ]; then
 elif [ $# -gt 0 ]; then
     nice -n 10 cmake "$dir" "$@"
 fi
-nice -n 10 cmake --build "$dir" -j "$jobs"
+nice -n 10 cmake --build "$dir" -j "$build_jobs"

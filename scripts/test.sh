@@ -7,7 +7,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 export CTEST_OUTPUT_ON_FAILURE=1
-jobs="${PLIM_JOBS:-$(nproc)}"
+. "$here/scripts/environment.sh"
 status=0
 
 # Each phase's minutes, printed as it ends and again at the end, so a slow run shows where
@@ -35,7 +35,7 @@ step "set-up (packages)"
 
 step "build and test"
 "$here/scripts/build.sh" "$here/build"
-(cd "$here/build" && ctest -j "$jobs") || status=1
+(cd "$here/build" && ctest -j "$build_jobs") || status=1
 
 if [ "${PLIM_QUICK:-0}" != 1 ]; then
     step "Debian package"
@@ -48,13 +48,13 @@ if [ "${PLIM_QUICK:-0}" != 1 ]; then
     "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \
         -DPLIM_SANITIZE=address,undefined -DPLIM_BUILD_BENCH=OFF
     (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest -j "$jobs" -LE e2e) || status=1
+        ctest -j "$build_jobs" -LE e2e) || status=1
 
     step "ThreadSanitizer (threaded tests)"
     "$here/scripts/build.sh" "$here/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
         -DPLIM_SANITIZE=thread -DPLIM_BUILD_BENCH=OFF -DPLIM_BUILD_APPS=OFF
     (cd "$here/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        ctest -j "$jobs" -L threads) || status=1
+        ctest -j "$build_jobs" -L threads) || status=1
 
     step "fuzz targets"
     CC=clang CXX=clang++ "$here/scripts/build.sh" "$here/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

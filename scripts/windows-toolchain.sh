@@ -23,26 +23,13 @@ packages=(
     wine wine64 nsis
     cmake ninja-build dpkg-dev xz-utils googletest xvfb
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}" >&2
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >&2
-fi
+. "$here/scripts/environment.sh"
+install_missing_packages "${packages[@]}"
 
-jobs="${PLIM_JOBS:-$(nproc)}"
-((jobs > 2)) && jobs=2
+((build_jobs > 2)) && build_jobs=2
 prefix="$deps/prefix"
 build() {
-    nice -n 10 flock "${PLIM_BUILD_LOCK:-/tmp/plim-build.lock}" "$@"
+    nice -n 10 flock "$build_lock" "$@"
 }
 cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-w64.cmake"
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev)
@@ -59,7 +46,7 @@ build_gtest() {
     gwork="$(mktemp -d "${TMPDIR:-/tmp}/plim-win64-gtest.XXXXXX")"
     build cmake -S /usr/src/googletest -B "$gwork" "${cross[@]}" \
         -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF >&2
-    build cmake --build "$gwork" -j "$jobs" >&2
+    build cmake --build "$gwork" -j "$build_jobs" >&2
     build cmake --install "$gwork" >&2
     rm -rf "$gwork"
     [ -f "$prefix/lib/libgtest.a" ] || { echo "The build did not make libgtest.a." >&2; exit 1; }
@@ -144,13 +131,13 @@ rm -rf "$prefix" "$deps/gtest-stamp"
 build cmake -S "$work/src/libpng1.6" -B "$work/build-png" "${cross[@]}" \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DZLIB_INCLUDE_DIR="$sysroot/include" -DZLIB_LIBRARY="$sysroot/lib/libz.a" >&2
-build cmake --build "$work/build-png" -j "$jobs" >&2
+build cmake --build "$work/build-png" -j "$build_jobs" >&2
 build cmake --install "$work/build-png" >&2
 
 build cmake -S "$work/src/libjpeg-turbo" -B "$work/build-jpeg" "${cross[@]}" \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF \
     -DCMAKE_INSTALL_LIBDIR="$prefix/lib" >&2
-build cmake --build "$work/build-jpeg" -j "$jobs" >&2
+build cmake --build "$work/build-jpeg" -j "$build_jobs" >&2
 build cmake --install "$work/build-jpeg" >&2
 # Debian's libjpeg development package also carries the private declarations,
 # which JUCE reads (it asks for JPEG_INTERNALS).
