@@ -44,11 +44,30 @@ def row_pixels(png, x, y, width):
     return [tuple(out[i:i + 3]) for i in range(0, len(out), 3)]
 
 
+class Region(bytes):
+    """The RGB bytes of part of a screenshot, compared as a person sees them: two regions
+    are equal when no channel of any pixel differs by more than a few levels. The edges of
+    rounded boxes are blended with what lay under them, and that blend differs by a few
+    levels with the order of earlier repaints (seen: 233 against 238 in one corner pixel);
+    a change of text, colour or focus ring differs by far more."""
+
+    TOLERANCE = 16
+
+    def __eq__(self, other):
+        return len(self) == len(other) and all(
+            abs(a - b) <= self.TOLERANCE for a, b in zip(self, other))
+
+    def __ne__(self, other):
+        return not self == other
+
+    __hash__ = bytes.__hash__
+
+
 def region_bytes(png, area):
     x, y, w, h = area
-    return plimharness.subprocess.run(
+    return Region(plimharness.subprocess.run(
         ["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
-        check=True, capture_output=True, timeout=60).stdout
+        check=True, capture_output=True, timeout=60).stdout)
 
 
 def dark_runs(pixels):
