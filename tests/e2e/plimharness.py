@@ -232,10 +232,16 @@ class Harness:
         self.xvfb = None
         self.apps = []
         self._lock_file = None
+        # The programs' $XDG_RUNTIME_DIR, where the editor keeps its one-instance lock and
+        # pipe: a folder of this session's own, so that an editor the user (or a benchmark)
+        # runs elsewhere on the machine neither takes a launch's place nor hears it.
+        self.runtime_dir = os.path.join(self.workdir, "runtime")
 
     # -- set-up and clean-up ---------------------------------------------
     def __enter__(self):
         os.makedirs(self.workdir, exist_ok=True)
+        os.makedirs(self.runtime_dir, mode=0o700, exist_ok=True)
+        os.chmod(self.runtime_dir, 0o700)
         try:
             self._take_turn()
             if self.display is None:
@@ -311,10 +317,11 @@ class Harness:
     # -- programs ----------------------------------------------------------
     def environment(self, env=None):
         """The environment for a program: the caller's variables over the
-        defaults DISPLAY (this session), PLIM_MIDI=virtual and a settings
-        folder inside the work folder."""
+        defaults DISPLAY (this session), PLIM_MIDI=virtual, a settings folder
+        inside the work folder and the session's own XDG_RUNTIME_DIR."""
         result = dict(os.environ)
         result["DISPLAY"] = self.display
+        result["XDG_RUNTIME_DIR"] = self.runtime_dir
         result["PLIM_MIDI"] = "virtual"
         result["PLIM_SETTINGS_DIR"] = os.path.join(self.workdir, "settings")
         result.update(env or {})

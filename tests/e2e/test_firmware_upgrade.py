@@ -18,7 +18,7 @@ import unittest
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import plimharness  # noqa: E402
-from test_window import editor_instance_running, instance_files  # noqa: E402
+from test_window import instance_files  # noqa: E402
 
 EDITOR_TITLE = "Quilla mini Plim V1.03"
 FIRMWARE_UPGRADE_BUTTON = (112, 412)   # the editor's button at 65, 401, 94 x 23
@@ -190,8 +190,6 @@ class FirmwareUpgrade(unittest.TestCase):
 
     def start_editor(self):
         """Starts the editor and waits until it is drawn, Firmware Upgrade button and all."""
-        plimharness.wait_until(lambda: not editor_instance_running(), 120,
-                               "an editor started elsewhere on this machine to end")
         editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
         editor.wait_window(EDITOR_TITLE)
         self.wait_painted(editor.window, [FIRMWARE_UPGRADE_FACE], "the editor to be drawn",
@@ -413,7 +411,8 @@ class FirmwareUpgrade(unittest.TestCase):
                 self.assertEqual(commands, commands_sent)
                 self.assertEqual(b"".join(written)[:len(IMAGE)], IMAGE[:512 * len(written)])
                 self.assertTrue(os.path.exists(settings), editor.output())
-                self.assertEqual([p for p in instance_files(".pipe") if os.path.exists(p)], [])
+                self.assertEqual([p for p in instance_files(self.harness, ".pipe")
+                                  if os.path.exists(p)], [])
 
     def test_end_of_session_after_the_upgrade_mode_request(self):
         # Erase asked the product into upgrade mode and nothing was uploaded yet: it restarts
@@ -455,7 +454,8 @@ class FirmwareUpgrade(unittest.TestCase):
                     self.assertIn(advice, editor.output())
                 else:
                     self.assertNotIn("--rescue", editor.output())
-                self.assertEqual([p for p in instance_files(".pipe") if os.path.exists(p)], [])
+                self.assertEqual([p for p in instance_files(self.harness, ".pipe")
+                                  if os.path.exists(p)], [])
 
 
 if __name__ == "__main__":

@@ -19,7 +19,6 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import plimharness  # noqa: E402
 from test_firmware_upgrade import IMAGE, UPGRADE_PORT, decode_upload, frames_sent  # noqa: E402
-from test_window import editor_instance_running  # noqa: E402
 
 EDITOR_TITLE = "Quilla mini Plim V1.03"
 JOYSTICK_UP_RECORD = 5   # where joystick up's record starts in the block: status, channel
@@ -78,8 +77,6 @@ class KeyboardOnly(unittest.TestCase):
 
     # -- the test ------------------------------------------------------------------------
     def test_editor_and_upgrader_without_a_mouse(self):
-        plimharness.wait_until(lambda: not editor_instance_running(), 120,
-                               "an editor started elsewhere on this machine to end")
         editor = self.harness.launch(ARGS.app, env=self.env, name="editor")
         editor.wait_window(EDITOR_TITLE)
         self.focus(EDITOR_TITLE)

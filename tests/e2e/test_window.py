@@ -21,28 +21,15 @@ BACKGROUND = (0xEE, 0xEE, 0xEE)
 ARGS = None
 
 
-def instance_folders():
-    """Where an editor of this user keeps its one-instance lock and pipe: $XDG_RUNTIME_DIR,
-    else a folder of the user's own in the temporary folder (the home folder's .cache
-    holds one only when neither may be used)."""
-    base = f"QuillaminiPlim-{os.getuid()}"
-    temp = os.environ.get("TMPDIR", "")
-    if not temp.startswith("/"):
-        temp = "/tmp"
-    folders = [os.path.join(temp, base),
-               os.path.join(os.path.expanduser("~"), ".cache", base)]
-    runtime = os.environ.get("XDG_RUNTIME_DIR", "")
-    return ([runtime] if runtime.startswith("/") else []) + folders
+def instance_files(harness, suffix):
+    """The path the lock (".lock") or the pipe (".pipe") of an editor the harness launched
+    has: its $XDG_RUNTIME_DIR is the harness's own."""
+    return [os.path.join(harness.runtime_dir, f"QuillaminiPlim-{os.getuid()}{suffix}")]
 
 
-def instance_files(suffix):
-    """The paths the lock (".lock") or the pipe (".pipe") may have."""
-    return [os.path.join(f, f"QuillaminiPlim-{os.getuid()}{suffix}") for f in instance_folders()]
-
-
-def editor_instance_running():
-    """True while some editor of this user holds its one-instance lock."""
-    for path in instance_files(".lock"):
+def editor_instance_running(harness):
+    """True while an editor the harness launched holds its one-instance lock."""
+    for path in instance_files(harness, ".lock"):
         try:
             fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW)
         except OSError:
@@ -61,9 +48,6 @@ class MainWindow(unittest.TestCase):
         self.harness = plimharness.Harness(ARGS.workdir, display=ARGS.display)
         self.harness.__enter__()
         self.addCleanup(self.harness.close)
-        # An editor started outside this test would take the second launch's place.
-        plimharness.wait_until(lambda: not editor_instance_running(), 120,
-                               "an editor started elsewhere on this machine to end")
         self.log = self.harness.path("midi.log")
         self.env = {"PLIM_MIDI_LOG": self.log, "PLIM_VIRTUAL_DEVICES": "Quilla 3 mini"}
 
@@ -157,13 +141,14 @@ class MainWindow(unittest.TestCase):
                 if os.path.exists(settings):
                     os.remove(settings)
                 editor = self.start_editor(number.name)
-                plimharness.wait_until(lambda: [p for p in instance_files(".pipe")
+                plimharness.wait_until(lambda: [p for p in instance_files(self.harness, ".pipe")
                                                 if os.path.exists(p)], 30, "the editor's pipe")
                 os.kill(editor.pid, number)
                 self.assertEqual(editor.wait_exit(30), 0, editor.output())
                 self.assertTrue(os.path.exists(settings), editor.output())
-                self.assertEqual([p for p in instance_files(".pipe") if os.path.exists(p)], [])
-                self.assertFalse(editor_instance_running())
+                self.assertEqual([p for p in instance_files(self.harness, ".pipe")
+                                  if os.path.exists(p)], [])
+                self.assertFalse(editor_instance_running(self.harness))
 
 
 if __name__ == "__main__":
