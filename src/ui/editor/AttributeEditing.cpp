@@ -8,6 +8,8 @@
 #include "model/NameTables.h"
 #include "model/ParameterBlock.h"
 
+#include <utility>
+
 namespace
 {
 using ParameterBlock::AttributeBox;
@@ -110,7 +112,6 @@ void writeValue(Mapping& mapping, int cid, const FieldRow&, const MapComboBox& b
 /** How a box offers a field: its items, the index to select, what a choice writes. */
 struct BoxForm
 {
-    Field field;
     void (*items)(MapComboBox&, const FieldRow&, const Subject&);
     int (*read)(const FieldRow&, const Subject&);
     void (*write)(Mapping&, int cid, const FieldRow&, const MapComboBox&);
@@ -119,16 +120,16 @@ struct BoxForm
 };
 
 /** The fields whose picks are not plainly their list or their numbers. */
-const BoxForm ownForms[] = {
-    {Field::status, messageKindItems, messageKindIndex, writeMessageKind},
-    {Field::value, valueItems, valueIndex, writeValue, true},
+const std::pair<Field, BoxForm> ownForms[] = {
+    {Field::status, {messageKindItems, messageKindIndex, writeMessageKind}},
+    {Field::value, {valueItems, valueIndex, writeValue, true}},
 };
-const BoxForm plainForm{Field::channel, pickItems, pickIndex, writePick};
+const BoxForm plainForm{pickItems, pickIndex, writePick};
 
 const BoxForm& formOf(const FieldRow& row)
 {
-    for (const auto& form : ownForms)
-        if (form.field == row.field)
+    for (const auto& [field, form] : ownForms)
+        if (field == row.field)
             return form;
     return plainForm;
 }
