@@ -9,7 +9,7 @@ namespace MappingFile
 {
 namespace
 {
-// Everything a control node may carry: its id and kind, and the property of each field
+// Everything a control node may carry: its id and kind, and the properties of the fields
 // the maps keep (the message kind's as its type slug, the others as numbers). A missing
 // property reads as its default later on.
 bool isControlProperty(const juce::Identifier& name)
@@ -17,8 +17,9 @@ bool isControlProperty(const juce::Identifier& name)
     if (name == Tags::id || name == Tags::kind)
         return true;
     for (const auto& row : ParameterBlock::fields)
-        if (row.mapProperty != nullptr && *row.mapProperty == name)
-            return true;
+        for (const auto* property : {row.mapProperty, row.heldByteProperty})
+            if (property != nullptr && *property == name)
+                return true;
     return false;
 }
 

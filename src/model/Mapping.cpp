@@ -89,16 +89,22 @@ void Mapping::load(const juce::ValueTree& map)
     {
         const auto node = installed.getControlById(cid);
         for (const auto& row : ParameterBlock::fields)
-            if (row.loadWritesBlock && ParameterBlock::serves(row, cid))
+        {
+            if (!ParameterBlock::serves(row, cid))
+                continue;
+            if (row.loadWritesBlock)
                 ParameterBlock::writePick(block, row, cid,
                                           node.getProperty(*row.mapProperty, row.lowestPick),
                                           row.bitsLoadKeeps);
-        // The arpeggio byte holds 1 (On) or 2 (Off) and nothing else; a map keeps it
-        // in the button's "value".
-        const int arpeggio = node.getProperty(Tags::value, 0);
-        if (controlIsArpeggio(cid) && (arpeggio == 1 || arpeggio == 2))
-            block[(size_t)ParameterBlock::offsetOf(Field::arpeggio, cid)] =
-                static_cast<juce::uint8>(arpeggio);
+            if (row.heldByteProperty != nullptr)
+            {
+                const int pick = static_cast<int>(node.getProperty(*row.heldByteProperty, 0)) -
+                                 row.heldMinusPick;
+                const auto [lowest, highest] = ParameterBlock::pickRange(row);
+                if (inRange(pick, lowest, highest))
+                    ParameterBlock::writePick(block, row, cid, pick);
+            }
+        }
     }
 }
 

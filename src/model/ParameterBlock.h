@@ -128,6 +128,10 @@ struct FieldRow
     /** The bits of the byte that loading a map leaves as they were (the keys' channel
         byte is the file's in its low four bits only). */
     juce::uint8 bitsLoadKeeps = 0;
+    /** A control-node property in which the maps keep the byte the field holds rather than
+        a pick (the arpeggio's on/off in the button's "value": 1 On, 2 Off); loading a map
+        writes it into the block when it is a byte the field can hold. */
+    const juce::Identifier* heldByteProperty = nullptr;
     /** Whether every map holds the property, a new map as the block has it (the keys'
         settings; every control node also has its type, channel and value); else a map
         holds it once the user picked it. */
@@ -185,7 +189,7 @@ inline const FieldRow fields[] = {
      .box = AttributeBox::first, .boxLabel = "Resolution", .boxNumbersItems = true,
      .reportName = "resolution"},
     {.field = Field::arpeggio, .controls = controlsOf({6}), .byteInRecord = 2, .heldMinusPick = 1,
-     .choices = arpeggioStates,
+     .choices = arpeggioStates, .heldByteProperty = &Tags::value,
      .box = AttributeBox::fourth, .boxLabel = "Arpeggio", .reportName = "arpeggio"},
     {.field = Field::octave, .controls = controlsOf({7}), .byteInRecord = 1,
      .choices = octaves, .mapProperty = &Tags::octave, .loadWritesBlock = true, .inEveryMap = true,

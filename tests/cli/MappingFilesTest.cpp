@@ -436,8 +436,9 @@ TEST(CliShow, EveryFieldFromAFileToTheBlockTheReportAndTheEditorsBox)
         {F::channel, 7, R"(chan="16" value="0")", 28, 15, "channel", "16", "Channel", "16"},
         {F::value, 4, R"(chan="1" value="121")", 12, 121, "value", "121", "MIDI Message", "121) Reset All Contorllers(GM)"},
         {F::value, 3, R"(chan="1" value="7")", 8, 7, "value", "7", "MIDI Message", "7) Volume*(GM)"},
-        // the arpeggio's on/off rides on the button's value
+        // the arpeggio's on/off rides on the button's value, when it is one
         {F::arpeggio, 6, R"(chan="1" value="1")", 20, 1, "valueName", "On", "Arpeggio", "On"},
+        {F::arpeggio, 6, R"(chan="1" value="3")", 20, 2, "valueName", "", "Arpeggio", "Off"},
         // the resolution stays out of the block too
         {F::resolution, 6, R"(chan="1" value="0" resolution="4")", 18, 1, "settings.resolution", "1/8", "Resolution", "2) 1/24"},
         {F::octave, 7, R"(chan="1" value="0" octave="5")", 29, 5, "settings.octave", "+1", "Octave", "+1"},
