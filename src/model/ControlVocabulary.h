@@ -1,5 +1,5 @@
 // The words every part of the mapping model speaks: control modes, control kinds,
-// message types, the value-tree identifiers, the control ids (cids) with the
+// message types and the message kinds of status nibbles, the value-tree identifiers, the control ids (cids) with the
 // offsets of their records in the parameter block and the names users read for
 // them, and the controls the editor lets the user select. Plain data and pure
 // functions.
