@@ -107,10 +107,11 @@ inline constexpr int servedPidAt(int index)
 {
     return EditorModel::Quilla3Mini + index;
 }
-/** The list index of a product (108 -> 0, 109 -> 1; others count on from 108). */
+/** The index of a product's model in the editor's lists and pictures: 1 for the Quilla
+    4 mini (109), else 0 (the 3-octave model, which any other product shows as). */
 inline constexpr int servedIndexOf(int pid)
 {
-    return pid - EditorModel::Quilla3Mini;
+    return pid == EditorModel::Quilla4Mini ? 1 : 0;
 }
 /** The served model with this many octaves: 3 -> 108, 4 -> 109. */
 inline constexpr int servedPidWithOctaves(int octaves)

@@ -27,15 +27,6 @@ juce::String typeName(const juce::String& slug)
     return slug;
 }
 
-int statusNibbleOf(const juce::String& typeSlug)
-{
-    if (typeSlug == MessageType::slugOf(MessageType::CC))
-        return 11;
-    if (typeSlug == MessageType::slugOf(MessageType::Pitch))
-        return 14;
-    return 0;
-}
-
 ControlReport reportControl(const ControlMode& mode, const juce::ValueTree& node, int cid)
 {
     ControlReport row;
@@ -46,18 +37,22 @@ ControlReport reportControl(const ControlMode& mode, const juce::ValueTree& node
     row.value = node.getProperty(Tags::value, 0);
     row.valueApplies = !controlIsKeys(cid); // the keys' value means nothing
 
-    // The settings of the control's list fields that the map keeps: the keys always
-    // have theirs, the arpeggio's resolution only once it was chosen.
-    for (const auto& field : ParameterBlock::fields)
-    {
-        if ((field.controls & (1u << cid)) == 0 || field.property == nullptr ||
-            field.field == ParameterBlock::Field::status || field.choices.empty())
-            continue;
-        if (!controlIsKeys(cid) && !node.hasProperty(*field.property))
-            continue;
-        row.settings.push_back(
-            {field.words, entryOrNumber(field.choices, node.getProperty(*field.property, 0))});
-    }
+    // The settings of the control's list fields that the map keeps, in the order of the
+    // editor's boxes: those every map holds always, the others once they were chosen.
+    using ParameterBlock::AttributeBox;
+    for (const auto box : {AttributeBox::first, AttributeBox::second, AttributeBox::third,
+                           AttributeBox::fourth, AttributeBox::none})
+        for (const auto& field : ParameterBlock::fields)
+        {
+            if (field.box != box || !ParameterBlock::serves(field, cid) ||
+                field.mapProperty == nullptr || field.choices.empty())
+                continue;
+            if (!field.inEveryMap && !node.hasProperty(*field.mapProperty))
+                continue;
+            row.settings.push_back(
+                {field.reportName,
+                 entryOrNumber(field.choices, node.getProperty(*field.mapProperty, 0))});
+        }
 
     if (controlIsArpeggio(cid))
     {
@@ -68,7 +63,7 @@ ControlReport reportControl(const ControlMode& mode, const juce::ValueTree& node
     else if (!controlIsKeys(cid))
     {
         row.valueName =
-            NameTables::valueName(mode, kindForCid(cid), row.value, statusNibbleOf(row.type));
+            NameTables::valueName(mode, kindForCid(cid), row.value, messageKindOfType(row.type));
     }
     return row;
 }

@@ -6,18 +6,15 @@ namespace ControlMatcher
 {
 namespace
 {
-constexpr int controlChange = 0xB;
-constexpr int pitchBend = 0xE;
-constexpr int note = 0x9;
-
 std::optional<Signature> signatureOfMessage(const juce::MidiMessage& message)
 {
     if (message.isController())
-        return Signature{controlChange, message.getChannel(), message.getControllerNumber()};
+        return Signature{MidiMessageKind::controlChange, message.getChannel(),
+                         message.getControllerNumber()};
     if (message.isPitchWheel())
-        return Signature{pitchBend, message.getChannel(), 0};
+        return Signature{MidiMessageKind::pitchBend, message.getChannel(), 0};
     if (message.isNoteOnOrOff())
-        return Signature{note, message.getChannel(), 0};
+        return Signature{MidiMessageKind::note, message.getChannel(), 0};
     return std::nullopt;
 }
 
@@ -31,11 +28,11 @@ std::optional<Signature> signatureOf(const ParameterBlock::Block& block, int cid
 {
     if (cid < 1 || cid > numControls || controlIsArpeggio(cid))
         return std::nullopt;
-    const int kind = ParameterBlock::statusOf(block, cid);
+    const auto kind = ParameterBlock::messageKindOf(block, cid);
     const int channel = ParameterBlock::channelOf(block, cid);
-    if (kind == controlChange)
+    if (kind == MidiMessageKind::controlChange)
         return Signature{kind, channel, ParameterBlock::valueOf(block, cid) & 0x7F};
-    if (kind == pitchBend || kind == note)
+    if (kind == MidiMessageKind::pitchBend || kind == MidiMessageKind::note)
         return Signature{kind, channel, 0};
     return std::nullopt;
 }
@@ -81,7 +78,8 @@ std::optional<std::pair<int, int>> findSameMessage(const ParameterBlock::Block& 
             continue;
         for (int b = a + 1; b <= numControls; ++b)
         {
-            if (isJoystickVertical(a) && isJoystickVertical(b) && first->kind == pitchBend)
+            if (isJoystickVertical(a) && isJoystickVertical(b) &&
+                first->kind == MidiMessageKind::pitchBend)
                 continue;
             if (signatureOf(block, b) == first)
                 return std::make_pair(a, b);

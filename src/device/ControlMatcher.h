@@ -18,8 +18,8 @@ namespace ControlMatcher
 /** What a control sends. */
 struct Signature
 {
-    /** Status nibble: 0xB control change, 0xE pitch bend, 0x9 note. */
-    int kind = 0;
+    /** Control change, pitch bend or note. */
+    MidiMessageKind kind = MidiMessageKind::none;
     /** 1..16 */
     int channel = 1;
     /** Controller number for a control change; 0 otherwise. */

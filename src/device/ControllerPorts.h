@@ -1,7 +1,6 @@
 // How the program finds the controller without asking: the first controller port whose
-// product is one of the editable models, and which model picture a product shows. The
-// editor and the command-line tool share these rules; which names are controller ports
-// is PortNames'.
+// product is one of the editable models. The editor and the command-line tool share
+// these rules; which names are controller ports is PortNames'.
 #pragma once
 
 #include "catalogue/PortNames.h"
@@ -18,13 +17,6 @@ struct IsPidInRange
     bool operator()(int pid) const { return korvo::isServedPid(pid); }
 };
 inline constexpr IsPidInRange isPidInRange{};
-
-/** The model index of the keyboard picture and the model box: 1 for the Quilla 4 mini
-    (109), else 0. */
-constexpr int modelIndexOf(int pid)
-{
-    return pid == korvo::EditorModel::Quilla4Mini ? 1 : 0;
-}
 
 /** The first controller port (PortNames::controllerPorts) out of `outputNames` whose product
     identifier (2000 when the name names no known product) satisfies the predicate; empty

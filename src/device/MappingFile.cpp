@@ -9,22 +9,18 @@ namespace MappingFile
 {
 namespace
 {
-using ParameterBlock::Field;
-
-// The numbers a map may hold: every field that a control node keeps as a number, with
-// the picks it takes. A missing property reads as its default later on.
-bool isNumberProperty(const juce::Identifier& name)
-{
-    for (const auto& row : ParameterBlock::fields)
-        if (row.property != nullptr && *row.property == name && row.field != Field::status)
-            return true;
-    return false;
-}
-
-// Everything a control node may carry: the numbers above, its id, kind and type.
+// Everything a control node may carry: its id and kind, and the properties of the fields
+// the maps keep (the message kind's as its type slug, the others as numbers). A missing
+// property reads as its default later on.
 bool isControlProperty(const juce::Identifier& name)
 {
-    return name == Tags::id || name == Tags::kind || name == Tags::type || isNumberProperty(name);
+    if (name == Tags::id || name == Tags::kind)
+        return true;
+    for (const auto& row : ParameterBlock::fields)
+        for (const auto* property : {row.mapProperty, row.heldByteProperty})
+            if (property != nullptr && *property == name)
+                return true;
+    return false;
 }
 
 bool isInteger(const juce::String& text)
@@ -64,10 +60,9 @@ bool isValidControl(const juce::ValueTree& control)
         return false;
     for (const auto& row : ParameterBlock::fields)
     {
-        if (row.property == nullptr || row.field == Field::status ||
-            !control.hasProperty(*row.property))
+        if (!ParameterBlock::keepsNumber(row) || !control.hasProperty(*row.mapProperty))
             continue;
-        const auto text = control[*row.property].toString();
+        const auto text = control[*row.mapProperty].toString();
         if (!isInteger(text))
             return false;
         const auto v = text.trim().getIntValue();

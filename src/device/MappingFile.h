@@ -16,10 +16,9 @@ inline constexpr const char* writeFailed = "Failed to write mapping file";
 
 /** Whether a map tree is one that a load may install: type "map" with at most a
     "mode" and a "name", one "controls" child holding exactly seven "control" nodes
-    with the ids 1 to 7, and on those only the properties of the format ("id", "kind",
-    "type", "chan", "value", "octave", "transposition", "curve", "resolution"), each
-    once, as text, the numbers within the ranges of their block fields. Names are
-    compared exactly. */
+    with the ids 1 to 7, and on those only "id", "kind" and the map properties of the
+    block's fields (ParameterBlock::fields), each once, as text, the numbers within the
+    picks of their fields. Names are compared exactly. */
 bool isValidMap(const juce::ValueTree& map);
 
 /** Reads a mapping file and checks it; on success `map` is the file's map tree (no DTD

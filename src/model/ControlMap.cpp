@@ -72,15 +72,11 @@ void ControlMap::setDefaultValues(const ParameterBlock::Block& block)
         if (!control.isValid())
             continue; // a loaded map may hold fewer controls
         const int cid = control.getProperty(Tags::id, index + 1);
-        control.setProperty(Tags::type, typeSlugOf(statusOf(block, cid)), nullptr);
+        control.setProperty(Tags::type, typeSlugOf(messageKindOf(block, cid)), nullptr);
         control.setProperty(Tags::channel, channelOf(block, cid), nullptr);
         control.setProperty(Tags::value, factoryValue(mode, cid, block), nullptr);
-        if (controlIsKeys(cid))
-        {
-            control.setProperty(Tags::octave, fieldByte(block, Field::octave, cid), nullptr);
-            control.setProperty(Tags::transposition, fieldByte(block, Field::transposition, cid),
-                                nullptr);
-            control.setProperty(Tags::curve, fieldByte(block, Field::curve, cid), nullptr);
-        }
+        for (const auto& row : fields)
+            if (row.inEveryMap && serves(row, cid))
+                control.setProperty(*row.mapProperty, pickOf(block, row, cid), nullptr);
     }
 }

@@ -168,13 +168,40 @@ bool isUserDefined(const ControlMode& mode)
     return mode.getId() == ControlMode::UserDefined;
 }
 
-int messageTypeOfStatus(int nibble)
+//==============================================================================
+// Message kinds
+
+namespace
 {
-    if (nibble == 0xB)
-        return MessageType::CC;
-    if (nibble == 0xE)
-        return MessageType::Pitch;
-    return 9;
+constexpr bool boxOrderIsTypeOrder()
+{
+    for (size_t i = 0; i < typedMessageKinds.size(); ++i)
+        if (static_cast<size_t>(typedMessageKinds[i].type) != i)
+            return false;
+    return true;
+}
+static_assert(boxOrderIsTypeOrder());
+} // namespace
+
+int messageTypeOf(MidiMessageKind kind)
+{
+    for (size_t i = 0; i < typedMessageKinds.size(); ++i)
+        if (typedMessageKinds[i].kind == kind)
+            return static_cast<int>(i);
+    return -1;
+}
+
+MidiMessageKind messageKindOfType(const juce::String& typeSlug)
+{
+    for (const auto& typed : typedMessageKinds)
+        if (MessageType::slugOf(typed.type) == typeSlug)
+            return typed.kind;
+    return MidiMessageKind::none;
+}
+
+juce::String typeSlugOf(MidiMessageKind kind)
+{
+    return MessageType::slugOf(messageTypeOf(kind));
 }
 
 int recordOffset(int cid)

@@ -1,5 +1,5 @@
 // The words every part of the mapping model speaks: control modes, control kinds,
-// message types, the value-tree identifiers, the control ids (cids) with the
+// message types and the message kinds of status nibbles, the value-tree identifiers, the control ids (cids) with the
 // offsets of their records in the parameter block and the names users read for
 // them, and the controls the editor lets the user select. Plain data and pure
 // functions.
@@ -128,6 +128,49 @@ private:
     int id = CC;
 };
 
+/** The kind of message a control sends: the high nibble of its status byte. A block
+    may hold any nibble; these are the ones the program names. */
+enum class MidiMessageKind : int
+{
+    /** The arpeggio button, which sends no message of its own. */
+    none = 0x0,
+    /** The keys. */
+    note = 0x9,
+    controlChange = 0xB,
+    pitchBend = 0xE
+};
+
+/** A message kind a map names by its message type, and the message-type box offers. */
+struct TypedMessageKind
+{
+    MidiMessageKind kind;
+    MessageType::ID type;
+};
+/** The kinds a joystick or an assignable button sends, in the order of the message-type
+    box; the box's names are the message types' names. */
+inline constexpr std::array<TypedMessageKind, 2> typedMessageKinds{{
+    {MidiMessageKind::controlChange, MessageType::CC},
+    {MidiMessageKind::pitchBend, MessageType::Pitch},
+}};
+
+/** The kind a status byte's high nibble stands for. */
+constexpr MidiMessageKind messageKindOfNibble(int nibble)
+{
+    return static_cast<MidiMessageKind>(nibble);
+}
+/** The high nibble of the status byte of a message of this kind. */
+constexpr int nibbleOf(MidiMessageKind kind)
+{
+    return static_cast<int>(kind);
+}
+/** The position of the kind in typedMessageKinds (the message-type box and the message
+    type of the maps); -1 for a kind a map does not name. */
+int messageTypeOf(MidiMessageKind kind);
+/** The kind a map's message type slug names ("cc", "pitch"); none for any other text. */
+MidiMessageKind messageKindOfType(const juce::String& typeSlug);
+/** The slug a map keeps for the kind: "cc", "pitch", or empty. */
+juce::String typeSlugOf(MidiMessageKind kind);
+
 /** Node types and property names of the mode, map and control trees. */
 namespace Tags
 {
@@ -230,8 +273,6 @@ juce::String titleOf(SelectableControl control);
 bool inRange(int value, int low, int high);
 /** Whether the mode is User Defined, the only one whose message types reach the block. */
 bool isUserDefined(const ControlMode& mode);
-/** The message type of a status nibble: CC for 0xB, Pitch for 0xE, 9 (no type) otherwise. */
-int messageTypeOfStatus(int nibble);
 
 /** Block offsets of the records in cid order; joystick down and up share one. */
 inline constexpr std::array<int, numControls> recordOffsets{0, 5, 5, 10, 14, 18, 28};

@@ -90,22 +90,21 @@ void Mapping::load(const juce::ValueTree& map)
         const auto node = installed.getControlById(cid);
         for (const auto& row : ParameterBlock::fields)
         {
-            if (!row.loaded || (row.controls & (1u << cid)) == 0)
+            if (!ParameterBlock::serves(row, cid))
                 continue;
-            const auto offset = (size_t)ParameterBlock::offsetOf(row.field, cid);
-            const int pick = node.getProperty(*row.property, row.field == Field::channel ? 1 : 0);
-            int byte = (pick + row.stored) & 0xFF;
-            // Only the low four bits of the keys' channel byte are the file's.
-            if (row.field == Field::channel && controlIsKeys(cid))
-                byte = (block[offset] & 0xF0) | (byte & 0x0F);
-            block[offset] = static_cast<juce::uint8>(byte);
+            if (row.loadWritesBlock)
+                ParameterBlock::writePick(block, row, cid,
+                                          node.getProperty(*row.mapProperty, row.lowestPick),
+                                          row.bitsLoadKeeps);
+            if (row.heldByteProperty != nullptr)
+            {
+                const int pick = static_cast<int>(node.getProperty(*row.heldByteProperty, 0)) -
+                                 row.heldMinusPick;
+                const auto [lowest, highest] = ParameterBlock::pickRange(row);
+                if (inRange(pick, lowest, highest))
+                    ParameterBlock::writePick(block, row, cid, pick);
+            }
         }
-        // The arpeggio byte holds 1 (On) or 2 (Off) and nothing else; a map keeps it
-        // in the button's "value".
-        const int arpeggio = node.getProperty(Tags::value, 0);
-        if (controlIsArpeggio(cid) && (arpeggio == 1 || arpeggio == 2))
-            block[(size_t)ParameterBlock::offsetOf(Field::arpeggio, cid)] =
-                static_cast<juce::uint8>(arpeggio);
     }
 }
 
@@ -119,16 +118,13 @@ void Mapping::set(Field field, int cid, int pick)
     const auto* row = ParameterBlock::rowOf(field, cid);
     if (row == nullptr)
         return;
-    const auto offset = (size_t)ParameterBlock::offsetOf(field, cid);
-    auto node = getCurrentMap().getControlById(cid);
-    if (field == Field::status)
-    {
-        if (isUserDefined(getMode()))
-            block[offset] = static_cast<juce::uint8>((pick << 4) & 0xFF);
-        node.setProperty(Tags::type, MessageType(messageTypeOfStatus(pick)).getSlug(), nullptr);
+    if (!row->blockOnlyInUserDefined || isUserDefined(getMode()))
+        ParameterBlock::writePick(block, *row, cid, pick);
+    if (row->mapProperty == nullptr)
         return;
-    }
-    block[offset] = static_cast<juce::uint8>((pick + row->stored) & 0xFF);
-    if (row->property != nullptr)
-        node.setProperty(*row->property, pick, nullptr);
+    auto node = getCurrentMap().getControlById(cid);
+    if (ParameterBlock::keepsNumber(*row))
+        node.setProperty(*row->mapProperty, pick, nullptr);
+    else
+        node.setProperty(*row->mapProperty, typeSlugOf(messageKindOfNibble(pick)), nullptr);
 }

@@ -14,13 +14,13 @@ juce::String proToolsName(int kind, int i)
     return protoolsControlNames[(size_t)value];
 }
 
-juce::String valueName(int mode, int kind, int i, int nibble)
+juce::String valueName(int mode, int kind, int i, MidiMessageKind messageKind)
 {
     if (ControlMode(mode).isHUI())
         return proToolsName(kind, i);
     if (!inRange(kind, ControlKind::Button, ControlKind::Fader))
         return {};
-    const auto position = ParameterBlock::messageTypePosition(nibble);
+    const auto position = messageTypeOf(messageKind);
     if (position < 0)
         return {};
     const auto& table = *valueNameTables[(size_t)position];

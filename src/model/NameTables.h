@@ -77,7 +77,7 @@ inline constexpr std::array<const char*, 50> protoolsControlNames{
 
 /** Pitch-bend names: "--" in every row. */
 inline constexpr NameTable pitchBendNames = Detail::filled("--");
-/** The value-name tables by message-type position: control change, pitch bend. */
+/** The value-name tables in the order of typedMessageKinds: control change, pitch bend. */
 inline constexpr std::array<const NameTable*, 2> valueNameTables{&controllerNames, &pitchBendNames};
 
 /** Model names by model position. */
@@ -85,6 +85,6 @@ inline constexpr std::array<const char*, 2> modelNames{"Quilla 3 mini", "Quilla 
 
 /** Pro Tools name of entry i; a value the table lacks is named by its number. */
 juce::String proToolsName(int kind, int i);
-/** Name of entry i of the value box for a control with that kind and status nibble. */
-juce::String valueName(int mode, int kind, int i, int nibble);
+/** Name of entry i of the value box for a control of that kind sending that message kind. */
+juce::String valueName(int mode, int kind, int i, MidiMessageKind messageKind);
 } // namespace NameTables

@@ -3,35 +3,60 @@
 
 namespace ParameterBlock
 {
+namespace
+{
+/** A cid outside 1..7 reads the first control's record. */
+int readableCid(int cid)
+{
+    return inRange(cid, 1, numControls) ? cid : 1;
+}
+
+/** How far the field's bits lie from the byte's lowest bit. */
+int shiftOf(const FieldRow& row)
+{
+    int shift = 0;
+    while (shift < 8 && ((row.bits >> shift) & 1) == 0)
+        ++shift;
+    return shift;
+}
+} // namespace
+
 const FieldRow* rowOf(Field field, int cid)
 {
     if (!inRange(cid, 1, numControls))
         return nullptr;
     for (const auto& row : fields)
-        if (row.field == field && (row.controls & (1u << cid)) != 0)
+        if (row.field == field && serves(row, cid))
             return &row;
     return nullptr;
 }
 
+const FieldRow* rowInBox(AttributeBox box, int cid)
+{
+    if (box == AttributeBox::none || !inRange(cid, 1, numControls))
+        return nullptr;
+    for (const auto& row : fields)
+        if (row.box == box && serves(row, cid))
+            return &row;
+    return nullptr;
+}
+
+bool keepsNumber(const FieldRow& row)
+{
+    return row.mapProperty != nullptr && row.field != Field::status;
+}
+
 std::pair<int, int> pickRange(const FieldRow& row)
 {
-    switch (row.field)
-    {
-    case Field::status:
-        return {0, -1};
-    case Field::channel:
-        return {1, 16};
-    case Field::value:
-        return {0, 127};
-    default:
+    if (!row.choices.empty())
         return {0, static_cast<int>(row.choices.size()) - 1};
-    }
+    return {row.lowestPick, row.highestPick};
 }
 
 int offsetOf(Field field, int cid)
 {
     const auto* row = rowOf(field, cid);
-    return recordOffset(cid) + (row != nullptr ? row->place : 0);
+    return recordOffset(cid) + (row != nullptr ? row->byteInRecord : 0);
 }
 
 int fieldByte(const Block& block, Field field, int cid)
@@ -39,42 +64,40 @@ int fieldByte(const Block& block, Field field, int cid)
     return block[(size_t)offsetOf(field, cid)];
 }
 
-int channelOf(const Block& block, int cid)
+int pickOf(const Block& block, const FieldRow& row, int cid)
 {
-    const int place = controlIsKeys(cid) ? 0 : 1;
-    return (block[(size_t)(recordOffset(cid) + place)] & 0x0F) + 1;
+    const auto byte = block[(size_t)(recordOffset(cid) + row.byteInRecord)];
+    return ((byte & row.bits) >> shiftOf(row)) - row.heldMinusPick;
 }
 
-int statusOf(const Block& block, int cid)
+void writePick(Block& block, const FieldRow& row, int cid, int pick, juce::uint8 keep)
 {
-    if (controlIsKeys(cid))
-        return 9;
-    if (controlIsArpeggio(cid))
-        return 0;
-    return block[(size_t)recordOffset(cid)] >> 4;
+    auto& byte = block[(size_t)(recordOffset(cid) + row.byteInRecord)];
+    const int held = ((pick + row.heldMinusPick) << shiftOf(row)) & 0xFF;
+    byte = static_cast<juce::uint8>((byte & keep) | (held & ~keep));
+}
+
+int channelOf(const Block& block, int cid)
+{
+    const int readable = readableCid(cid);
+    return pickOf(block, *rowOf(Field::channel, readable), readable);
+}
+
+MidiMessageKind messageKindOf(const Block& block, int cid)
+{
+    const int readable = readableCid(cid);
+    if (const auto* row = rowOf(Field::status, readable))
+        return messageKindOfNibble(pickOf(block, *row, readable));
+    return controlIsKeys(readable) ? MidiMessageKind::note : MidiMessageKind::none;
 }
 
 int valueOf(const Block& block, int cid)
 {
-    const int place = controlIsUp(cid) ? 3 : 2;
-    return block[(size_t)(recordOffset(cid) + place)];
-}
-
-int messageTypePosition(int nibble)
-{
-    for (size_t i = 0; i < messageTypeStatuses.size(); ++i)
-        if (messageTypeStatuses[i] == nibble)
-            return static_cast<int>(i);
-    return -1;
-}
-
-juce::String typeSlugOf(int nibble)
-{
-    if (nibble == 11)
-        return "cc";
-    if (nibble == 14)
-        return "pitch";
-    return {};
+    const int readable = readableCid(cid);
+    if (const auto* row = rowOf(Field::value, readable))
+        return pickOf(block, *row, readable);
+    constexpr int thirdByte = 2;
+    return block[(size_t)(recordOffset(readable) + thirdByte)];
 }
 
 int numValueEntries(int mode, int kind)

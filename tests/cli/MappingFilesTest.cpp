@@ -7,6 +7,7 @@
 #include "midi/MidiPorts.h"
 #include "model/ControlMap.h"
 #include "support/FreshDeviceState.h"
+#include "ui/EditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,120 @@ TEST(CliShow, JsonCarriesTheSameAsTheTable)
     EXPECT_EQ(keys["settings"]["octave"].toString(), "+4");
     EXPECT_EQ(keys["settings"]["curve"].toString(), "Curve 3");
     EXPECT_EQ("block: " + json["block"].toString(), lineStarting(text.out, "block: "));
+}
+
+namespace
+{
+/** The attribute box the editor titles so (its label), wherever it lies in the editor. */
+MapComboBox* boxTitled(juce::Component& parent, const juce::String& title)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* box = dynamic_cast<MapComboBox*>(child);
+            box != nullptr && box->getTitle() == title)
+            return box;
+        if (auto* inner = boxTitled(*child, title))
+            return inner;
+    }
+    return nullptr;
+}
+
+/** What plim's JSON report says about a control: "channel", or "settings.octave". */
+juce::String reported(const juce::var& control, const juce::String& key)
+{
+    if (key.startsWith("settings."))
+        return control["settings"][juce::Identifier(key.fromFirstOccurrenceOf(".", false, false))]
+            .toString();
+    return control[juce::Identifier(key)].toString();
+}
+} // namespace
+
+// Each field a map keeps goes from a mapping file through the load into its byte of the
+// block, back out in plim's report and into the editor's box for it: the same file read
+// by plim and by the editor's "Load File".
+TEST(CliShow, EveryFieldFromAFileToTheBlockTheReportAndTheEditorsBox)
+{
+    using F = ParameterBlock::Field;
+    struct Case
+    {
+        F field;
+        int cid;
+        const char* attributes; // of the control in the file
+        int offset;             // of the field's byte in the block
+        int byte;               // what the block holds there after the load
+        const char* reportKey;
+        const char* report;
+        const char* boxTitle;
+        const char* boxText; // the selected item; empty when the box is hidden
+    };
+    // clang-format off
+    const Case cases[] = {
+        // a map's message types stay out of the block, which the editor's box shows
+        {F::status, 2, R"(type="pitch" chan="1" value="0")", 5, 0xB0, "type", "pitch", "Msg Type", "1) CC"},
+        {F::status, 4, R"(type="pitch" chan="1" value="0")", 10, 0xB0, "type", "pitch", "Msg Type", "1) CC"},
+        {F::channel, 1, R"(chan="5" value="0")", 1, 4, "channel", "5", "Channel", "5"},
+        {F::channel, 6, R"(chan="10" value="0")", 19, 9, "channel", "10", "Channel", ""},
+        {F::channel, 7, R"(chan="16" value="0")", 28, 15, "channel", "16", "Channel", "16"},
+        {F::value, 4, R"(chan="1" value="121")", 12, 121, "value", "121", "MIDI Message", "121) Reset All Contorllers(GM)"},
+        {F::value, 3, R"(chan="1" value="7")", 8, 7, "value", "7", "MIDI Message", "7) Volume*(GM)"},
+        // the arpeggio's on/off rides on the button's value, when it is one
+        {F::arpeggio, 6, R"(chan="1" value="1")", 20, 1, "valueName", "On", "Arpeggio", "On"},
+        {F::arpeggio, 6, R"(chan="1" value="3")", 20, 2, "valueName", "", "Arpeggio", "Off"},
+        // the resolution stays out of the block too
+        {F::resolution, 6, R"(chan="1" value="0" resolution="4")", 18, 1, "settings.resolution", "1/8", "Resolution", "2) 1/24"},
+        {F::octave, 7, R"(chan="1" value="0" octave="5")", 29, 5, "settings.octave", "+1", "Octave", "+1"},
+        {F::transposition, 7, R"(chan="1" value="0" transposition="2")", 30, 2, "settings.transposition", "-2", "Transposition", "-2"},
+        {F::curve, 7, R"(chan="1" value="0" curve="6")", 31, 6, "settings.curve", "Curve 7", "Velocity Curve", "Curve 7"},
+    };
+    // clang-format on
+
+    // Every row whose field a map keeps has its case.
+    for (const auto& row : ParameterBlock::fields)
+    {
+        if (row.mapProperty == nullptr)
+            continue;
+        const bool covered =
+            std::any_of(std::begin(cases), std::end(cases),
+                        [&](const Case& c)
+                        { return c.field == row.field && ParameterBlock::serves(row, c.cid); });
+        EXPECT_TRUE(covered) << "a field row of " << row.reportName << " has no case";
+    }
+
+    Workspace space;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.reportKey << " of cid " << c.cid);
+        const auto file = space.file("field.plim");
+        ASSERT_TRUE(
+            file.replaceWithText(mappingText("User Defined", controls({{c.cid, c.attributes}}))));
+
+        const auto run = space.run({"show", "field.plim", "--format", "json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        juce::var json;
+        ASSERT_TRUE(juce::JSON::parse(run.out, json).wasOk()) << run.out;
+        EXPECT_EQ(static_cast<int>(json["blockBytes"][c.offset]), c.byte);
+        EXPECT_EQ(reported(json["controls"][c.cid - 1], c.reportKey), juce::String(c.report))
+            << run.out;
+
+        ScopedVirtualMidi midi({"Quilla 3 mini"});
+        FreshDeviceState state;
+        ScriptedDialogs dialogs;
+        ContentComponent editor(*state, midi.hub(), dialogs);
+        dialogs.answerFile(file);
+        click(editor.getLoadButton());
+        EXPECT_EQ(state->getMapping().getBlock()[(size_t)c.offset], c.byte);
+        for (auto* child : editor.getPanel().getChildren())
+            if (auto* widget = dynamic_cast<MappableButton*>(child);
+                widget != nullptr && widget->getCid() == c.cid)
+            {
+                click(*widget);
+                break;
+            }
+        auto* box = boxTitled(editor, c.boxTitle);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->getText(), juce::String(c.boxText));
+        EXPECT_EQ(box->isVisible(), juce::String(c.boxText).isNotEmpty());
+    }
 }
 
 TEST(CliShow, PathsFromOutsideCannotBreakTheOutput)

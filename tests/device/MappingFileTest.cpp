@@ -83,10 +83,13 @@ TEST_F(MappingFiles, LoadWritesChannelsValuesAndKeySettings)
 {
     // Control change where the file says pitch bend.
     state->getMapping().set(ParameterBlock::Field::status, 1, 0xB);
+    // Channel bytes with high bits beyond the channel (picks beyond 16 are stored as they come).
+    state->getMapping().set(ParameterBlock::Field::channel, 1, 0x30 + 4);
+    state->getMapping().set(ParameterBlock::Field::channel, 7, 0x30 + 4);
     ASSERT_TRUE(state->openFile(write("a.plim", mapText())).wasOk());
     const auto& b = state->getMapping().getBlock();
     EXPECT_EQ(b[0], 0xB0) << "status bytes are not written by a load";
-    EXPECT_EQ(b[1], 1);
+    EXPECT_EQ(b[1], 1) << "a joystick's channel byte is the file's";
     EXPECT_EQ(b[6], 3) << "joystick up's channel wins over down's";
     EXPECT_EQ(b[7], 12);
     EXPECT_EQ(b[8], 5);
@@ -94,7 +97,7 @@ TEST_F(MappingFiles, LoadWritesChannelsValuesAndKeySettings)
     EXPECT_EQ(b[15], 5);
     EXPECT_EQ(b[16], 71);
     EXPECT_EQ(b[20], 1);
-    EXPECT_EQ(b[28], 8);
+    EXPECT_EQ(b[28], 0x30 | 8) << "the keys' channel byte is the file's in its low four bits";
     EXPECT_EQ(b[29], 5);
     EXPECT_EQ(b[30], 3);
     EXPECT_EQ(b[31], 2);

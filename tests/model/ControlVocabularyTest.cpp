@@ -214,10 +214,10 @@ TEST(SelectableControlTest, EachHasItsRecordAndTheNameTheEditorShows)
 
 TEST(NibbleTest, StatusNibblesAndRanges)
 {
-    EXPECT_EQ(messageTypeOfStatus(11), 0);
-    EXPECT_EQ(messageTypeOfStatus(14), 1);
+    EXPECT_EQ(messageTypeOf(messageKindOfNibble(11)), MessageType::CC);
+    EXPECT_EQ(messageTypeOf(messageKindOfNibble(14)), MessageType::Pitch);
     for (const int other : {0, 9, 12, 0xB0, -1})
-        EXPECT_EQ(messageTypeOfStatus(other), 9) << other;
+        EXPECT_EQ(messageTypeOf(messageKindOfNibble(other)), -1) << other;
 
     EXPECT_TRUE(inRange(1, 1, 7));
     EXPECT_TRUE(inRange(7, 1, 7));

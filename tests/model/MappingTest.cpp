@@ -156,7 +156,7 @@ TEST(MappingTest, JoystickDownAndUpShareTypeAndChannel)
     EXPECT_EQ(ParameterBlock::channelOf(block, 3), 5);
 
     mapping.set(F::status, 2, 14);
-    EXPECT_EQ(ParameterBlock::statusOf(block, 3), 14);
+    EXPECT_EQ(nibbleOf(ParameterBlock::messageKindOf(block, 3)), 14);
     EXPECT_EQ(ParameterBlock::channelOf(block, 3), 5); // the channel stays in its own byte
 
     // Their values stay apart.

@@ -135,7 +135,9 @@ TEST(NameTableTest, PitchNamesAreDashes)
     for (int row = 0; row < 128; ++row)
     {
         EXPECT_STREQ(NameTables::pitchBendNames[(size_t)row], "--") << "row " << row;
-        EXPECT_EQ(NameTables::valueName(userDefined, ControlKind::Button, row, 14), "--")
+        EXPECT_EQ(NameTables::valueName(userDefined, ControlKind::Button, row,
+                                        MidiMessageKind::pitchBend),
+                  "--")
             << "row " << row;
     }
 }
@@ -167,7 +169,8 @@ TEST(NameTableTest, ValueBoxNames)
         {cubase, ControlKind::Button, -1, 14, ""},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(NameTables::valueName(r.mode, r.kind, r.entry, r.nibble), r.name)
+        EXPECT_EQ(NameTables::valueName(r.mode, r.kind, r.entry, messageKindOfNibble(r.nibble)),
+                  r.name)
             << "mode " << r.mode << " kind " << r.kind << " entry " << r.entry << " nibble "
             << r.nibble;
 }

@@ -57,7 +57,7 @@ TEST_F(ParameterBlockTest, ReadersOnTheDefaults)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(testing::Message() << "cid " << row.cid);
-        EXPECT_EQ(ParameterBlock::statusOf(block, row.cid), row.msgType);
+        EXPECT_EQ(nibbleOf(ParameterBlock::messageKindOf(block, row.cid)), row.msgType);
         EXPECT_EQ(ParameterBlock::channelOf(block, row.cid), row.chan);
         EXPECT_EQ(ParameterBlock::valueOf(block, row.cid), row.msVal);
         if (row.cid == 7)
@@ -84,12 +84,12 @@ TEST_F(ParameterBlockTest, ReadersTakeTheirOwnBitsAndBytes)
     b[31] = 6;
 
     using ParameterBlock::Field;
-    EXPECT_EQ(ParameterBlock::statusOf(block, 1), 11);
+    EXPECT_EQ(nibbleOf(ParameterBlock::messageKindOf(block, 1)), 11);
     EXPECT_EQ(ParameterBlock::channelOf(block, 1), 16);
     EXPECT_EQ(ParameterBlock::valueOf(block, 2), 21);
     EXPECT_EQ(ParameterBlock::valueOf(block, 3), 42);
-    EXPECT_EQ(ParameterBlock::statusOf(block, 6), 0);
-    EXPECT_EQ(ParameterBlock::statusOf(block, 7), 9);
+    EXPECT_EQ(nibbleOf(ParameterBlock::messageKindOf(block, 6)), 0);
+    EXPECT_EQ(nibbleOf(ParameterBlock::messageKindOf(block, 7)), 9);
     EXPECT_EQ(ParameterBlock::channelOf(block, 7), 6);
     EXPECT_EQ(ParameterBlock::fieldByte(block, Field::octave, 7), 8);
     EXPECT_EQ(ParameterBlock::fieldByte(block, Field::transposition, 7), 1);
@@ -97,7 +97,7 @@ TEST_F(ParameterBlockTest, ReadersTakeTheirOwnBitsAndBytes)
     // A cid outside 1..7 reads the first record.
     for (const int cid : {0, 8, -2})
     {
-        EXPECT_EQ(ParameterBlock::statusOf(block, cid), 11) << cid;
+        EXPECT_EQ(nibbleOf(ParameterBlock::messageKindOf(block, cid)), 11) << cid;
         EXPECT_EQ(ParameterBlock::channelOf(block, cid), 16) << cid;
     }
 }
@@ -145,8 +145,8 @@ TEST(MessageTypeTest, NibblesPositionsAndSlugs)
     for (const auto& [nibble, position, slug] : nibbles)
     {
         SCOPED_TRACE(nibble);
-        EXPECT_EQ(ParameterBlock::messageTypePosition(nibble), position);
-        EXPECT_EQ(ParameterBlock::typeSlugOf(nibble), slug);
+        EXPECT_EQ(messageTypeOf(messageKindOfNibble(nibble)), position);
+        EXPECT_EQ(typeSlugOf(messageKindOfNibble(nibble)), slug);
     }
 }
 
@@ -165,8 +165,8 @@ TEST(ValueListTest, ListsHoldTheirTextsInOrder)
     EXPECT_EQ(texts(ParameterBlock::velocityCurves),
               juce::StringArray(
                   {"Curve 1", "Curve 2", "Curve 3", "Curve 4", "Curve 5", "Curve 6", "Curve 7"}));
-    EXPECT_EQ(ParameterBlock::messageTypeStatuses[0], 11);
-    EXPECT_EQ(ParameterBlock::messageTypeStatuses[1], 14);
+    EXPECT_EQ(nibbleOf(typedMessageKinds[0].kind), 11);
+    EXPECT_EQ(nibbleOf(typedMessageKinds[1].kind), 14);
 }
 
 TEST(ValueListTest, ProToolsOffersFiftyButtonValuesEveryOtherMode128)

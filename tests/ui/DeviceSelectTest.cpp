@@ -75,7 +75,7 @@ TEST(ControllerPorts, FindsTheFirstEditableModelOnTheBackendsPorts)
     for (auto& [pid, inRange, model] : pids)
     {
         EXPECT_EQ(isPidInRange(pid), inRange) << pid;
-        EXPECT_EQ(modelIndexOf(pid), model) << pid;
+        EXPECT_EQ(korvo::servedIndexOf(pid), model) << pid;
     }
 }
 

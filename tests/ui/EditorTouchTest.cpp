@@ -140,7 +140,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
     const auto joystickUp = juce::MidiMessage::controllerEvent(1, 1, 64);
     const auto upBytes = [this]
     {
-        return std::vector<int>{ParameterBlock::statusOf(block(), 3),
+        return std::vector<int>{nibbleOf(ParameterBlock::messageKindOf(block(), 3)),
                                 ParameterBlock::channelOf(block(), 3),
                                 ParameterBlock::valueOf(block(), 3)};
     };

@@ -1,39 +1,20 @@
 // The editing half of the editor: selecting a control on the picture, filling
 // the four attribute boxes for it from the mapping, writing a choice into the
-// mapping, and refreshing after the mapping changed. What each box is for each
-// class of control is one table, attributeRows, that filling and writing back
-// both follow; what a field holds and where is the block's field table.
+// mapping, and refreshing after the mapping changed. Which field each box offers for
+// a control, with its label, is the block's field table; here is only how a box
+// offers a field's picks.
 #include "ui/editor/ContentComponent.h"
 
 #include "model/NameTables.h"
 #include "model/ParameterBlock.h"
 
+#include <utility>
+
 namespace
 {
-/** The classes of control the boxes tell apart, as bits so that a row can serve several. */
-enum ControlClass : unsigned
-{
-    joystick = 1,   // cids 1, 2, 3
-    assignable = 2, // cids 4, 5
-    arpeggio = 4,   // cid 6
-    keys = 8        // cid 7
-};
-
-/** 0 for a cid that stands for no control. */
-unsigned classOf(int cid)
-{
-    if (controlIsLeftRight(cid) || controlIsDown(cid) || controlIsUp(cid))
-        return joystick;
-    if (controlIsAssignable(cid))
-        return assignable;
-    if (controlIsArpeggio(cid))
-        return arpeggio;
-    if (controlIsKeys(cid))
-        return keys;
-    return 0;
-}
-
-constexpr int pitchBend = 14;
+using ParameterBlock::AttributeBox;
+using ParameterBlock::Field;
+using ParameterBlock::FieldRow;
 
 /** The control the boxes are filled for, in the mapping it is edited in. */
 struct Subject
@@ -42,164 +23,133 @@ struct Subject
     ControlMode mode;
     int cid;
     int kind;
-    int status; // status nibble; 9 for the keys, 0 for the arpeggio button
+    /** What the control sends now. */
+    MidiMessageKind sends;
 };
 
-using ParameterBlock::Field;
+//==============================================================================
+// A field's picks, the plain way: its list or its numbers from the lowest pick, item
+// ids counting from 1.
+
+void pickItems(MapComboBox& box, const FieldRow& row, const Subject&)
+{
+    const auto [lowest, highest] = ParameterBlock::pickRange(row);
+    for (int pick = lowest; pick <= highest; ++pick)
+    {
+        const int index = pick - lowest;
+        juce::String text =
+            row.choices.empty() ? juce::String(pick) : juce::String(row.choices[(size_t)index]);
+        if (row.boxNumbersItems)
+            text = juce::String(index + 1) + ") " + text;
+        box.addItem(text, index + 1);
+    }
+}
+
+int pickIndex(const FieldRow& row, const Subject& s)
+{
+    return ParameterBlock::pickOf(s.mapping.getBlock(), row, s.cid) -
+           ParameterBlock::pickRange(row).first;
+}
+
+void writePick(Mapping& mapping, int cid, const FieldRow& row, const MapComboBox& box)
+{
+    mapping.set(row.field, cid, ParameterBlock::pickRange(row).first + box.getSelectedId() - 1);
+}
 
 //==============================================================================
-// Items
+// The message kind: the kinds a map names, by their message types' names.
 
-/** The texts of the field's list, item ids from 1. */
-template <Field field> void listItems(MapComboBox& box, const Subject& s)
+void messageKindItems(MapComboBox& box, const FieldRow& row, const Subject&)
 {
-    const auto choices = ParameterBlock::rowOf(field, s.cid)->choices;
-    for (size_t i = 0; i < choices.size(); ++i)
-        box.addItem(choices[i], static_cast<int>(i) + 1);
+    for (size_t i = 0; i < typedMessageKinds.size(); ++i)
+    {
+        juce::String text = ParameterBlock::messageTypeNames[(size_t)typedMessageKinds[i].type];
+        if (row.boxNumbersItems)
+            text = juce::String(i + 1) + ") " + text;
+        box.addItem(text, static_cast<int>(i) + 1);
+    }
 }
 
-/** "1) ..." to "count) ...": the first count texts of the field's list, numbered from 1. */
-template <Field field, size_t count = 0> void numberedItems(MapComboBox& box, const Subject& s)
+int messageKindIndex(const FieldRow&, const Subject& s)
 {
-    const auto choices = ParameterBlock::rowOf(field, s.cid)->choices;
-    const size_t n = count > 0 ? juce::jmin(count, choices.size()) : choices.size();
-    for (size_t i = 0; i < n; ++i)
-        box.addItem(juce::String(i + 1) + ") " + choices[i], static_cast<int>(i) + 1);
+    return messageTypeOf(s.sends);
 }
 
-void channelItems(MapComboBox& box, const Subject&)
+void writeMessageKind(Mapping& mapping, int cid, const FieldRow&, const MapComboBox& box)
 {
-    for (int channel = 1; channel <= 16; ++channel)
-        box.addItem(juce::String(channel), channel);
+    const auto position = static_cast<size_t>(box.getSelectedId() - 1);
+    if (position < typedMessageKinds.size())
+        mapping.set(Field::status, cid, nibbleOf(typedMessageKinds[position].kind));
 }
 
-/** "0) name" onwards, numbered from 0, each item carrying the value it stands for. */
-void valueItems(MapComboBox& box, const Subject& s)
+//==============================================================================
+// The value: "0) name" onwards, numbered from 0, each item carrying the value it stands
+// for.
+
+void valueItems(MapComboBox& box, const FieldRow&, const Subject& s)
 {
     const int n = ParameterBlock::numValueEntries(s.mode, s.kind);
     for (int i = 0; i < n; ++i)
     {
-        box.addItem(juce::String(i) + ") " + NameTables::valueName(s.mode, s.kind, i, s.status),
+        box.addItem(juce::String(i) + ") " + NameTables::valueName(s.mode, s.kind, i, s.sends),
                     i + 1);
         box.getItemValues().add(ParameterBlock::valueOfEntry(s.kind, i));
     }
 }
 
-//==============================================================================
-// Reads: the index to select
-
-/** The field's position in its list (the byte less what the row adds). */
-template <Field field> int fieldIndex(const Subject& s)
-{
-    return s.mapping.get(field, s.cid) - ParameterBlock::rowOf(field, s.cid)->stored;
-}
-
-int messageTypeIndex(const Subject& s)
-{
-    return ParameterBlock::messageTypePosition(s.status);
-}
-
-int channelIndex(const Subject& s)
-{
-    return ParameterBlock::channelOf(s.mapping.getBlock(), s.cid) - 1;
-}
-
-int valueIndex(const Subject& s)
+int valueIndex(const FieldRow&, const Subject& s)
 {
     return ParameterBlock::entryOfValue(s.mode, s.kind,
                                         ParameterBlock::valueOf(s.mapping.getBlock(), s.cid));
 }
 
-//==============================================================================
-// Writes: what the chosen item stands for, into the mapping
-
-/** The item's position in the field's list (the item id counts from 1). */
-template <Field field> void writeIndex(Mapping& mapping, int cid, const MapComboBox& box)
-{
-    mapping.set(field, cid, box.getSelectedId() - 1);
-}
-
-void writeMessageType(Mapping& mapping, int cid, const MapComboBox& box)
-{
-    const auto position = static_cast<size_t>(box.getSelectedId() - 1);
-    if (position < ParameterBlock::messageTypeStatuses.size())
-        mapping.set(Field::status, cid, ParameterBlock::messageTypeStatuses[position]);
-}
-
-void writeChannel(Mapping& mapping, int cid, const MapComboBox& box)
-{
-    mapping.set(Field::channel, cid, box.getSelectedId());
-}
-
-void writeValue(Mapping& mapping, int cid, const MapComboBox& box)
+void writeValue(Mapping& mapping, int cid, const FieldRow&, const MapComboBox& box)
 {
     mapping.set(Field::value, cid, box.getMappedValue());
 }
+
+//==============================================================================
+/** How a box offers a field: its items, the index to select, what a choice writes. */
+struct BoxForm
+{
+    void (*items)(MapComboBox&, const FieldRow&, const Subject&);
+    int (*read)(const FieldRow&, const Subject&);
+    void (*write)(Mapping&, int cid, const FieldRow&, const MapComboBox&);
+    /** Disabled while the control sends pitch bend, which has no value to choose. */
+    bool offWhilePitchBend = false;
+};
+
+/** The fields whose picks are not plainly their list or their numbers. */
+const std::pair<Field, BoxForm> ownForms[] = {
+    {Field::status, {messageKindItems, messageKindIndex, writeMessageKind}},
+    {Field::value, {valueItems, valueIndex, writeValue, true}},
+};
+const BoxForm plainForm{pickItems, pickIndex, writePick};
+
+const BoxForm& formOf(const FieldRow& row)
+{
+    for (const auto& [field, form] : ownForms)
+        if (field == row.field)
+            return form;
+    return plainForm;
+}
 } // namespace
 
-/** What one box is for the controls of some classes. */
+/** One of the four boxes: where it sits in the field table, and its own name, which it
+    shows while it offers no field of the control. */
 struct ContentComponent::AttributeRow
 {
     MapComboBox ContentComponent::*box;
-    unsigned classes;
-    /** The box's label, also its title for screen readers. */
-    const char* label;
-    bool shown = true;
-    bool enabled = true;
-    /** Disabled while the control sends pitch bend, which has no value to choose. */
-    bool offWhilePitchBend = false;
-    /** Fills the box; none leaves it empty. */
-    void (*items)(MapComboBox&, const Subject&) = nullptr;
-    /** The index to select; none selects nothing. */
-    int (*read)(const Subject&) = nullptr;
-    /** Writes the chosen item; none: a choice there changes nothing. */
-    void (*write)(Mapping&, int cid, const MapComboBox&) = nullptr;
+    AttributeBox position;
+    const char* name;
 };
 
-// clang-format off
 const ContentComponent::AttributeRow ContentComponent::attributeRows[] = {
-    {.box = &ContentComponent::msgTypeBox, .classes = joystick, .label = "Msg Type",
-     .items = numberedItems<Field::status, 2>, .read = messageTypeIndex,
-     .write = writeMessageType},
-    {.box = &ContentComponent::msgTypeBox, .classes = assignable, .label = "Msg Type",
-     .enabled = false,
-     .items = numberedItems<Field::status, 2>, .read = messageTypeIndex},
-    {.box = &ContentComponent::msgTypeBox, .classes = arpeggio, .label = "Resolution",
-     .items = numberedItems<Field::resolution>, .read = fieldIndex<Field::resolution>,
-     .write = writeIndex<Field::resolution>},
-    {.box = &ContentComponent::msgTypeBox, .classes = keys, .label = "Velocity Curve",
-     .items = listItems<Field::curve>, .read = fieldIndex<Field::curve>,
-     .write = writeIndex<Field::curve>},
-
-    {.box = &ContentComponent::channelBox, .classes = joystick | assignable | keys,
-     .label = "Channel",
-     .items = channelItems, .read = channelIndex, .write = writeChannel},
-    {.box = &ContentComponent::channelBox, .classes = arpeggio, .label = "Channel",
-     .shown = false,
-     .items = channelItems},
-
-    {.box = &ContentComponent::valueBox, .classes = joystick | assignable, .label = "MIDI Message",
-     .offWhilePitchBend = true,
-     .items = valueItems, .read = valueIndex, .write = writeValue},
-    {.box = &ContentComponent::valueBox, .classes = arpeggio, .label = "MIDI Message",
-     .shown = false},
-    {.box = &ContentComponent::valueBox, .classes = keys, .label = "Octave",
-     .items = listItems<Field::octave>, .read = fieldIndex<Field::octave>,
-     .write = writeIndex<Field::octave>},
-
-    {.box = &ContentComponent::triggerBox, .classes = joystick, .label = "Trigger Mode",
-     .shown = false},
-    {.box = &ContentComponent::triggerBox, .classes = assignable, .label = "Trigger Mode",
-     .items = listItems<Field::trigger>, .read = fieldIndex<Field::trigger>,
-     .write = writeIndex<Field::trigger>},
-    {.box = &ContentComponent::triggerBox, .classes = arpeggio, .label = "Arpeggio",
-     .items = listItems<Field::arpeggio>, .read = fieldIndex<Field::arpeggio>,
-     .write = writeIndex<Field::arpeggio>},
-    {.box = &ContentComponent::triggerBox, .classes = keys, .label = "Transposition",
-     .items = listItems<Field::transposition>, .read = fieldIndex<Field::transposition>,
-     .write = writeIndex<Field::transposition>},
+    {&ContentComponent::msgTypeBox, AttributeBox::first, "Msg Type"},
+    {&ContentComponent::channelBox, AttributeBox::second, "Channel"},
+    {&ContentComponent::valueBox, AttributeBox::third, "MIDI Message"},
+    {&ContentComponent::triggerBox, AttributeBox::fourth, "Trigger Mode"},
 };
-// clang-format on
 
 MappableButton* ContentComponent::findSelectedControl()
 {
@@ -237,34 +187,40 @@ juce::Label& ContentComponent::labelOf(const MapComboBox& box)
 void ContentComponent::fillAttributeBox(MapComboBox& box, MappableButton& widget)
 {
     const int cid = widget.getCid();
-    const auto controlClass = classOf(cid);
-    if (controlClass == 0)
+    if (!inRange(cid, 1, numControls))
         return;
     const auto& mapping = state.getMapping();
     const Subject subject{mapping, mapping.getMode(), cid, widget.getKind(),
-                          ParameterBlock::statusOf(mapping.getBlock(), cid)};
+                          ParameterBlock::messageKindOf(mapping.getBlock(), cid)};
 
     box.clear(juce::dontSendNotification);
     box.getItemValues().clear();
 
-    for (const auto& row : attributeRows)
+    for (const auto& slot : attributeRows)
     {
-        if ((row.classes & controlClass) == 0)
-            continue;
-        auto& rowBox = this->*row.box;
+        const auto* row = ParameterBlock::rowInBox(slot.position, cid);
+        auto& rowBox = this->*slot.box;
         auto& label = labelOf(rowBox);
-        setLabelText(label, rowBox, row.label);
-        label.setVisible(row.shown);
-        rowBox.setVisible(row.shown);
-        rowBox.setEnabled(row.enabled && !(row.offWhilePitchBend && subject.status == pitchBend));
+        setLabelText(label, rowBox, row != nullptr ? row->boxLabel : slot.name);
+        const bool shown = row != nullptr && row->boxShown;
+        label.setVisible(shown);
+        rowBox.setVisible(shown);
+        if (row == nullptr)
+        {
+            rowBox.setEnabled(true);
+            if (&rowBox == &box)
+                box.setSelectedItemIndex(-1, juce::dontSendNotification);
+            continue;
+        }
+        const auto& form = formOf(*row);
+        rowBox.setEnabled(row->boxEditable &&
+                          !(form.offWhilePitchBend && subject.sends == MidiMessageKind::pitchBend));
         if (&rowBox != &box)
             continue;
 
-        if (row.items != nullptr)
-            row.items(box, subject);
-        // An index without an item selects nothing.
-        box.setSelectedItemIndex(row.read != nullptr ? row.read(subject) : -1,
-                                 juce::dontSendNotification);
+        form.items(box, *row, subject);
+        // A hidden box selects nothing; nor does an index without an item.
+        box.setSelectedItemIndex(shown ? form.read(*row, subject) : -1, juce::dontSendNotification);
     }
 }
 
@@ -286,10 +242,15 @@ void ContentComponent::writeChoice(juce::ComboBox& box, MappableButton& widget)
 {
     if (box.getSelectedId() < 1)
         return;
-    const auto controlClass = classOf(widget.getCid());
-    for (const auto& row : attributeRows)
-        if ((row.classes & controlClass) != 0 && &(this->*row.box) == &box && row.write != nullptr)
-            row.write(state.getMapping(), widget.getCid(), this->*row.box);
+    const int cid = widget.getCid();
+    for (const auto& slot : attributeRows)
+    {
+        if (&(this->*slot.box) != &box)
+            continue;
+        const auto* row = ParameterBlock::rowInBox(slot.position, cid);
+        if (row != nullptr && row->boxShown && row->boxEditable)
+            formOf(*row).write(state.getMapping(), cid, *row, this->*slot.box);
+    }
 
     // The value list follows the message type (controller or pitch-bend names).
     if (&box == &msgTypeBox)

@@ -199,7 +199,7 @@ void ContentComponent::showKeyboardPicture(int index)
 
 void ContentComponent::showModel()
 {
-    const int model = modelIndexOf(state.getPID());
+    const int model = korvo::servedIndexOf(state.getPID());
     showKeyboardPicture(model);
     modelBox.setSelectedItemIndex(model, juce::dontSendNotification);
 }
@@ -390,8 +390,7 @@ void ContentComponent::loadFile()
     if (result.failed())
         dialogs.showMessageAsync(MessageKind::error, "Load Mapping", result.getErrorMessage());
 
-    modelBox.setSelectedItemIndex(juce::jmax(0, korvo::servedIndexOf(state.getPID())),
-                                  juce::dontSendNotification);
+    modelBox.setSelectedItemIndex(korvo::servedIndexOf(state.getPID()), juce::dontSendNotification);
     refreshAttributeBoxes();
 }
 

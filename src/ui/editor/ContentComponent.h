@@ -147,8 +147,8 @@ private:
     void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
     juce::Label& labelOf(const MapComboBox& box);
 
-    /** One row per box and class of control: label, visibility, items, the entry
-        to select and what a choice writes (AttributeEditing.cpp). */
+    /** The four boxes with their places in the field table, which says what each
+        offers for a control (AttributeEditing.cpp). */
     struct AttributeRow;
     static const AttributeRow attributeRows[];
 
