@@ -305,15 +305,20 @@ UpgradeOutcome UpgradeSession::upload()
     auto& uploader = getEngine();
     // Held until this returns, whatever the outcome.
     const auto awake = keepAwake();
-    const auto result = uploader.sendImage();
+    const auto sent = uploader.sendImage();
     uploader.stop();
-    if (result.wasOk())
+    switch (sent.kind)
+    {
+    case UploadOutcome::Kind::written:
         return UpgradeOutcome::upgraded(installedText);
-    if (uploader.wasPowerCycleAsked())
+    case UploadOutcome::Kind::writtenPowerCycle:
         return UpgradeOutcome::upgradedPowerCycle(installedText);
-    if (uploader.wasStopped())
+    case UploadOutcome::Kind::stopped:
         return UpgradeOutcome::stopped();
-    return UpgradeOutcome::failed(result.getErrorMessage());
+    case UploadOutcome::Kind::failed:
+        break;
+    }
+    return UpgradeOutcome::failed(sent.text);
 }
 
 int UpgradeSession::sendClosingReset()
