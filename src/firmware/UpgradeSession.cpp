@@ -101,7 +101,25 @@ juce::Result UpgradeSession::checkAlone() const
 void UpgradeSession::setProduct(Product productToUse)
 {
     product = productToUse;
+    forgetPorts();
+}
+
+void UpgradeSession::forgetPorts()
+{
     productPort.clear();
+    upgradePort.clear();
+}
+
+bool UpgradeSession::waitForReachableProduct(const std::function<void(int looks)>& waited)
+{
+    for (int look = 1; look <= UpgradeTiming::portLooks; ++look)
+    {
+        if (PortCensus::of(ports).productReachable())
+            return true;
+        pause(UpgradeTiming::pausesBetweenLooks, Stop::never);
+        waited(look);
+    }
+    return false;
 }
 
 juce::Result UpgradeSession::checkPortShownOnce() const
@@ -216,6 +234,7 @@ juce::Result UpgradeSession::openUpgradePort(const juce::String& portName)
     uploader.start(portName);
     if (!uploader.isOpen())
         return juce::Result::fail(UpgraderTexts::couldNotOpenUpgradePort(portName));
+    upgradePort = portName;
     return juce::Result::ok();
 }
 

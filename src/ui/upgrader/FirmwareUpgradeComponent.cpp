@@ -36,8 +36,8 @@ UpgradeSettings sessionSettingsFor(const WizardSettings& wizard)
 FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUse,
                                                    UserDialogs& dialogsToUse, int pid,
                                                    bool serverMode, WizardSettings settingsToUse)
-    : useServer(serverMode), useServerAtOpening(serverMode), currentPid(pid), initialPid(pid),
-      product(pid), settings(settingsToUse), testMode(settings.testMode), ports(portsToUse),
+    : useServer(serverMode), useServerAtOpening(serverMode), initialPid(pid),
+      settings(settingsToUse), testMode(settings.testMode), ports(portsToUse),
       dialogs(dialogsToUse), session(ports, *this, sessionSettingsFor(settings))
 {
     session.setProduct(pid);
@@ -261,7 +261,7 @@ bool FirmwareUpgradeComponent::refuseToCloseWhileUploading() const
 
 bool FirmwareUpgradeComponent::allowClosing()
 {
-    if (refuseToCloseWhileUploading() || sendingBack)
+    if (refuseToCloseWhileUploading() || sendingBack || pausing)
         return false;
     cancelDownload();
     if (!sendProductBack())
@@ -315,6 +315,8 @@ void FirmwareUpgradeComponent::showAboutBox() const
 
 bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
 {
+    if (pausing)
+        return false;
     // By key code alone: a letter comes as its capital, but some systems report the
     // small one, so both count.
     const int code = key.getKeyCode();
@@ -340,6 +342,9 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
 //==============================================================================
 void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)
 {
+    // A step that pauses is still running further up the stack.
+    if (pausing)
+        return;
     if (button == &updateNameButton)
     {
         updateDeviceName();
@@ -382,10 +387,18 @@ void FirmwareUpgradeComponent::updateDeviceName()
     showPlainBox(dialogs, uploading, {}, UpgradeHelpers::deviceNameHelpForThisSystem());
 }
 
-void FirmwareUpgradeComponent::pause(int count) const
+void FirmwareUpgradeComponent::pause(int count)
 {
-    for (int i = 0; i < count; ++i)
-        juce::Thread::sleep(settings.pauseMs);
+    pauseThrough([this, count] { session.pause(count); });
+}
+
+void FirmwareUpgradeComponent::pauseThrough(const std::function<void()>& wait)
+{
+    // The session's wait runs the message loop, so the window is drawn and the product's
+    // replies come in; what the user does meanwhile is refused here (buttonClicked,
+    // keyPressed, allowClosing), since the step is still running further up the stack.
+    const juce::ScopedValueSetter<bool> refusingInput(pausing, true);
+    wait();
 }
 
 UploadEngine& FirmwareUpgradeComponent::ensureUploadEngine()

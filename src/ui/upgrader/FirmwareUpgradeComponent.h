@@ -18,6 +18,7 @@
 #include "catalogue/Network.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,7 +32,7 @@ class FirmwareSelectComponent;
     which plim upgrade follows too. */
 struct WizardSettings
 {
-    /** One pause of the steps (they sleep in pauses of this length: 20 for a second). */
+    /** One pause of the steps (they wait in pauses of this length: 20 for a second). */
     int pauseMs = UpgradeTiming::pauseMs;
     /** One slice of the upload engine's waits for the product's replies. */
     int sliceMs = UploadEngine::defaultSliceMilliseconds;
@@ -93,6 +94,9 @@ public:
     void showSleepWarning(const juce::String& text) override;
     /** Disables every step button while set; enables them all when cleared. */
     void protectUI(bool protect);
+    /** Whether a step waits out one of its pauses: the window is drawn meanwhile, and the
+        user's clicks, keys and close requests are refused until it ends. */
+    bool isPausing() const { return pausing; }
 
     /** Whether step 5 is uploading the image. */
     bool isUploading() const { return uploading; }
@@ -136,11 +140,11 @@ public:
     juce::String getHeadingText() const { return heading.getText(); }
     double getProgress() const { return progress; }
     int getCurrentStep() const { return currentStep; }
-    int getCurrentPid() const { return currentPid; }
-    Product getProduct() const { return product; }
+    int getCurrentPid() const { return session.getPid(); }
+    Product getProduct() const { return session.getProduct(); }
     bool isUsingServer() const { return useServer; }
-    const juce::String& getProductPortName() const { return productPortName; }
-    const juce::String& getUpgradePortName() const { return upgradePortName; }
+    const juce::String& getProductPortName() const { return session.getProductPort(); }
+    const juce::String& getUpgradePortName() const { return session.getUpgradePort(); }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     const juce::ValueTree& getFirmwareCatalogue() const { return firmwares; }
     UploadEngine* getUploadEngine() const { return session.findEngine(); }
@@ -160,8 +164,11 @@ public:
 private:
     static constexpr int numSteps = 5;
 
-    /** Sleeps `count` pauses on the message thread. */
-    void pause(int count) const;
+    /** Waits `count` of the session's pauses, refusing the user's input meanwhile (see
+        isPausing()). */
+    void pause(int count);
+    /** Runs `wait`, one or more of the session's pauses, refusing the user's input meanwhile. */
+    void pauseThrough(const std::function<void()>& wait);
     void setWindowTitle(const juce::String& text);
     UploadEngine& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
@@ -190,7 +197,6 @@ private:
     bool useServer;
     const bool useServerAtOpening;
     juce::TooltipWindow tooltipWindow{this, 0};
-    int currentPid;
 
     std::array<juce::Label, numSteps> stepHeaders;
     std::array<juce::Label, numSteps> stepCaptions;
@@ -206,12 +212,10 @@ private:
     double progress = 0.0;
     juce::ProgressBar progressBar{progress};
 
-    juce::String productPortName;
-    juce::String upgradePortName;
     juce::File firmwareFile;
+    /** The product the wizard was opened for: test mode takes an unknown port as it. */
     const int initialPid;
     juce::ValueTree firmwares;
-    Product product;
 
     const WizardSettings settings;
     bool testMode;
@@ -225,6 +229,8 @@ private:
     bool uploading = false;
     /** Set while a close request waits for the product to show its upgrade port. */
     bool sendingBack = false;
+    /** Set while a step waits out its pauses. */
+    bool pausing = false;
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;
