@@ -143,6 +143,11 @@ juce::Result UpgradeSession::requestUpgradeMode()
     return juce::Result::ok();
 }
 
+int UpgradeSession::productsInUpgradeMode() const
+{
+    return PortCensus::of(ports).countInUpgradeMode();
+}
+
 void UpgradeSession::beginRescue(Product productToUse)
 {
     setProduct(productToUse);

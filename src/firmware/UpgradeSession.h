@@ -160,6 +160,10 @@ public:
         upload (isAwaitingUpload()); afterwards none does. */
     bool awaitProductToSendBack();
 
+    /** How many products show their upgrade ports now, counted as PortCensus counts them:
+        the wizard's Connect offers the rescue of the one there is. */
+    int productsInUpgradeMode() const;
+
     /** Sets the product of a rescue (the wizard, whose user then picks the port): an upload
         engine made for another product is let go, so the image rules and the upload are
         the rescued product's. */

@@ -324,6 +324,57 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
     }
 }
 
+TEST(UpgradePorts, ConnectWaitsForAProductFiveLooksASecondApart)
+{
+    // On the test's clock, as above: a look at the start and after each pause, five in all,
+    // the title counted after each pause that follows a look finding nothing.
+    struct Case
+    {
+        const char* what;
+        int arrivesAtMs; // -1: never
+        const char* device;
+        bool reachable;
+        int endsAtMs;
+        std::vector<int> looksCounted;
+    };
+    const std::vector<Case> cases{
+        {"there at once", 0, "Quilla 4 mini", true, 0, {}},
+        {"in upgrade mode at once", 0, "Korvo firmware upgrade@Quilla 4 mini", true, 0, {}},
+        {"plugged in late", 2500, "Quilla 4 mini", true, 3000, {1, 2, 3}},
+        {"never", -1, "", false, 5000, {1, 2, 3, 4, 5}},
+        {"after the last look", 4001, "Quilla 4 mini", false, 5000, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedVirtualMidi midi({"Other synth"});
+        int now = 0;
+        bool arrived = false;
+        const auto arrive = [&]
+        {
+            if (!arrived && c.arrivesAtMs >= 0 && c.arrivesAtMs <= now)
+                EmulatedDevices::addDevice(midi.sharedHub(), c.device);
+            arrived = arrived || (c.arrivesAtMs >= 0 && c.arrivesAtMs <= now);
+        };
+        arrive();
+        auto settings = quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        settings.wait = [&](int milliseconds)
+        {
+            now += milliseconds;
+            arrive();
+            return true;
+        };
+        RecordingOwner owner;
+        korvo::UpgradeSession session(midi.hub(), owner, settings);
+        std::vector<int> counted;
+        EXPECT_EQ(session.waitForReachableProduct([&](int looks) { counted.push_back(looks); }),
+                  c.reachable);
+        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(counted, c.looksCounted);
+    }
+}
+
 TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductBack)
 {
     // Interrupted or closed between the request and the upload: the owner asks to stop all

@@ -4,7 +4,6 @@
 #include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 #include "catalogue/PortNames.h"
-#include "firmware/PortCensus.h"
 #include "firmware/UpgraderTexts.h"
 #include "ui/shared/UserDialogs.h"
 #include "ui/upgrader/FirmwarePickers.h"
@@ -76,7 +75,7 @@ void FirmwareUpgradeComponent::connectToProduct()
 
 bool FirmwareUpgradeComponent::offerRescue()
 {
-    const int inUpgradeMode = PortCensus::of(ports).countInUpgradeMode();
+    const int inUpgradeMode = session.productsInUpgradeMode();
     if (inUpgradeMode == 0)
         return false;
     if (inUpgradeMode > 1)
