@@ -294,10 +294,11 @@ TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
     EXPECT_EQ(dialogs.shown().back().kind, Kind::message);
 }
 
-TEST_F(WizardSteps, WhileAStepPausesTheUsersClicksKeysAndClosingAreRefused)
+TEST_F(WizardSteps, WhatTheUserDoesWhileAStepPausesActsOnceThePauseHasEnded)
 {
     // The pauses run the message loop: what the user does meanwhile would start a step, a
-    // box or a close inside the step still running.
+    // box or a close inside the step still running. It is held, and taken once the pause
+    // has ended, in order, as the message loop would have taken it had it not run.
     auto settings = testSettings;
     settings.pauseMs = 5;
     struct Row
@@ -354,10 +355,8 @@ TEST_F(WizardSteps, WhileAStepPausesTheUsersClicksKeysAndClosingAreRefused)
                 return;
             ++tries;
             const auto shownBefore = dialogs.shown().size();
-            wizard->buttonClicked(&wizard->getStepButton(0));
             wizard->buttonClicked(&wizard->getUpdateNameButton());
-            wizard->keyPressed(juce::KeyPress('T'));
-            wizard->keyPressed(juce::KeyPress(juce::KeyPress::F1Key));
+            EXPECT_TRUE(wizard->keyPressed(juce::KeyPress('T')));
             EXPECT_FALSE(wizard->allowClosing());
             EXPECT_EQ(dialogs.shown().size(), shownBefore) << dialogs.describe();
             EXPECT_FALSE(wizard->isInTestMode());
@@ -365,10 +364,16 @@ TEST_F(WizardSteps, WhileAStepPausesTheUsersClicksKeysAndClosingAreRefused)
         during.startTimer(1);
         row.step();
         during.stopTimer();
-
         EXPECT_EQ(tries, 1);
         EXPECT_FALSE(wizard->isPausing());
         EXPECT_EQ(wizard->getCurrentStep(), row.stepAfter);
+
+        const auto shownAfterTheStep = dialogs.shown().size();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_TRUE(wizard->isInTestMode()) << "the key was taken after the pause";
+        ASSERT_EQ(dialogs.shown().size(), shownAfterTheStep + 1) << dialogs.describe();
+        EXPECT_EQ(dialogs.shown().back().text,
+                  korvo::UpgradeHelpers::deviceNameHelpForThisSystem());
     }
 }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvo
 {
@@ -94,8 +95,11 @@ public:
     void showSleepWarning(const juce::String& text) override;
     /** Disables every step button while set; enables them all when cleared. */
     void protectUI(bool protect);
-    /** Whether a step waits out one of its pauses: the window is drawn meanwhile, and the
-        user's clicks, keys and close requests are refused until it ends. */
+    /** Whether a step waits out one of its pauses. The window is drawn meanwhile; what the
+        user does then (a click on a button of the wizard, a key, a close request) is held
+        and handed to the message loop when the pause ends, which takes it as it would
+        have had the loop not run meanwhile: inside a dialog the step opens next, or once
+        the step has ended. */
     bool isPausing() const { return pausing; }
 
     /** Whether step 5 is uploading the image. */
@@ -164,11 +168,22 @@ public:
 private:
     static constexpr int numSteps = 5;
 
-    /** Waits `count` of the session's pauses, refusing the user's input meanwhile (see
-        isPausing()). */
+    /** Waits `count` of the session's pauses, holding the user's input (see isPausing()). */
     void pause(int count);
-    /** Runs `wait`, one or more of the session's pauses, refusing the user's input meanwhile. */
+    /** Runs `wait`, one or more of the session's pauses, holding the user's input. */
     void pauseThrough(const std::function<void()>& wait);
+    /** Keeps `input` until the running pause ends. */
+    void holdUntilThePauseEnds(std::function<void()> input);
+    /** A key that reaches the wizard or one of its buttons during a pause, held. */
+    void holdKey(const juce::KeyPress& key);
+
+    /** Takes the keys of the wizard's buttons while a step pauses, before the buttons do. */
+    struct KeyHolder : juce::KeyListener
+    {
+        explicit KeyHolder(FirmwareUpgradeComponent& owner) : wizard(owner) {}
+        bool keyPressed(const juce::KeyPress& key, juce::Component*) override;
+        FirmwareUpgradeComponent& wizard;
+    };
     void setWindowTitle(const juce::String& text);
     UploadEngine& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
@@ -231,6 +246,9 @@ private:
     bool sendingBack = false;
     /** Set while a step waits out its pauses. */
     bool pausing = false;
+    /** What the user did during the running pause, in order. */
+    std::vector<std::function<void()>> heldInput;
+    KeyHolder keyHolder{*this};
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;
