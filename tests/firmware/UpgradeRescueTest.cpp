@@ -10,6 +10,8 @@
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 
+#include <functional>
+
 using namespace UploadTests;
 
 namespace
@@ -20,6 +22,21 @@ korvo::UpgradeSettings quickSettings()
     settings.sliceMs = 10;
     settings.paced = false;
     settings.pauseMs = 0;
+    return settings;
+}
+
+/** Settings on a clock of the test's own: each pause adds its length to `now`, then
+    `arrive` adds the devices whose time has come. No real time passes. */
+korvo::UpgradeSettings onTheTestClock(int& now, std::function<void()> arrive)
+{
+    auto settings = quickSettings();
+    settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+    settings.wait = [&now, arrive = std::move(arrive)](int milliseconds)
+    {
+        now += milliseconds;
+        arrive();
+        return true;
+    };
     return settings;
 }
 
@@ -306,14 +323,7 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
         };
         arrive();
 
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&](int milliseconds)
-        {
-            now += milliseconds;
-            arrive();
-            return true;
-        };
+        const auto settings = onTheTestClock(now, arrive);
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         session.setProduct(109);
@@ -357,14 +367,7 @@ TEST(UpgradePorts, ConnectWaitsForAProductFiveLooksASecondApart)
             arrived = arrived || (c.arrivesAtMs >= 0 && c.arrivesAtMs <= now);
         };
         arrive();
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&](int milliseconds)
-        {
-            now += milliseconds;
-            arrive();
-            return true;
-        };
+        const auto settings = onTheTestClock(now, arrive);
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         std::vector<int> counted;
@@ -411,14 +414,7 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
             EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@Quilla 4 mini");
             arrived = true;
         };
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&](int milliseconds)
-        {
-            now += milliseconds;
-            arrive();
-            return true;
-        };
+        const auto settings = onTheTestClock(now, arrive);
         struct StoppingOwner : RecordingOwner
         {
             bool shouldStop() override { return true; }
