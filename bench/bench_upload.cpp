@@ -56,9 +56,9 @@ int run()
     const double elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     engine.stop();
 
-    if (result.failed() || !product->getFaults().isEmpty())
+    if (result.kind != korvo::UploadOutcome::Kind::written || !product->getFaults().isEmpty())
     {
-        std::fprintf(stderr, "upload failed: %s\n", result.getErrorMessage().toRawUTF8());
+        std::fprintf(stderr, "upload failed: %s\n", result.text.toRawUTF8());
         return 1;
     }
 

@@ -101,7 +101,25 @@ juce::Result UpgradeSession::checkAlone() const
 void UpgradeSession::setProduct(Product productToUse)
 {
     product = productToUse;
+    forgetPorts();
+}
+
+void UpgradeSession::forgetPorts()
+{
     productPort.clear();
+    upgradePort.clear();
+}
+
+bool UpgradeSession::waitForReachableProduct(const std::function<void(int looks)>& waited)
+{
+    for (int look = 1; look <= UpgradeTiming::portLooks; ++look)
+    {
+        if (PortCensus::of(ports).productReachable())
+            return true;
+        pause(UpgradeTiming::pausesBetweenLooks, Stop::never);
+        waited(look);
+    }
+    return false;
 }
 
 juce::Result UpgradeSession::checkPortShownOnce() const
@@ -123,6 +141,11 @@ juce::Result UpgradeSession::requestUpgradeMode()
     sendUpgradeModeRequest(*output, getPid());
     awaitingUpload = true;
     return juce::Result::ok();
+}
+
+int UpgradeSession::productsInUpgradeMode() const
+{
+    return PortCensus::of(ports).countInUpgradeMode();
 }
 
 void UpgradeSession::beginRescue(Product productToUse)
@@ -216,6 +239,7 @@ juce::Result UpgradeSession::openUpgradePort(const juce::String& portName)
     uploader.start(portName);
     if (!uploader.isOpen())
         return juce::Result::fail(UpgraderTexts::couldNotOpenUpgradePort(portName));
+    upgradePort = portName;
     return juce::Result::ok();
 }
 
@@ -305,15 +329,20 @@ UpgradeOutcome UpgradeSession::upload()
     auto& uploader = getEngine();
     // Held until this returns, whatever the outcome.
     const auto awake = keepAwake();
-    const auto result = uploader.sendImage();
+    const auto sent = uploader.sendImage();
     uploader.stop();
-    if (result.wasOk())
+    switch (sent.kind)
+    {
+    case UploadOutcome::Kind::written:
         return UpgradeOutcome::upgraded(installedText);
-    if (uploader.wasPowerCycleAsked())
+    case UploadOutcome::Kind::writtenPowerCycle:
         return UpgradeOutcome::upgradedPowerCycle(installedText);
-    if (uploader.wasStopped())
+    case UploadOutcome::Kind::stopped:
         return UpgradeOutcome::stopped();
-    return UpgradeOutcome::failed(result.getErrorMessage());
+    case UploadOutcome::Kind::failed:
+        break;
+    }
+    return UpgradeOutcome::failed(sent.text);
 }
 
 int UpgradeSession::sendClosingReset()

@@ -96,12 +96,28 @@ public:
         product is connected (counted by ports, see PortCensus): after the request nobody
         could tell whose upgrade-mode port appears. */
     juce::Result checkAlone() const;
-    /** Sets the product without a port of its own (a product already in upgrade mode). */
+    /** Sets the product without ports: neither its own port nor an upgrade port is known. */
     void setProduct(Product product);
+    /** Forgets the product's port and the upgrade port; the product stays. */
+    void forgetPorts();
 
     Product getProduct() const { return product; }
     int getPid() const { return static_cast<int>(product); }
     const juce::String& getProductPort() const { return productPort; }
+
+    //==========================================================================
+    /** Before the product's port is picked (the wizard's Connect): a product that has just
+        been plugged in may take a moment to show its ports. Looks up to
+        UpgradeTiming::portLooks times for one that can be spoken to
+        (PortCensus::productReachable()); after each look that finds none, pauses
+        UpgradeTiming::pausesBetweenLooks and then calls `waited` with the number of looks
+        so far. True as soon as a look finds one. */
+    bool waitForReachableProduct(const std::function<void(int looks)>& waited);
+
+    /** Waits `count` of the pauses UpgradeTiming counts, through the settings' wait: on the
+        message thread the message loop runs meanwhile, so windows are drawn and the
+        product's replies are read. The wizard pauses between its steps with it. */
+    void pause(int count) const { pause(count, Stop::never); }
 
     //==========================================================================
     /** Counts again, now, the devices that show the product's port: fails with identify()'s
@@ -130,7 +146,8 @@ public:
         Connect waits for ports, and once the port is there pauses as its Activate does
         before the port is used. The port must still be the only one after that pause. */
     UpgradePortFound waitForUpgradePort();
-    /** The port waitForUpgradePort() found; empty when it found none. */
+    /** The upgrade port: the one waitForUpgradePort() found, then the one openUpgradePort()
+        opened; empty when there is none. */
     const juce::String& getUpgradePort() const { return upgradePort; }
 
     /** For an upgrade that ends after the request and before the upload (interrupted,
@@ -142,6 +159,10 @@ public:
         and then only a rescue brings it back). True at once when no request awaits its
         upload (isAwaitingUpload()); afterwards none does. */
     bool awaitProductToSendBack();
+
+    /** How many products show their upgrade ports now, counted as PortCensus counts them:
+        the wizard's Connect offers the rescue of the one there is. */
+    int productsInUpgradeMode() const;
 
     /** Sets the product of a rescue (the wizard, whose user then picks the port): an upload
         engine made for another product is let go, so the image rules and the upload are
@@ -158,8 +179,9 @@ public:
     /** The port startRescue() picked. */
     const juce::String& getRescuePort() const { return rescuePort; }
 
-    /** Opens `portName` for the upload (the engine is made for the product if needed).
-        Fails before opening it when more than one device shows a port of that name. */
+    /** Opens `portName` for the upload (the engine is made for the product if needed) and
+        keeps it as the upgrade port. Fails before opening it when more than one device
+        shows a port of that name. */
     juce::Result openUpgradePort(const juce::String& portName);
 
     //==========================================================================

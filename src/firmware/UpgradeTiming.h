@@ -1,6 +1,7 @@
 // How long an upgrade gives the product, in one place for the wizard's steps and for
 // plim upgrade: both pause as long after the upgrade-mode request and before the upgrade
-// port is used, and wait for ports in the same rhythm.
+// port is used, and wait for ports in the same rhythm. The wizard's own pauses around the
+// end of an upload are here too.
 #pragma once
 
 namespace korvo::UpgradeTiming
@@ -18,4 +19,15 @@ inline constexpr int pausesBeforeUpgradePort = 10;
     this many pauses between two looks. */
 inline constexpr int portLooks = 5;
 inline constexpr int pausesBetweenLooks = 20;
+
+/** The wizard's Upgrade once the upload has ended: pauses before the outcome is told, after
+    the success box before the progress shows the upgrade done, before the step buttons are
+    given back, and before the wizard is back at its start. */
+inline constexpr int pausesAfterUpload = 16;
+inline constexpr int pausesAfterSuccess = 12;
+inline constexpr int pausesBeforeStepsReturn = 6;
+inline constexpr int pausesBeforeStartOver = 12;
+
+/** The wizard's port picker: pauses after Cancel before the picker closes. */
+inline constexpr int pausesBeforePickerCloses = 6;
 } // namespace korvo::UpgradeTiming

@@ -166,30 +166,33 @@ void UploadEngine::sendFrameMessages(const std::vector<juce::MidiMessage>& messa
     }
 }
 
-juce::Result UploadEngine::endOnRequest()
-{
-    stoppedByRequest = true;
-    return fail(UploadTexts::stopped);
-}
-
-juce::Result UploadEngine::fail(const char* text)
+UploadOutcome UploadEngine::fail(const char* text)
 {
     resetStatusBits();
-    return juce::Result::fail(text);
+    return {UploadOutcome::Kind::failed, text};
+}
+
+UploadOutcome UploadEngine::endStopped()
+{
+    resetStatusBits();
+    return {UploadOutcome::Kind::stopped, UploadTexts::stopped};
+}
+
+UploadOutcome UploadEngine::failOrStop(const char* text)
+{
+    return stopRequested ? endStopped() : fail(text);
 }
 
 //==============================================================================
-juce::Result UploadEngine::sendImage()
+UploadOutcome UploadEngine::sendImage()
 {
     pacer.restart();
     slicesWaited = {};
-    powerCycleAsked = false;
-    stoppedByRequest = false;
     stopRequested = false;
     if (input == nullptr)
-        return juce::Result::fail(UploadTexts::noInput);
+        return {UploadOutcome::Kind::failed, UploadTexts::noInput};
     if (output == nullptr)
-        return juce::Result::fail(UploadTexts::noOutput);
+        return {UploadOutcome::Kind::failed, UploadTexts::noOutput};
     if (imageSize < smallestImage || imageSize > largestImage)
         return fail(UploadTexts::badImage);
 
@@ -202,14 +205,14 @@ juce::Result UploadEngine::sendImage()
     int sliceCount = 0;
     sendFrameMessages(commandFrameMessages(makeConnectFrame()), MidiPorts::Delivery::now);
     if (!waitForReply(connectAck, sliceCount, slicesWaited.connect))
-        return stopRequested ? endOnRequest() : fail(UploadTexts::noConnect);
+        return failOrStop(UploadTexts::noConnect);
 
     owner.setPartialProgress(1, total);
     owner.setHeading(UploadTexts::erasing);
     sliceCount = 0;
     sendFrameMessages(commandFrameMessages(makeEraseFrame(pid)), MidiPorts::Delivery::now);
     if (!waitForReply(eraseAck, sliceCount, slicesWaited.erase))
-        return stopRequested ? endOnRequest() : fail(UploadTexts::noErase);
+        return failOrStop(UploadTexts::noErase);
 
     owner.setPartialProgress(2, total);
     owner.setHeading(UploadTexts::installing);
@@ -219,7 +222,7 @@ juce::Result UploadEngine::sendImage()
     for (int readPosition = 0; readPosition < size;)
     {
         if (stopRequested || owner.shouldStop())
-            return endOnRequest();
+            return endStopped();
         const auto frame = makeWriteFrame(blockNumber, image.data(), imageSize,
                                           static_cast<std::size_t>(readPosition));
         blockNumber = (blockNumber + 1) & 0xFF;
@@ -230,7 +233,7 @@ juce::Result UploadEngine::sendImage()
 
         if (!waitForReply(writeAck, sliceCount, slicesWaited.write) &&
             !waitForReply(writeAck, sliceCount, slicesWaited.write))
-            return stopRequested ? endOnRequest() : fail(UploadTexts::noWrite);
+            return failOrStop(UploadTexts::noWrite);
 
         runSlice({});
         // The last block may be short: progress never reports more than the image holds.
@@ -243,13 +246,11 @@ juce::Result UploadEngine::sendImage()
     sendFrameMessages(commandFrameMessages(makeResetFrame()), MidiPorts::Delivery::now);
     waitForReply(resetAck, sliceCount, slicesWaited.reset, &powerCycleNeeded);
 
-    if (!resetAck && powerCycleNeeded)
-    {
-        powerCycleAsked = true;
-        return fail(UploadTexts::powerCycle);
-    }
+    const bool powerCycleAsked = !resetAck && powerCycleNeeded;
     resetStatusBits();
-    return juce::Result::ok();
+    if (powerCycleAsked)
+        return {UploadOutcome::Kind::writtenPowerCycle, UploadTexts::powerCycle};
+    return {UploadOutcome::Kind::written, {}};
 }
 
 } // namespace korvo

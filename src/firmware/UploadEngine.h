@@ -51,6 +51,31 @@ inline const char* const installing = "Installing...";
 inline const char* const resetting = "Resetting...";
 } // namespace UploadTexts
 
+/** How an upload ended, as UploadEngine::sendImage() returns it. */
+struct UploadOutcome
+{
+    enum class Kind
+    {
+        /** The whole image is written and the product restarted with it. */
+        written,
+        /** The whole image is written and the product asks to be switched off and on. */
+        writtenPowerCycle,
+        /** Ended before the image was written; the text is one of the UploadTexts. */
+        failed,
+        /** Ended on request (UploadEngine::requestStop, UploadOwner::shouldStop). */
+        stopped
+    };
+
+    Kind kind;
+    /** Empty when written; else UploadTexts::powerCycle, the failure or UploadTexts::stopped. */
+    juce::String text;
+
+    bool isWritten() const noexcept
+    {
+        return kind == Kind::written || kind == Kind::writtenPowerCycle;
+    }
+};
+
 class UploadEngine : public juce::MidiInputCallback
 {
 public:
@@ -86,17 +111,12 @@ public:
     int getPid() const { return pid; }
 
     /** Runs the whole upload on the message thread, keeping its message loop running while it
-        waits. Ok, or a failure with one of the UploadTexts. */
-    juce::Result sendImage();
-    /** Whether the last upload ended with the product asking to be switched off and on (its
-        image is written: the result's text is the product's instruction). */
-    bool wasPowerCycleAsked() const noexcept { return powerCycleAsked; }
+        waits, and says how it ended. */
+    UploadOutcome sendImage();
 
     /** Asks the running upload to stop at its next wait or block, from any thread; it then
-        fails with UploadTexts::stopped. An upload that starts afterwards runs as usual. */
+        ends as stopped. An upload that starts afterwards runs as usual. */
     void requestStop() noexcept { stopRequested = true; }
-    /** Whether the last upload ended because a stop was asked for. */
-    bool wasStopped() const noexcept { return stoppedByRequest; }
 
     void resetStatusBits();
 
@@ -132,9 +152,11 @@ private:
 
     void sendFrameMessages(const std::vector<juce::MidiMessage>& messages,
                            MidiPorts::Delivery delivery);
-    juce::Result fail(const char* text);
+    UploadOutcome fail(const char* text);
     /** Ends the upload because a stop was asked for. */
-    juce::Result endOnRequest();
+    UploadOutcome endStopped();
+    /** A failed wait ends the upload as stopped when a stop was asked for, else with `text`. */
+    UploadOutcome failOrStop(const char* text);
 
     MidiPorts::Backend& ports;
     UploadOwner& owner;
@@ -147,9 +169,7 @@ private:
     const int pid;
     const int sliceMilliseconds;
     MidiPorts::Pacer pacer;
-    bool powerCycleAsked = false;
     std::atomic<bool> stopRequested{false};
-    bool stoppedByRequest = false;
     SliceCounts slicesWaited;
 
     std::atomic<bool> resetAck{false};

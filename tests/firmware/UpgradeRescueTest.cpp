@@ -10,6 +10,8 @@
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 
+#include <functional>
+
 using namespace UploadTests;
 
 namespace
@@ -20,6 +22,21 @@ korvo::UpgradeSettings quickSettings()
     settings.sliceMs = 10;
     settings.paced = false;
     settings.pauseMs = 0;
+    return settings;
+}
+
+/** Settings on a clock of the test's own: each pause adds its length to `now`, then
+    `arrive` adds the devices whose time has come. No real time passes. */
+korvo::UpgradeSettings onTheTestClock(int& now, std::function<void()> arrive)
+{
+    auto settings = quickSettings();
+    settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+    settings.wait = [&now, arrive = std::move(arrive)](int milliseconds)
+    {
+        now += milliseconds;
+        arrive();
+        return true;
+    };
     return settings;
 }
 
@@ -306,14 +323,7 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
         };
         arrive();
 
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&](int milliseconds)
-        {
-            now += milliseconds;
-            arrive();
-            return true;
-        };
+        const auto settings = onTheTestClock(now, arrive);
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         session.setProduct(109);
@@ -321,6 +331,50 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
         EXPECT_EQ(now, c.endsAtMs);
         EXPECT_EQ(session.getUpgradePort(),
                   c.found == Found::one ? juce::String("Korvo firmware upgrade") : juce::String());
+    }
+}
+
+TEST(UpgradePorts, ConnectWaitsForAProductFiveLooksASecondApart)
+{
+    // On the test's clock, as above: a look at the start and after each pause, five in all,
+    // the title counted after each pause that follows a look finding nothing.
+    struct Case
+    {
+        const char* what;
+        int arrivesAtMs; // -1: never
+        const char* device;
+        bool reachable;
+        int endsAtMs;
+        std::vector<int> looksCounted;
+    };
+    const std::vector<Case> cases{
+        {"there at once", 0, "Quilla 4 mini", true, 0, {}},
+        {"in upgrade mode at once", 0, "Korvo firmware upgrade@Quilla 4 mini", true, 0, {}},
+        {"plugged in late", 2500, "Quilla 4 mini", true, 3000, {1, 2, 3}},
+        {"never", -1, "", false, 5000, {1, 2, 3, 4, 5}},
+        {"after the last look", 4001, "Quilla 4 mini", false, 5000, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScopedVirtualMidi midi({"Other synth"});
+        int now = 0;
+        bool arrived = false;
+        const auto arrive = [&]
+        {
+            if (!arrived && c.arrivesAtMs >= 0 && c.arrivesAtMs <= now)
+                EmulatedDevices::addDevice(midi.sharedHub(), c.device);
+            arrived = arrived || (c.arrivesAtMs >= 0 && c.arrivesAtMs <= now);
+        };
+        arrive();
+        const auto settings = onTheTestClock(now, arrive);
+        RecordingOwner owner;
+        korvo::UpgradeSession session(midi.hub(), owner, settings);
+        std::vector<int> counted;
+        EXPECT_EQ(session.waitForReachableProduct([&](int looks) { counted.push_back(looks); }),
+                  c.reachable);
+        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(counted, c.looksCounted);
     }
 }
 
@@ -360,14 +414,7 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
             EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@Quilla 4 mini");
             arrived = true;
         };
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&](int milliseconds)
-        {
-            now += milliseconds;
-            arrive();
-            return true;
-        };
+        const auto settings = onTheTestClock(now, arrive);
         struct StoppingOwner : RecordingOwner
         {
             bool shouldStop() override { return true; }

@@ -49,7 +49,7 @@ TEST_P(FullUpload, WritesTheImageBlockByBlockAndReportsEachPhase)
     prepare(c.size);
 
     const auto result = engine->sendImage();
-    ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+    ASSERT_EQ(result.kind, korvo::UploadOutcome::Kind::written) << result.text;
 
     EXPECT_TRUE(product->getFaults().isEmpty()) << product->getFaults().joinIntoString("; ");
     // The written blocks are the file, the tail of the last block filled with 0xFF.
@@ -100,7 +100,7 @@ class Upload2Blocks : public UploadFixture
 TEST_F(Upload2Blocks, SendsExactlyTheseMessagesInThisOrder)
 {
     prepare(700);
-    ASSERT_TRUE(engine->sendImage().wasOk());
+    ASSERT_TRUE(engine->sendImage().isWritten());
 
     std::vector<Bytes> expected = expectedCommandMessages(commandFrame(0x7F, 0x00, 0x3A));
     for (const auto& m : expectedCommandMessages(commandFrame(0x00, 0x70, 0x2B)))
@@ -132,10 +132,10 @@ TEST_F(Upload2Blocks, SendsExactlyTheseMessagesInThisOrder)
 TEST_F(Upload2Blocks, CanBeRepeatedWithTheSameImage)
 {
     prepare(1024);
-    ASSERT_TRUE(engine->sendImage().wasOk());
+    ASSERT_TRUE(engine->sendImage().isWritten());
     restartUpgradeMode();
 
-    ASSERT_TRUE(engine->sendImage().wasOk());
+    ASSERT_TRUE(engine->sendImage().isWritten());
     EXPECT_EQ(product->getImage(), image);
     EXPECT_EQ(product->getResetCount(), 2);
 }
@@ -161,12 +161,12 @@ TEST_F(UploadRefusal, ImagesOutsideTheAcceptedSizesSendNothing)
         EXPECT_EQ(engine->loadImage(imageFile.getFile()).getErrorMessage(), badImage);
         EXPECT_EQ(engine->getImageSize(), loaded);
         engine->handleReplyBytes(std::vector<std::uint8_t>{0x9F, 0x7F, 0x00}.data(), 3);
-        EXPECT_EQ(engine->sendImage().getErrorMessage(), badImage);
+        EXPECT_EQ(engine->sendImage().text, badImage);
         EXPECT_FALSE(engine->getStatusBits().connectAck) << "flags are cleared";
     }
     engine->loadImage(juce::File::getCurrentWorkingDirectory().getChildFile("no-such.bin"));
     EXPECT_EQ(engine->getImageSize(), 0u);
-    EXPECT_EQ(engine->sendImage().getErrorMessage(), badImage);
+    EXPECT_EQ(engine->sendImage().text, badImage);
 
     EXPECT_TRUE(product->getUpgradeTraffic().empty());
     EXPECT_TRUE(owner.headings.isEmpty());
@@ -219,7 +219,7 @@ TEST_F(UploadRefusal, MissingPortsAreNamedInputFirst)
         SCOPED_TRACE(c.port);
         engine->start(c.port);
         EXPECT_FALSE(engine->isOpen());
-        EXPECT_EQ(engine->sendImage().getErrorMessage(), c.message);
+        EXPECT_EQ(engine->sendImage().text, c.message);
     }
     engine->start(EmulatedUpgradeProduct::upgradePortName);
     EXPECT_TRUE(engine->isOpen());
@@ -233,7 +233,8 @@ namespace
 struct FaultCase
 {
     const char* faults;
-    const char* message; // "" for ok
+    korvo::UploadOutcome::Kind ending;
+    const char* message; // "" when written
     int blocksKept;      // blocks the product stored (a silent block is stored, not confirmed)
     // Slices waited in each phase, where the rules fix them (-1: not checked).
     int connectSlices, eraseAndWriteSlices, resetSlices;
@@ -255,7 +256,8 @@ TEST_P(UploadFault, EndsAsTheRulesSay)
     prepare(4 * 512, faultsFrom(c.faults));
 
     const auto result = engine->sendImage();
-    EXPECT_EQ(result.getErrorMessage(), c.message);
+    EXPECT_EQ(result.kind, c.ending);
+    EXPECT_EQ(result.text, c.message);
     EXPECT_EQ(product->getImage().size(), static_cast<std::size_t>(c.blocksKept) * 512);
 
     const auto slices = engine->getSlicesWaited();
@@ -281,21 +283,25 @@ TEST_P(UploadFault, EndsAsTheRulesSay)
 // A block without a reply waits out the running slice count, then one full wait more: with
 // the erase and the earlier blocks counted in, erase and write together take 360 slices.
 // The late replies of the write phase make each earlier block cost several slices.
+using Ending = korvo::UploadOutcome::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Faults, UploadFault,
-    ::testing::Values(FaultCase{"silent=connect", korvo::UploadTexts::noConnect, 0, 180, 0, -1},
-                      FaultCase{"powercycle=connect", korvo::UploadTexts::noConnect, 0, 180, 0, -1},
-                      FaultCase{"silent=erase", korvo::UploadTexts::noErase, 0, -1, 180, -1},
-                      FaultCase{"powercycle=erase", korvo::UploadTexts::noErase, 0, -1, 180, -1},
-                      FaultCase{"silent=write:0", korvo::UploadTexts::noWrite, 1, -1, 360, -1},
-                      FaultCase{"silent=write:2,delay=45:write", korvo::UploadTexts::noWrite, 3, -1,
-                                360, -1},
-                      FaultCase{"powercycle=write", korvo::UploadTexts::noWrite, 1, -1, 360, -1},
-                      FaultCase{"vanish=1", korvo::UploadTexts::noWrite, 1, -1, 360, -1},
-                      FaultCase{"powercycle=reset", korvo::UploadTexts::powerCycle, 4, -1, -1, -1},
-                      FaultCase{"silent=reset", "", 4, -1, -1, 180},
-                      FaultCase{"garbage=4", "", 4, -1, -1, -1},
-                      FaultCase{"delay=60", "", 4, -1, -1, -1}),
+    ::testing::Values(
+        FaultCase{"silent=connect", Ending::failed, korvo::UploadTexts::noConnect, 0, 180, 0, -1},
+        FaultCase{"powercycle=connect", Ending::failed, korvo::UploadTexts::noConnect, 0, 180, 0,
+                  -1},
+        FaultCase{"silent=erase", Ending::failed, korvo::UploadTexts::noErase, 0, -1, 180, -1},
+        FaultCase{"powercycle=erase", Ending::failed, korvo::UploadTexts::noErase, 0, -1, 180, -1},
+        FaultCase{"silent=write:0", Ending::failed, korvo::UploadTexts::noWrite, 1, -1, 360, -1},
+        FaultCase{"silent=write:2,delay=45:write", Ending::failed, korvo::UploadTexts::noWrite, 3,
+                  -1, 360, -1},
+        FaultCase{"powercycle=write", Ending::failed, korvo::UploadTexts::noWrite, 1, -1, 360, -1},
+        FaultCase{"vanish=1", Ending::failed, korvo::UploadTexts::noWrite, 1, -1, 360, -1},
+        FaultCase{"powercycle=reset", Ending::writtenPowerCycle, korvo::UploadTexts::powerCycle, 4,
+                  -1, -1, -1},
+        FaultCase{"silent=reset", Ending::written, "", 4, -1, -1, 180},
+        FaultCase{"garbage=4", Ending::written, "", 4, -1, -1, -1},
+        FaultCase{"delay=60", Ending::written, "", 4, -1, -1, -1}),
     [](const ::testing::TestParamInfo<FaultCase>& param)
     {
         std::string name = param.param.faults;
@@ -312,7 +318,9 @@ class UploadReset : public UploadFixture
 TEST_F(UploadReset, PowerCycleReplyEndsTheWaitAtOnce)
 {
     prepare(512, faultsFrom("powercycle=reset"));
-    EXPECT_EQ(engine->sendImage().getErrorMessage(), korvo::UploadTexts::powerCycle);
+    const auto result = engine->sendImage();
+    EXPECT_EQ(result.kind, korvo::UploadOutcome::Kind::writtenPowerCycle);
+    EXPECT_EQ(result.text, korvo::UploadTexts::powerCycle);
     EXPECT_LT(engine->getSlicesWaited().reset, 180);
     EXPECT_EQ(product->getImage(), paddedToBlocks(image)) << "the image itself was written";
 }
@@ -344,7 +352,7 @@ TEST_F(UploadPacing, PausesBeforeEverySecondMessageFromFifteenOn)
             startEngine();
             loadImage(image);
         }
-        ASSERT_TRUE(engine->sendImage().wasOk());
+        ASSERT_TRUE(engine->sendImage().isWritten());
         EXPECT_EQ(engine->getPacingPauses(), c.pauses);
     }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace korvo;
 
 namespace
@@ -102,10 +104,25 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
         EXPECT_EQ(window.finalResult(), 1);
     }
     {
-        UpgradePortPicker picker(midi.hub(), 1);
+        UpgradePortPicker picker(midi.hub(), 10);
         PickerWindow window(picker);
         picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
+        // OK clicked while Cancel pauses (the only message loop running then) is refused.
+        struct During : juce::Timer
+        {
+            std::function<void()> act;
+            void timerCallback() override { act(); }
+        } during;
+        int okClicks = 0;
+        during.act = [&]
+        {
+            if (okClicks++ == 0)
+                picker.buttonClicked(&picker.getOkButton());
+        };
+        during.startTimer(1);
         picker.buttonClicked(&picker.getCancelButton());
+        during.stopTimer();
+        ASSERT_GT(okClicks, 0);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
         EXPECT_FALSE(window.window.isVisible());
         EXPECT_NE(window.finalResult(), 1);

@@ -294,6 +294,89 @@ TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
     EXPECT_EQ(dialogs.shown().back().kind, Kind::message);
 }
 
+TEST_F(WizardSteps, WhatTheUserDoesWhileAStepPausesActsOnceThePauseHasEnded)
+{
+    // The pauses run the message loop: what the user does meanwhile would start a step, a
+    // box or a close inside the step still running. It is held, and taken once the pause
+    // has ended, in order, as the message loop would have taken it had it not run.
+    auto settings = testSettings;
+    settings.pauseMs = 5;
+    struct Row
+    {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> step;
+        int stepAfter;
+    };
+    const Row rows[] = {
+        {"Erase, after the request",
+         [&]
+         {
+             makeWizard(108, false, settings);
+             connectPicking();
+         },
+         [&] { wizard->requestUpgradeMode(); }, 1},
+        {"Activate, before the picker",
+         [&]
+         {
+             makeWizard(108, false, settings);
+             connectPicking();
+             wizard->requestUpgradeMode();
+         },
+         [&] { openUpgradePortPicking(); }, 2},
+        {"Upgrade, after the upload", [&] { readyToUpgrade(patternImage(512), settings); },
+         [&] { wizard->uploadImage(); }, -1},
+        {"Connect, waiting for a product",
+         [&]
+         {
+             midi.hub().removePorts({"Quilla 3 mini"}, {});
+             makeWizard(108, false, settings);
+         },
+         [&]
+         {
+             dialogs.answerDialog(0);
+             wizard->connectToProduct();
+         },
+         -1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        row.setUp();
+        struct During : juce::Timer
+        {
+            std::function<void()> act;
+            void timerCallback() override { act(); }
+        } during;
+        int tries = 0;
+        during.act = [&]
+        {
+            if (!wizard->isPausing() || tries > 0)
+                return;
+            ++tries;
+            const auto shownBefore = dialogs.shown().size();
+            wizard->buttonClicked(&wizard->getUpdateNameButton());
+            EXPECT_TRUE(wizard->keyPressed(juce::KeyPress('T')));
+            EXPECT_FALSE(wizard->allowClosing());
+            EXPECT_EQ(dialogs.shown().size(), shownBefore) << dialogs.describe();
+            EXPECT_FALSE(wizard->isInTestMode());
+        };
+        during.startTimer(1);
+        row.step();
+        during.stopTimer();
+        EXPECT_EQ(tries, 1);
+        EXPECT_FALSE(wizard->isPausing());
+        EXPECT_EQ(wizard->getCurrentStep(), row.stepAfter);
+
+        const auto shownAfterTheStep = dialogs.shown().size();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        EXPECT_TRUE(wizard->isInTestMode()) << "the key was taken after the pause";
+        ASSERT_EQ(dialogs.shown().size(), shownAfterTheStep + 1) << dialogs.describe();
+        EXPECT_EQ(dialogs.shown().back().text,
+                  korvo::UpgradeHelpers::deviceNameHelpForThisSystem());
+    }
+}
+
 TEST_F(WizardSteps, SleepWarningIsShownInTheNoteWhileTheUploadRuns)
 {
     struct Case

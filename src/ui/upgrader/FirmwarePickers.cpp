@@ -1,8 +1,10 @@
 // The port and version pickers of the firmware upgrade wizard.
 #include "ui/upgrader/FirmwarePickers.h"
 
+#include "base/MessageLoopWait.h"
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/PortNames.h"
+#include "firmware/UpgradeTiming.h"
 
 namespace korvo
 {
@@ -63,13 +65,19 @@ bool UpgradePortPicker::keyPressed(const juce::KeyPress& key)
 
 void UpgradePortPicker::buttonClicked(juce::Button* button)
 {
+    // Cancel's pauses run the message loop: a click meanwhile is refused.
+    if (closing)
+        return;
     auto* window = findParentComponentOfClass<juce::DialogWindow>();
     if (button == &cancelButton)
     {
         if (window == nullptr)
             return;
-        for (int i = 0; i < 6; ++i)
-            juce::Thread::sleep(pauseMs);
+        {
+            const juce::ScopedValueSetter<bool> refusingClicks(closing, true);
+            for (int i = 0; i < UpgradeTiming::pausesBeforePickerCloses; ++i)
+                MessageLoopWait::wait(pauseMs);
+        }
         window->closeButtonPressed();
     }
     else if (button == &okButton)

@@ -26,7 +26,9 @@ public:
     static constexpr int defaultWidth = 300;
     static constexpr int defaultHeight = 200;
 
-    /** `pauseMs` is the length of each of the six pauses before Cancel closes the dialog. */
+    /** `pauseMs` is the length of each of the pauses before Cancel closes the dialog
+        (UpgradeTiming::pausesBeforePickerCloses of them). The dialog is drawn meanwhile, and
+        clicks on OK or Cancel are refused. */
     explicit UpgradePortPicker(MidiPorts::Backend& ports, int pauseMs = 50);
     ~UpgradePortPicker() override;
 
@@ -45,6 +47,8 @@ public:
 
 private:
     const int pauseMs;
+    /** Set while Cancel pauses before the dialog closes. */
+    bool closing = false;
     juce::String selectedPort;
     ChoiceBox deviceBox{ChoiceBox::ReturnKey::leftToDialog};
     CommandButton cancelButton{"Cancel"};

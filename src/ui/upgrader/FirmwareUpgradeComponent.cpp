@@ -12,6 +12,7 @@
 #include "ui/upgrader/UpgradeHelpers.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace korvo
 {
@@ -36,8 +37,8 @@ UpgradeSettings sessionSettingsFor(const WizardSettings& wizard)
 FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUse,
                                                    UserDialogs& dialogsToUse, int pid,
                                                    bool serverMode, WizardSettings settingsToUse)
-    : useServer(serverMode), useServerAtOpening(serverMode), currentPid(pid), initialPid(pid),
-      product(pid), settings(settingsToUse), testMode(settings.testMode), ports(portsToUse),
+    : useServer(serverMode), useServerAtOpening(serverMode), initialPid(pid),
+      settings(settingsToUse), testMode(settings.testMode), ports(portsToUse),
       dialogs(dialogsToUse), session(ports, *this, sessionSettingsFor(settings))
 {
     session.setProduct(pid);
@@ -84,9 +85,11 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUs
         auto& button = stepButtons[(size_t)i];
         button.setButtonText(UpgradeHelpers::buttonNameForStep(i, useServer));
         button.addListener(this);
+        button.addKeyListener(&keyHolder);
         addAndMakeVisible(button);
     }
     updateNameButton.addListener(this);
+    updateNameButton.addKeyListener(&keyHolder);
     addAndMakeVisible(updateNameButton);
 
     for (auto* label : {&noteCaption, &note, &heading})
@@ -109,8 +112,12 @@ FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
     session.sendClosingReset();
 
     for (auto& button : stepButtons)
+    {
         button.removeListener(this);
+        button.removeKeyListener(&keyHolder);
+    }
     updateNameButton.removeListener(this);
+    updateNameButton.removeKeyListener(&keyHolder);
 }
 
 //==============================================================================
@@ -261,6 +268,16 @@ bool FirmwareUpgradeComponent::refuseToCloseWhileUploading() const
 
 bool FirmwareUpgradeComponent::allowClosing()
 {
+    if (pausing)
+    {
+        holdUntilThePauseEnds(
+            [this]
+            {
+                if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
+                    window->closeButtonPressed();
+            });
+        return false;
+    }
     if (refuseToCloseWhileUploading() || sendingBack)
         return false;
     cancelDownload();
@@ -315,6 +332,11 @@ void FirmwareUpgradeComponent::showAboutBox() const
 
 bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
 {
+    if (pausing)
+    {
+        holdKey(key);
+        return true;
+    }
     // By key code alone: a letter comes as its capital, but some systems report the
     // small one, so both count.
     const int code = key.getKeyCode();
@@ -340,6 +362,17 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
 //==============================================================================
 void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)
 {
+    // A step that pauses is still running further up the stack: the click waits for it.
+    if (pausing)
+    {
+        holdUntilThePauseEnds(
+            [this, button]
+            {
+                if (button->isEnabled() && !isCurrentlyBlockedByAnotherModalComponent())
+                    buttonClicked(button);
+            });
+        return;
+    }
     if (button == &updateNameButton)
     {
         updateDeviceName();
@@ -382,10 +415,57 @@ void FirmwareUpgradeComponent::updateDeviceName()
     showPlainBox(dialogs, uploading, {}, UpgradeHelpers::deviceNameHelpForThisSystem());
 }
 
-void FirmwareUpgradeComponent::pause(int count) const
+void FirmwareUpgradeComponent::pause(int count)
 {
-    for (int i = 0; i < count; ++i)
-        juce::Thread::sleep(settings.pauseMs);
+    pauseThrough([this, count] { session.pause(count); });
+}
+
+void FirmwareUpgradeComponent::pauseThrough(const std::function<void()>& wait)
+{
+    // The session's wait runs the message loop, so the window is drawn and the product's
+    // replies come in. What the user does meanwhile cannot act at once, since the step is
+    // still running further up the stack: buttonClicked, keyPressed, the key holder and
+    // allowClosing hold it, and it goes back to the message loop, in order, once the
+    // pause has ended.
+    {
+        const juce::ScopedValueSetter<bool> holdingInput(pausing, true);
+        wait();
+    }
+    if (pausing)
+        return; // the pause around this one hands it on
+    for (auto& input : std::exchange(heldInput, {}))
+        juce::MessageManager::callAsync(
+            [safe = SafePointer<FirmwareUpgradeComponent>(this), input = std::move(input)]
+            {
+                if (safe != nullptr)
+                    input();
+            });
+}
+
+void FirmwareUpgradeComponent::holdUntilThePauseEnds(std::function<void()> input)
+{
+    heldInput.push_back(std::move(input));
+}
+
+void FirmwareUpgradeComponent::holdKey(const juce::KeyPress& key)
+{
+    holdUntilThePauseEnds(
+        [this, key]
+        {
+            // To whatever has the focus then, as a key typed now.
+            if (auto* peer = getPeer())
+                peer->handleKeyPress(key);
+            else
+                keyPressed(key);
+        });
+}
+
+bool FirmwareUpgradeComponent::KeyHolder::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (!wizard.pausing)
+        return false;
+    wizard.holdKey(key);
+    return true;
 }
 
 UploadEngine& FirmwareUpgradeComponent::ensureUploadEngine()

@@ -18,8 +18,10 @@
 #include "catalogue/Network.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace korvo
 {
@@ -31,7 +33,7 @@ class FirmwareSelectComponent;
     which plim upgrade follows too. */
 struct WizardSettings
 {
-    /** One pause of the steps (they sleep in pauses of this length: 20 for a second). */
+    /** One pause of the steps (they wait in pauses of this length: 20 for a second). */
     int pauseMs = UpgradeTiming::pauseMs;
     /** One slice of the upload engine's waits for the product's replies. */
     int sliceMs = UploadEngine::defaultSliceMilliseconds;
@@ -93,6 +95,12 @@ public:
     void showSleepWarning(const juce::String& text) override;
     /** Disables every step button while set; enables them all when cleared. */
     void protectUI(bool protect);
+    /** Whether a step waits out one of its pauses. The window is drawn meanwhile; what the
+        user does then (a click on a button of the wizard, a key, a close request) is held
+        and handed to the message loop when the pause ends, which takes it as it would
+        have had the loop not run meanwhile: inside a dialog the step opens next, or once
+        the step has ended. */
+    bool isPausing() const { return pausing; }
 
     /** Whether step 5 is uploading the image. */
     bool isUploading() const { return uploading; }
@@ -136,11 +144,11 @@ public:
     juce::String getHeadingText() const { return heading.getText(); }
     double getProgress() const { return progress; }
     int getCurrentStep() const { return currentStep; }
-    int getCurrentPid() const { return currentPid; }
-    Product getProduct() const { return product; }
+    int getCurrentPid() const { return session.getPid(); }
+    Product getProduct() const { return session.getProduct(); }
     bool isUsingServer() const { return useServer; }
-    const juce::String& getProductPortName() const { return productPortName; }
-    const juce::String& getUpgradePortName() const { return upgradePortName; }
+    const juce::String& getProductPortName() const { return session.getProductPort(); }
+    const juce::String& getUpgradePortName() const { return session.getUpgradePort(); }
     const juce::File& getFirmwareFile() const { return firmwareFile; }
     const juce::ValueTree& getFirmwareCatalogue() const { return firmwares; }
     UploadEngine* getUploadEngine() const { return session.findEngine(); }
@@ -160,8 +168,22 @@ public:
 private:
     static constexpr int numSteps = 5;
 
-    /** Sleeps `count` pauses on the message thread. */
-    void pause(int count) const;
+    /** Waits `count` of the session's pauses, holding the user's input (see isPausing()). */
+    void pause(int count);
+    /** Runs `wait`, one or more of the session's pauses, holding the user's input. */
+    void pauseThrough(const std::function<void()>& wait);
+    /** Keeps `input` until the running pause ends. */
+    void holdUntilThePauseEnds(std::function<void()> input);
+    /** A key that reaches the wizard or one of its buttons during a pause, held. */
+    void holdKey(const juce::KeyPress& key);
+
+    /** Takes the keys of the wizard's buttons while a step pauses, before the buttons do. */
+    struct KeyHolder : juce::KeyListener
+    {
+        explicit KeyHolder(FirmwareUpgradeComponent& owner) : wizard(owner) {}
+        bool keyPressed(const juce::KeyPress& key, juce::Component*) override;
+        FirmwareUpgradeComponent& wizard;
+    };
     void setWindowTitle(const juce::String& text);
     UploadEngine& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
@@ -190,7 +212,6 @@ private:
     bool useServer;
     const bool useServerAtOpening;
     juce::TooltipWindow tooltipWindow{this, 0};
-    int currentPid;
 
     std::array<juce::Label, numSteps> stepHeaders;
     std::array<juce::Label, numSteps> stepCaptions;
@@ -206,12 +227,10 @@ private:
     double progress = 0.0;
     juce::ProgressBar progressBar{progress};
 
-    juce::String productPortName;
-    juce::String upgradePortName;
     juce::File firmwareFile;
+    /** The product the wizard was opened for: test mode takes an unknown port as it. */
     const int initialPid;
     juce::ValueTree firmwares;
-    Product product;
 
     const WizardSettings settings;
     bool testMode;
@@ -225,6 +244,11 @@ private:
     bool uploading = false;
     /** Set while a close request waits for the product to show its upgrade port. */
     bool sendingBack = false;
+    /** Set while a step waits out its pauses. */
+    bool pausing = false;
+    /** What the user did during the running pause, in order. */
+    std::vector<std::function<void()>> heldInput;
+    KeyHolder keyHolder{*this};
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;

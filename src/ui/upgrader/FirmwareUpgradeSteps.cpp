@@ -4,7 +4,6 @@
 #include "ui/upgrader/FirmwareUpgradeComponent.h"
 
 #include "catalogue/PortNames.h"
-#include "firmware/PortCensus.h"
 #include "firmware/UpgraderTexts.h"
 #include "ui/shared/UserDialogs.h"
 #include "ui/upgrader/FirmwarePickers.h"
@@ -38,18 +37,16 @@ constexpr int eraseStep = 1;
 void FirmwareUpgradeComponent::connectToProduct()
 {
     useServer = useServerAtOpening;
-    productPortName.clear();
-    session.setProduct(product); // no port until the user picks one
+    session.forgetPorts(); // no port until the user picks one
     updateProgress(-1);
 
-    // A product that has just been plugged in may take a moment to show its ports.
-    for (int attempt = 1; attempt <= UpgradeTiming::portLooks; ++attempt)
-    {
-        if (PortCensus::of(ports).productReachable())
-            break;
-        pause(UpgradeTiming::pausesBetweenLooks);
-        showInTitle(juce::String::formatted("(%d)", attempt));
-    }
+    // The title counts the looks while the session waits for a product to show its ports.
+    pauseThrough(
+        [this]
+        {
+            session.waitForReachableProduct(
+                [this](int looks) { showInTitle(juce::String::formatted("(%d)", looks)); });
+        });
 
     if (offerRescue())
         return;
@@ -61,16 +58,13 @@ void FirmwareUpgradeComponent::connectToProduct()
         return;
     }
 
-    productPortName = picker.getSelectedPort();
     // Test mode takes a port the catalogue does not know as the product being edited.
     const auto identified =
-        session.identify(productPortName, testMode ? initialPid : Product::Unknown);
-    product = session.getProduct();
-    currentPid = product;
+        session.identify(picker.getSelectedPort(), testMode ? initialPid : Product::Unknown);
 
     if (identified.wasOk())
     {
-        showInTitle(product.getName());
+        showInTitle(session.getProduct().getName());
         updateProgress(0);
     }
     else
@@ -81,7 +75,7 @@ void FirmwareUpgradeComponent::connectToProduct()
 
 bool FirmwareUpgradeComponent::offerRescue()
 {
-    const int inUpgradeMode = PortCensus::of(ports).countInUpgradeMode();
+    const int inUpgradeMode = session.productsInUpgradeMode();
     if (inUpgradeMode == 0)
         return false;
     if (inUpgradeMode > 1)
@@ -93,7 +87,7 @@ bool FirmwareUpgradeComponent::offerRescue()
         return true;
     }
 
-    RescueProductPicker picker(product);
+    RescueProductPicker picker(session.getProduct());
     if (dialogs.runModalDialog(picker, DialogOptions::make("Rescue Your Korvo Device", this)) != 1)
     {
         showInTitle({});
@@ -101,10 +95,8 @@ bool FirmwareUpgradeComponent::offerRescue()
     }
 
     // No upgrade-mode request: the product is there already. On at step 3 (Activate).
-    product = picker.getSelectedProduct();
-    currentPid = product;
-    session.beginRescue(product);
-    showInTitle(product.getName());
+    session.beginRescue(picker.getSelectedProduct());
+    showInTitle(session.getProduct().getName());
     updateProgress(1);
     setStepEnabled(eraseStep, false);
     return true;
@@ -120,8 +112,7 @@ void FirmwareUpgradeComponent::requestUpgradeMode()
     if (const auto alone = session.checkPortShownOnce(); alone.failed())
     {
         informationBox(dialogs, "Firmware Upgrade", alone.getErrorMessage());
-        productPortName.clear();
-        session.setProduct(product);
+        session.forgetPorts();
         showInTitle({});
         updateProgress(-1);
         return;
@@ -154,8 +145,8 @@ void FirmwareUpgradeComponent::openUpgradePort()
         return;
     }
 
-    upgradePortName = picker.getSelectedPort();
-    if (!testMode && !PortNames::mentionsUpgradeMode(upgradePortName))
+    const auto upgradePort = picker.getSelectedPort();
+    if (!testMode && !PortNames::mentionsUpgradeMode(upgradePort))
     {
         warningBox(dialogs, "Step 3", "Please select the unit \"Korvo firmware upgrade\"");
         updateProgress(1);
@@ -163,7 +154,7 @@ void FirmwareUpgradeComponent::openUpgradePort()
         return;
     }
 
-    if (const auto opened = session.openUpgradePort(upgradePortName); opened.wasOk())
+    if (const auto opened = session.openUpgradePort(upgradePort); opened.wasOk())
     {
         updateProgress(2);
         setStepEnabled(connectStep, false);
@@ -236,13 +227,13 @@ void FirmwareUpgradeComponent::uploadImage()
         return session.upload();
     }();
     showStepOneNote();
-    pause(16);
+    pause(UpgradeTiming::pausesAfterUpload);
 
     setHeading("Firmware Upgrade");
     if (outcome.isUpgraded())
     {
         informationBox(dialogs, "Firmware Upgrade Success", outcome.getText());
-        pause(12);
+        pause(UpgradeTiming::pausesAfterSuccess);
         updateProgress(4);
     }
     else
@@ -251,14 +242,12 @@ void FirmwareUpgradeComponent::uploadImage()
                  outcome.getText() + "\n\n" + FirmwareUpgrade::finishAfterFailedUpload);
     }
 
-    pause(6);
+    pause(UpgradeTiming::pausesBeforeStepsReturn);
     protectUI(false);
     updateProgress(-1);
-    pause(12);
+    pause(UpgradeTiming::pausesBeforeStartOver);
 
-    productPortName.clear();
-    session.setProduct(product);
-    upgradePortName.clear();
+    session.forgetPorts();
     setHeading("Firmware Upgrade");
 }
 
