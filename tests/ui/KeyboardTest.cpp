@@ -65,6 +65,8 @@ TEST_F(EditorKeyboard, TabWalksThePictureTheShownBoxesTheButtonsAndTheModelBox)
         juce::StringArray boxes; // shown and enabled, left to right
     };
     const Case cases[] = {
+        // Before anything is selected the boxes have nothing to choose: no stops.
+        {"nothing", nullptr, {}},
         {"joystick up", &ControllerPicture::getJoystickUp, {"Msg Type", "Channel", "MIDI Message"}},
         // A button's message type is fixed: its box is disabled, so no stop.
         {"sustain",
@@ -78,7 +80,8 @@ TEST_F(EditorKeyboard, TabWalksThePictureTheShownBoxesTheButtonsAndTheModelBox)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.selected);
-        click(c.widget(panel()));
+        if (c.widget != nullptr)
+            click(c.widget(panel()));
         auto expected = picture;
         expected.addArray(c.boxes);
         expected.addArray(commands);
@@ -112,12 +115,13 @@ TEST_F(EditorKeyboard, ReturnAndSpaceSelectTheFocusedControlAndPressButtons)
         click(panel().getJoystickDown());
         EXPECT_EQ(c.widget.keyPressed(c.key), c.selects);
         pumpMessages();
-        EXPECT_EQ(e.findSelectedControl(), c.selects ? &c.widget : &panel().getJoystickDown());
+        EXPECT_EQ(e.getPanel().findSelectedControl(),
+                  c.selects ? &c.widget : &panel().getJoystickDown());
     }
 
     // A command button: space sends, as a click does.
     click(panel().getJoystickUp());
-    ASSERT_TRUE(e.getSendButton().keyPressed(spaceKey));
+    ASSERT_TRUE(e.getCommandBar().getSendButton().keyPressed(spaceKey));
     pumpMessages();
     EXPECT_EQ(midi.controller()->getCompletedTransfers(), 1);
     const auto messages = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
@@ -132,12 +136,13 @@ TEST_F(EditorKeyboard, ArrowsInABoxAreAnOrdinaryEdit)
     ASSERT_FALSE(e.getSession().hasUnsavedChanges());
     const int channel = ParameterBlock::channelOf(block(), 3);
 
-    ASSERT_TRUE(e.getChannelBox().keyPressed(downKey));
+    ASSERT_TRUE(e.getAttributePanel().getChannelBox().keyPressed(downKey));
     pumpMessages();
     EXPECT_EQ(ParameterBlock::channelOf(block(), 3), channel + 1);
-    EXPECT_EQ(e.getChannelBox().getText(), juce::String(channel + 1));
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), juce::String(channel + 1));
     EXPECT_TRUE(e.getSession().hasUnsavedChanges()) << "quitting now asks first";
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp()) << "the selection stays";
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp())
+        << "the selection stays";
 }
 
 TEST(ChoiceBoxKeys, SpaceOpensTheListAndReturnDependsOnWhereTheBoxSits)
@@ -288,7 +293,7 @@ TEST_F(EditorKeyboard, TheRingIsDrawnAroundTheFocusedPartAndStandsOutThere)
     // A command button on the background, the keys area (nested in the picture) on the
     // backdrop: the ring lies around each, drawn in its colour, and stands out from what
     // is drawn right outside it and in the gap between it and the part.
-    for (auto* part : {static_cast<juce::Component*>(&e.getSendButton()),
+    for (auto* part : {static_cast<juce::Component*>(&e.getCommandBar().getSendButton()),
                        static_cast<juce::Component*>(&panel().getKeysArea())})
     {
         SCOPED_TRACE(nameOf(part).toStdString());
@@ -317,27 +322,28 @@ TEST_F(EditorKeyboard, TheRingIsDrawnAroundTheFocusedPartAndStandsOutThere)
         juce::Component* target;
     };
     juce::Label elsewhere;
-    e.getTriggerBox().setVisible(false);
+    e.getAttributePanel().getTriggerBox().setVisible(false);
     const Case cases[] = {
         {"the control-mode box, which has no size", &e.getControlModeBox()},
-        {"a hidden box", &e.getTriggerBox()},
+        {"a hidden box", &e.getAttributePanel().getTriggerBox()},
         {"nothing", nullptr},
         {"a part of another window", &elsewhere},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ring.showAround(&e.getChannelBox());
-        EXPECT_EQ(ring.getTarget(), &e.getChannelBox());
+        ring.showAround(&e.getAttributePanel().getChannelBox());
+        EXPECT_EQ(ring.getTarget(), &e.getAttributePanel().getChannelBox());
         ring.showAround(c.target);
         EXPECT_EQ(ring.getTarget(), nullptr);
         EXPECT_FALSE(ring.isVisible());
     }
 
     // The ring follows its part when it moves, and goes when the part is hidden.
-    ring.showAround(&e.getValueBox());
-    e.getValueBox().setTopLeftPosition(10, 10);
-    EXPECT_EQ(ring.getBounds().getPosition(), juce::Point<int>(6, 6));
-    e.getValueBox().setVisible(false);
+    ring.showAround(&e.getAttributePanel().getValueBox());
+    e.getAttributePanel().getValueBox().setTopLeftPosition(10, 10);
+    EXPECT_EQ(ring.getBounds().getPosition(),
+              e.getLocalPoint(&e.getAttributePanel(), juce::Point<int>(6, 6)));
+    e.getAttributePanel().getValueBox().setVisible(false);
     EXPECT_FALSE(ring.isVisible());
 }

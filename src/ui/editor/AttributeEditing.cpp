@@ -1,9 +1,8 @@
-// The editing half of the editor: selecting a control on the picture, filling
-// the four attribute boxes for it from the mapping, writing a choice into the
-// mapping, and refreshing after the mapping changed. What each box is for each
+// The attribute panel's editing: filling the four attribute boxes for the selected
+// control from the mapping and writing a choice into the mapping. What each box is for each
 // class of control is one table, attributeRows, that filling and writing back
 // both follow; what a field holds and where is the block's field table.
-#include "ui/editor/ContentComponent.h"
+#include "ui/editor/AttributePanel.h"
 
 #include "model/NameTables.h"
 #include "model/ParameterBlock.h"
@@ -138,9 +137,9 @@ void writeValue(Mapping& mapping, int cid, const MapComboBox& box)
 } // namespace
 
 /** What one box is for the controls of some classes. */
-struct ContentComponent::AttributeRow
+struct AttributePanel::AttributeRow
 {
-    MapComboBox ContentComponent::*box;
+    MapComboBox AttributePanel::*box;
     unsigned classes;
     /** The box's label, also its title for screen readers. */
     const char* label;
@@ -157,84 +156,66 @@ struct ContentComponent::AttributeRow
 };
 
 // clang-format off
-const ContentComponent::AttributeRow ContentComponent::attributeRows[] = {
-    {.box = &ContentComponent::msgTypeBox, .classes = joystick, .label = "Msg Type",
+const AttributePanel::AttributeRow AttributePanel::attributeRows[] = {
+    {.box = &AttributePanel::msgTypeBox, .classes = joystick, .label = "Msg Type",
      .items = numberedItems<Field::status, 2>, .read = messageTypeIndex,
      .write = writeMessageType},
-    {.box = &ContentComponent::msgTypeBox, .classes = assignable, .label = "Msg Type",
+    {.box = &AttributePanel::msgTypeBox, .classes = assignable, .label = "Msg Type",
      .enabled = false,
      .items = numberedItems<Field::status, 2>, .read = messageTypeIndex},
-    {.box = &ContentComponent::msgTypeBox, .classes = arpeggio, .label = "Resolution",
+    {.box = &AttributePanel::msgTypeBox, .classes = arpeggio, .label = "Resolution",
      .items = numberedItems<Field::resolution>, .read = fieldIndex<Field::resolution>,
      .write = writeIndex<Field::resolution>},
-    {.box = &ContentComponent::msgTypeBox, .classes = keys, .label = "Velocity Curve",
+    {.box = &AttributePanel::msgTypeBox, .classes = keys, .label = "Velocity Curve",
      .items = listItems<Field::curve>, .read = fieldIndex<Field::curve>,
      .write = writeIndex<Field::curve>},
 
-    {.box = &ContentComponent::channelBox, .classes = joystick | assignable | keys,
+    {.box = &AttributePanel::channelBox, .classes = joystick | assignable | keys,
      .label = "Channel",
      .items = channelItems, .read = channelIndex, .write = writeChannel},
-    {.box = &ContentComponent::channelBox, .classes = arpeggio, .label = "Channel",
+    {.box = &AttributePanel::channelBox, .classes = arpeggio, .label = "Channel",
      .shown = false,
      .items = channelItems},
 
-    {.box = &ContentComponent::valueBox, .classes = joystick | assignable, .label = "MIDI Message",
+    {.box = &AttributePanel::valueBox, .classes = joystick | assignable, .label = "MIDI Message",
      .offWhilePitchBend = true,
      .items = valueItems, .read = valueIndex, .write = writeValue},
-    {.box = &ContentComponent::valueBox, .classes = arpeggio, .label = "MIDI Message",
+    {.box = &AttributePanel::valueBox, .classes = arpeggio, .label = "MIDI Message",
      .shown = false},
-    {.box = &ContentComponent::valueBox, .classes = keys, .label = "Octave",
+    {.box = &AttributePanel::valueBox, .classes = keys, .label = "Octave",
      .items = listItems<Field::octave>, .read = fieldIndex<Field::octave>,
      .write = writeIndex<Field::octave>},
 
-    {.box = &ContentComponent::triggerBox, .classes = joystick, .label = "Trigger Mode",
+    {.box = &AttributePanel::triggerBox, .classes = joystick, .label = "Trigger Mode",
      .shown = false},
-    {.box = &ContentComponent::triggerBox, .classes = assignable, .label = "Trigger Mode",
+    {.box = &AttributePanel::triggerBox, .classes = assignable, .label = "Trigger Mode",
      .items = listItems<Field::trigger>, .read = fieldIndex<Field::trigger>,
      .write = writeIndex<Field::trigger>},
-    {.box = &ContentComponent::triggerBox, .classes = arpeggio, .label = "Arpeggio",
+    {.box = &AttributePanel::triggerBox, .classes = arpeggio, .label = "Arpeggio",
      .items = listItems<Field::arpeggio>, .read = fieldIndex<Field::arpeggio>,
      .write = writeIndex<Field::arpeggio>},
-    {.box = &ContentComponent::triggerBox, .classes = keys, .label = "Transposition",
+    {.box = &AttributePanel::triggerBox, .classes = keys, .label = "Transposition",
      .items = listItems<Field::transposition>, .read = fieldIndex<Field::transposition>,
      .write = writeIndex<Field::transposition>},
 };
 // clang-format on
 
-MappableButton* ContentComponent::findSelectedControl()
-{
-    for (auto* child : panel.getChildren())
-        if (auto* widget = dynamic_cast<MappableButton*>(child))
-            if (widget->getToggleState())
-                return widget;
-    return nullptr;
-}
-
-void ContentComponent::clearToggleStates()
-{
-    for (auto* child : panel.getChildren())
-        if (auto* widget = dynamic_cast<MappableButton*>(child))
-            widget->setToggleState(false, juce::dontSendNotification);
-}
-
-void ContentComponent::setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text)
+void AttributePanel::setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text)
 {
     label.setText(text, juce::dontSendNotification);
     box.setTitle(text);
 }
 
-juce::Label& ContentComponent::labelOf(const MapComboBox& box)
+juce::Label& AttributePanel::labelOf(const MapComboBox& box)
 {
-    if (&box == &msgTypeBox)
-        return msgTypeLabel;
-    if (&box == &channelBox)
-        return channelLabel;
-    if (&box == &valueBox)
-        return valueLabel;
+    for (const auto& place : places())
+        if (&place.box == &box)
+            return place.label;
+    jassertfalse;
     return triggerLabel;
 }
 
-void ContentComponent::fillAttributeBox(MapComboBox& box, MappableButton& widget)
+void AttributePanel::fillAttributeBox(MapComboBox& box, MappableButton& widget)
 {
     const int cid = widget.getCid();
     const auto controlClass = classOf(cid);
@@ -268,21 +249,13 @@ void ContentComponent::fillAttributeBox(MapComboBox& box, MappableButton& widget
     }
 }
 
-void ContentComponent::fillAttributeBoxes(MappableButton& widget)
+void AttributePanel::fillFor(MappableButton& widget)
 {
-    fillAttributeBox(msgTypeBox, widget);
-    fillAttributeBox(channelBox, widget);
-    fillAttributeBox(valueBox, widget);
-    fillAttributeBox(triggerBox, widget);
+    for (auto* box : {&msgTypeBox, &channelBox, &valueBox, &triggerBox})
+        fillAttributeBox(*box, widget);
 }
 
-void ContentComponent::refreshAttributeBoxes()
-{
-    if (auto* widget = findSelectedControl())
-        fillAttributeBoxes(*widget);
-}
-
-void ContentComponent::writeChoice(juce::ComboBox& box, MappableButton& widget)
+void AttributePanel::writeChoice(MapComboBox& box, MappableButton& widget)
 {
     if (box.getSelectedId() < 1)
         return;
