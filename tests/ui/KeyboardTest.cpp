@@ -253,35 +253,48 @@ TEST(FocusRing, ContrastRatioFollowsTheLuminanceOfBothColours)
 
 TEST(FocusRing, StandsOutFromEverySurfaceItIsDrawnOn)
 {
+    const MappableButton joystickPart("U");
+    const juce::Colour backdrop(ContentComponent::backdropColour);
     struct Case
     {
         const char* where;
         std::vector<juce::Colour> surfaces;
+        /** Whether the ring needs an edge there; elsewhere it is drawn in one colour. */
+        bool edged;
     };
     const Case cases[] = {
         // Each with the black of the labels' text beside the ring.
         {"editor",
-         {juce::Colour(ContentComponent::backgroundColour),
-          juce::Colour(ContentComponent::backdropColour), juce::Colours::black}},
-        {"dialogs", {juce::Colours::lightgrey, juce::Colours::black}},
+         {juce::Colour(ContentComponent::backgroundColour), backdrop, juce::Colours::black},
+         false},
+        // The grey circle, the backdrop, and the dark faces of the other parts (plain or
+        // selected) the ring crosses.
+        {"joystick",
+         {backdrop, juce::Colour(ContentComponent::joystickCircleColour),
+          joystickPart.findColour(juce::TextButton::buttonColourId),
+          backdrop.overlaidWith(joystickPart.findColour(juce::TextButton::buttonOnColourId))},
+         true},
+        {"dialogs", {juce::Colours::lightgrey, juce::Colours::black}, false},
         {"Unsaved Changes box",
          {juce::LookAndFeel::getDefaultLookAndFeel().findColour(
-             juce::AlertWindow::backgroundColourId)}},
-        {"dark and light at once", {juce::Colours::black, juce::Colours::white}},
-        {"white", {juce::Colours::white}},
+             juce::AlertWindow::backgroundColourId)},
+         false},
+        {"dark and light at once", {juce::Colours::black, juce::Colours::white}, false},
+        {"white", {juce::Colours::white}, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.where);
-        const auto ring = PlimLookAndFeel::focusRingColourOn(c.surfaces);
-        double worst = 21.0;
+        const auto ring = PlimLookAndFeel::focusRingColoursOn(c.surfaces);
+        EXPECT_EQ(ring.edge.has_value(), c.edged);
         for (const auto& surface : c.surfaces)
-            worst = std::min(worst, PlimLookAndFeel::contrastRatio(ring, surface));
-        // No colour keeps 3:1 with black and white at once; the best one keeps the most.
-        if (c.surfaces.size() == 2 && c.surfaces[0] == juce::Colours::black)
-            EXPECT_GT(worst, 1.0);
-        else
-            EXPECT_GE(worst, PlimLookAndFeel::minimumFocusContrast) << ring.toDisplayString(true);
+            EXPECT_GE(ring.contrastWith(surface), PlimLookAndFeel::minimumFocusContrast)
+                << ring.ring.toDisplayString(true) << " on " << surface.toDisplayString(true);
+        if (ring.edge.has_value())
+        {
+            EXPECT_GE(PlimLookAndFeel::contrastRatio(ring.ring, *ring.edge),
+                      PlimLookAndFeel::minimumFocusContrast);
+        }
     }
 }
 
@@ -291,27 +304,35 @@ TEST_F(EditorKeyboard, TheRingIsDrawnAroundTheFocusedPartAndStandsOutThere)
     auto& ring = e.getFocusRing();
 
     // A command button on the background, the keys area (nested in the picture) on the
-    // backdrop: the ring lies around each, drawn in its colour, and stands out from what
-    // is drawn right outside it and in the gap between it and the part.
+    // backdrop, joystick up on the joystick's circle and beside its centre: the ring lies
+    // around each, drawn in its colour (edged where it must be), and stands out from what is
+    // drawn right outside it and in the gap between it and the part.
     for (auto* part : {static_cast<juce::Component*>(&e.getCommandBar().getSendButton()),
-                       static_cast<juce::Component*>(&panel().getKeysArea())})
+                       static_cast<juce::Component*>(&panel().getKeysArea()),
+                       static_cast<juce::Component*>(&panel().getJoystickUp())})
     {
         SCOPED_TRACE(nameOf(part).toStdString());
         ring.showAround(part);
         EXPECT_EQ(ring.getTarget(), part);
+        const auto& colours = ring.getColours();
+        const int edges = colours.edge.has_value() ? PlimLookAndFeel::focusRingEdge : 0;
         const auto area = e.getLocalArea(part->getParentComponent(), part->getBounds());
-        EXPECT_EQ(ring.getBounds(), area.expanded(FocusRing::gap + FocusRing::thickness));
+        EXPECT_EQ(ring.getBounds(), area.expanded(FocusRing::gap + FocusRing::thickness + edges));
 
         const auto image = e.createComponentSnapshot(e.getLocalBounds());
         const int x = area.getCentreX();
         const int ringY = area.getY() - FocusRing::gap - FocusRing::thickness;
         for (int y = ringY; y < ringY + FocusRing::thickness; ++y)
-            EXPECT_TRUE(PixelChecks::sameColour(image.getPixelAt(x, y), ring.getRingColour(), 8));
-        for (const int y : {ringY - 1, area.getY() - 1})
+            EXPECT_TRUE(PixelChecks::sameColour(image.getPixelAt(x, y), colours.ring, 8));
+        if (colours.edge.has_value())
+        {
+            for (const int y : {ringY - 1, ringY + FocusRing::thickness})
+                EXPECT_TRUE(PixelChecks::sameColour(image.getPixelAt(x, y), *colours.edge, 8));
+        }
+        for (const int y : {ringY - 1 - edges, area.getY() - 1})
         {
             const auto around = image.getPixelAt(x, y);
-            EXPECT_GE(PlimLookAndFeel::contrastRatio(ring.getRingColour(), around),
-                      PlimLookAndFeel::minimumFocusContrast)
+            EXPECT_GE(colours.contrastWith(around), PlimLookAndFeel::minimumFocusContrast)
                 << "at y " << y << ": " << around.toDisplayString(true);
         }
     }

@@ -39,6 +39,20 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
 
     addAndMakeVisible(panel);
     panel.onControlClicked = [this](SelectableControl control) { session.select(control); };
+    // The joystick's parts lie on its grey circle and on each other's dark faces, which no
+    // one colour stands out from together with the backdrop: the ring around them is edged.
+    for (const auto control : {SelectableControl::joystickUp, SelectableControl::joystickLeft,
+                               SelectableControl::joystickCentre, SelectableControl::joystickRight,
+                               SelectableControl::joystickDown})
+    {
+        const auto& widget = panel.widgetOf(control);
+        const juce::Colour backdrop(backdropColour);
+        focusRing.drawAroundOn(
+            panel.widgetOf(control),
+            {backdrop, juce::Colour(joystickCircleColour),
+             widget.findColour(juce::TextButton::buttonColourId),
+             backdrop.overlaidWith(widget.findColour(juce::TextButton::buttonOnColourId))});
+    }
 
     addAndMakeVisible(modelBox);
     for (int i = 0; i < static_cast<int>(NameTables::modelNames.size()); ++i)
@@ -168,7 +182,7 @@ void ContentComponent::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0xffbbbbbb));
     g.drawRoundedRectangle(backdrop, 15.0f, 2.0f);
 
-    g.setColour(juce::Colour(0xff999999));
+    g.setColour(juce::Colour(joystickCircleColour));
     g.drawEllipse(101.0f, 111.0f, 74.0f, 74.0f, 2.0f);
 
     paintLogos(g);

@@ -33,6 +33,8 @@ public:
     /** The editor's background, and the backdrop the picture of the controller lies on. */
     static constexpr juce::uint32 backgroundColour = 0xffeeeeee;
     static constexpr juce::uint32 backdropColour = 0xffc8c8c8;
+    /** The circle drawn around the joystick on the backdrop. */
+    static constexpr juce::uint32 joystickCircleColour = 0xff999999;
 
     /** The editor works on this state over these ports and asks the user through
         these dialogs; all three must outlive it. */
