@@ -1,5 +1,5 @@
 // The editor's construction, layout, painting, pointer and keys, and commands.
-// The attribute editing lives in AttributeEditing.cpp.
+// The attribute boxes are the AttributePanel's, the command buttons the CommandBar's.
 #include "ui/editor/ContentComponent.h"
 
 #include "BinaryData.h"
@@ -45,10 +45,10 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
                                SelectableControl::joystickCentre, SelectableControl::joystickRight,
                                SelectableControl::joystickDown})
     {
-        const auto& widget = panel.widgetOf(control);
+        auto& widget = panel.widgetOf(control);
         const juce::Colour backdrop(backdropColour);
         focusRing.drawAroundOn(
-            panel.widgetOf(control),
+            widget,
             {backdrop, juce::Colour(joystickCircleColour),
              widget.findColour(juce::TextButton::buttonColourId),
              backdrop.overlaidWith(widget.findColour(juce::TextButton::buttonOnColourId))});
@@ -229,8 +229,8 @@ void ContentComponent::mouseDown(const juce::MouseEvent& event)
         repaint();
         return;
     }
-    // Only a primary click opens the box: a right-click (or Ctrl+click on macOS) is the
-    // window's menu.
+    // Only a primary click opens the box: a right-click (or Ctrl+click on macOS) opens
+    // the window's zoom menu.
     if (korvoLogoArea().contains(point) && event.mods.isLeftButtonDown() &&
         !event.mods.isPopupMenu())
     {
