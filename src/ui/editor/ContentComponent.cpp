@@ -48,10 +48,9 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
         auto& widget = panel.widgetOf(control);
         const juce::Colour backdrop(backdropColour);
         focusRing.drawAroundOn(
-            widget,
-            {backdrop, juce::Colour(joystickCircleColour),
-             widget.findColour(juce::TextButton::buttonColourId),
-             backdrop.overlaidWith(widget.findColour(juce::TextButton::buttonOnColourId))});
+            widget, {backdrop, juce::Colour(joystickCircleColour),
+                     widget.findColour(juce::TextButton::buttonColourId),
+                     backdrop.overlaidWith(widget.findColour(juce::TextButton::buttonOnColourId))});
     }
 
     addAndMakeVisible(modelBox);
