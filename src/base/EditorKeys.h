@@ -20,10 +20,11 @@ inline constexpr std::array<Key, 16> keys{{
     {"F1", "", "Show the About box, as a click on the maker's logo does."},
     {"Tab", "",
      "Move the keyboard focus on: the picture's controls (joystick up, left, centre, right and "
-     "down, the Sustain and Arpeggio buttons, the keys), the boxes shown, the command buttons "
-     "from Firmware Upgrade to Save File, the model box, then round again. A blue ring marks "
-     "the part that has the focus. At start joystick up has it; back from a dialog, the part "
-     "that had it before."},
+     "down, the Sustain and Arpeggio buttons, the keys), the boxes shown for the selected "
+     "control (none while no control is selected), the command buttons from Firmware Upgrade "
+     "to Save File, the model box, then round again. A blue ring marks the part that has the "
+     "focus (on the joystick, a black one edged in white). At start joystick up has it; back "
+     "from a dialog, the part that had it before."},
     {"Shift+Tab", "", "Move the keyboard focus back."},
     {"Return", "Space",
      "On a control of the picture: select it, as a click does. On a button: press it. On a box "

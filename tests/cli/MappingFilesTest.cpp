@@ -480,7 +480,7 @@ TEST(CliShow, EveryFieldFromAFileToTheBlockTheReportAndTheEditorsBox)
         ScriptedDialogs dialogs;
         ContentComponent editor(*state, midi.hub(), dialogs);
         dialogs.answerFile(file);
-        click(editor.getLoadButton());
+        click(editor.getCommandBar().getLoadButton());
         EXPECT_EQ(state->getMapping().getBlock()[(size_t)c.offset], c.byte);
         for (auto* child : editor.getPanel().getChildren())
             if (auto* widget = dynamic_cast<MappableButton*>(child);

@@ -48,9 +48,9 @@ std::vector<Bytes> editorSends(const juce::File* file)
         if (file != nullptr)
         {
             dialogs.answerFile(*file);
-            click(editor.getLoadButton());
+            click(editor.getCommandBar().getLoadButton());
         }
-        click(editor.getSendButton());
+        click(editor.getCommandBar().getSendButton());
         const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
         EXPECT_EQ(boxes.size(), 1u);
         if (!boxes.empty())

@@ -201,12 +201,14 @@ TEST_F(EditorReaderTest, SelectionBoxNamesAndUnavailableBoxesFollowTheEdits)
         std::vector<Element> said;
     };
     const Case cases[] = {
-        {"nothing selected at start",
+        {"nothing selected at start: the boxes have nothing to choose",
          [](ContentComponent&) {},
          {{"Controller", "radio", "Keys", "", "checkable"},
           {"Controller", "radio", "Joystick up", "", "checkable"},
-          {"", "comboBox", "Msg Type", "", collapsed},
-          {"", "comboBox", "Trigger Mode", "", collapsed}}},
+          {"", "comboBox", "Msg Type", "", "unavailable " + collapsed},
+          {"", "comboBox", "Channel", "", "unavailable " + collapsed},
+          {"", "comboBox", "MIDI Message", "", "unavailable " + collapsed},
+          {"", "comboBox", "Trigger Mode", "", "unavailable " + collapsed}}},
         {"the keys, whose boxes have names of their own",
          [](ContentComponent& e) { click(e.getPanel().getKeysArea()); },
          {{"Controller", "radio", "Keys", "", "checkable checked"},
@@ -218,7 +220,7 @@ TEST_F(EditorReaderTest, SelectionBoxNamesAndUnavailableBoxesFollowTheEdits)
          [](ContentComponent& e)
          {
              click(e.getPanel().getJoystickUp());
-             auto& box = e.getMsgTypeBox();
+             auto& box = e.getAttributePanel().getMsgTypeBox();
              for (int i = 0; i < box.getNumItems(); ++i)
                  if (box.getItemText(i).containsIgnoreCase("pitch"))
                      choose(box, box.getItemId(i));

@@ -90,7 +90,7 @@ TEST_F(QuillaFourEditorTest, ConnectOffersOnlyControllerPortsAndTakesThePick)
             return 1;
         });
 
-    click(e.getConnectButton());
+    click(e.getCommandBar().getConnectButton());
 
     ASSERT_EQ(dialogs.shown(ScriptedDialogs::Kind::modalDialog).size(), 1u) << dialogs.describe();
     const auto shown = dialogs.shown(ScriptedDialogs::Kind::modalDialog)[0];
@@ -114,7 +114,7 @@ TEST_F(QuillaFourEditorTest, CancelledConnectKeepsThePortButStillShowsTheRemembe
     ASSERT_EQ(state->getPID(), 108);
     dialogs.answerDialog(0);
 
-    click(e.getConnectButton());
+    click(e.getCommandBar().getConnectButton());
 
     EXPECT_EQ(e.getSession().getPort(), "Quilla 4 mini");
     EXPECT_FALSE(e.getSession().getLink().isPickedByUser());
@@ -126,11 +126,11 @@ TEST_F(QuillaFourEditorTest, SendDataDeliversTheEditedBlockToTheController)
 {
     auto& e = editor();
     click(panel().getJoystickUp());
-    choose(e.getMsgTypeBox(), 2);
+    choose(e.getAttributePanel().getMsgTypeBox(), 2);
     click(panel().getSustainButton());
-    choose(e.getTriggerBox(), 2);
+    choose(e.getAttributePanel().getTriggerBox(), 2);
 
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
 
     auto controller = midi.controller("Quilla 4 mini");
     ASSERT_NE(controller, nullptr);
@@ -153,7 +153,7 @@ TEST_F(QuillaFourEditorTest, SendDataDeliversTheEditedBlockToTheController)
 TEST_F(NoControllerEditorTest, SendDataWithoutAControllerSaysNoDeviceSelected)
 {
     auto& e = editor();
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Send Mapping");
@@ -165,7 +165,7 @@ TEST_F(EditorTest, SendDataToAPortThatVanishedReportsIt)
 {
     auto& e = editor();
     midi.hub().removePorts({"Quilla 3 mini"}, {"Quilla 3 mini"});
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Quilla 3 mini: device does not exist");
@@ -178,7 +178,7 @@ TEST_F(HeldControllerEditorTest, APortThatWillNotOpenIsAnErrorThatSaysWhatToDo)
     auto& e = editor();
     EXPECT_EQ(e.getStatusLine().getText(), held) << "not \"connected\"";
 
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Send Mapping");
@@ -204,11 +204,11 @@ TEST_F(EditorTest, SavedFileHoldsTheEditsAndLoadsBack)
     auto file = temp.dir.getChildFile("mine.plim");
     auto& e = editor();
     click(panel().getJoystickUp());
-    choose(e.getMsgTypeBox(), 2);
-    choose(e.getChannelBox(), 7);
+    choose(e.getAttributePanel().getMsgTypeBox(), 2);
+    choose(e.getAttributePanel().getChannelBox(), 7);
 
     dialogs.answerFile(file);
-    click(e.getSaveButton());
+    click(e.getCommandBar().getSaveButton());
     const auto choosers = dialogs.shown(ScriptedDialogs::Kind::fileToSave);
     ASSERT_EQ(choosers.size(), 1u);
     EXPECT_EQ(choosers[0].title, "Save Mapping");
@@ -220,14 +220,14 @@ TEST_F(EditorTest, SavedFileHoldsTheEditsAndLoadsBack)
 
     // A reset, then a load brings the channel back and the selection stays.
     e.keyPressed(juce::KeyPress('R'));
-    ASSERT_EQ(e.getChannelBox().getText(), "1");
+    ASSERT_EQ(e.getAttributePanel().getChannelBox().getText(), "1");
     dialogs.answerFile(file);
-    click(e.getLoadButton());
+    click(e.getCommandBar().getLoadButton());
     EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::fileToOpen)[0].title, "Load Mapping");
     EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u);
     EXPECT_EQ(byteAt(6), 6);
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
-    EXPECT_EQ(e.getChannelBox().getText(), "7");
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), "7");
 }
 
 TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
@@ -248,7 +248,7 @@ TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
     click(panel().getSustainButton());
 
     dialogs.answerFile(file);
-    click(e.getLoadButton());
+    click(e.getCommandBar().getLoadButton());
 
     EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u) << dialogs.describe();
     EXPECT_EQ(state->getCurrentControlMode().getId(), ControlMode::ProTools);
@@ -257,10 +257,10 @@ TEST_F(EditorTest, LoadingAFileOfAnotherModeSwitchesToItAndKeepsTheModelBox)
     EXPECT_EQ(byteAt(16), 12);
     EXPECT_EQ(byteAt(1), 8);
     EXPECT_EQ(e.getModelBox().getText(), "Quilla 4 mini");
-    EXPECT_EQ(e.getValueBox().getNumItems(), 50);
-    EXPECT_EQ(e.getValueBox().getText(),
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getNumItems(), 50);
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getText(),
               "12) " + juce::String(NameTables::protoolsControlNames[12]));
-    EXPECT_EQ(e.getChannelBox().getText(), "2");
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), "2");
 }
 
 TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
@@ -270,11 +270,11 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     file.replaceWithText("this is not a mapping <<<");
     auto& e = editor();
     click(panel().getJoystickUp());
-    choose(e.getChannelBox(), 3);
+    choose(e.getAttributePanel().getChannelBox(), 3);
     const auto before = block();
 
     dialogs.answerFile(file);
-    click(e.getLoadButton());
+    click(e.getCommandBar().getLoadButton());
 
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(EditorTest, UnreadableFileIsReportedAndChangesNothing)
     EXPECT_EQ(boxes[0].messageKind, MessageKind::error);
     EXPECT_TRUE(before == block());
     EXPECT_EQ(state->getCurrentControlMode().getId(), ControlMode::UserDefined);
-    EXPECT_EQ(e.getChannelBox().getText(), "3");
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), "3");
 }
 
 TEST_F(EditorTest, CancelledChoosersDoNothing)
@@ -291,8 +291,8 @@ TEST_F(EditorTest, CancelledChoosersDoNothing)
     auto& e = editor();
     const auto before = block();
     dialogs.answerFileCancelled().answerFileCancelled();
-    click(e.getLoadButton());
-    click(e.getSaveButton());
+    click(e.getCommandBar().getLoadButton());
+    click(e.getCommandBar().getSaveButton());
     EXPECT_EQ(dialogs.shown(ScriptedDialogs::Kind::messageAsync).size(), 0u);
     EXPECT_TRUE(before == block());
     EXPECT_EQ(dialogs.answersLeft(), 0);
@@ -304,7 +304,7 @@ TEST_F(EditorTest, SaveFailureIsReported)
     auto plainFile = temp.dir.getChildFile("plain.txt");
     plainFile.replaceWithText("x");
     dialogs.answerFile(plainFile.getChildFile("cannot-be-here.plim"));
-    click(editor().getSaveButton());
+    click(editor().getCommandBar().getSaveButton());
 
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
     ASSERT_EQ(boxes.size(), 1u);
@@ -338,19 +338,19 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
     const auto edit = [](ContentComponent& e)
     {
         click(e.getPanel().getJoystickUp());
-        choose(e.getChannelBox(), 5);
+        choose(e.getAttributePanel().getChannelBox(), 5);
     };
     const auto undo = [](ContentComponent& e)
     { e.keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0)); };
     const auto save = [&](ContentComponent& e, const juce::File& file)
     {
         dialogs.answerFile(file);
-        click(e.getSaveButton());
+        click(e.getCommandBar().getSaveButton());
     };
     const auto load = [&](ContentComponent& e, const juce::File& file)
     {
         dialogs.answerFile(file);
-        click(e.getLoadButton());
+        click(e.getCommandBar().getLoadButton());
     };
 
     struct Case
@@ -376,7 +376,7 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
          [&](ContentComponent& e)
          {
              edit(e);
-             click(e.getSendButton());
+             click(e.getCommandBar().getSendButton());
          },
          false},
         {"an edit whose sending failed",
@@ -384,13 +384,13 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
          {
              edit(e);
              e.getSession().connect("Gone synth", true);
-             click(e.getSendButton());
+             click(e.getCommandBar().getSendButton());
          },
          true},
         {"an edit after sending",
          [&](ContentComponent& e)
          {
-             click(e.getSendButton());
+             click(e.getCommandBar().getSendButton());
              edit(e);
          },
          true},
@@ -426,7 +426,7 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
          [&](ContentComponent& e)
          {
              edit(e);
-             click(e.getSendButton());
+             click(e.getCommandBar().getSendButton());
              undo(e);
          },
          true},

@@ -16,7 +16,7 @@ TEST_F(EditorFirmwareUpgrade, OpensTheWizardForTheEditedModelAfterTheWarning)
     state->setPID(109);
 
     dialogs.answerOkCancel(false);
-    click(e.getFirmwareButton());
+    click(e.getCommandBar().getFirmwareButton());
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     EXPECT_EQ(dialogs.shown()[0].kind, Kind::okCancel);
     EXPECT_EQ(dialogs.shown()[0].title, "Firmware Upgrader about to start");
@@ -32,7 +32,7 @@ TEST_F(EditorFirmwareUpgrade, OpensTheWizardForTheEditedModelAfterTheWarning)
             }
             return 0;
         });
-    click(e.getFirmwareButton());
+    click(e.getCommandBar().getFirmwareButton());
     EXPECT_EQ(wizardPid, 109);
     const auto dialog = dialogs.shown(Kind::modalDialog);
     ASSERT_EQ(dialog.size(), 1u) << dialogs.describe();

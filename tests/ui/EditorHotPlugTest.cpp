@@ -52,7 +52,7 @@ TEST_F(HotPlugTest, AControllerPluggedInAfterStartIsTakenWithinASecondAndReceive
     auto controller = midi.controller("Quilla 4 mini");
     EXPECT_EQ(controller->getCompletedTransfers(), 0) << "noticing a port sends nothing";
 
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     EXPECT_EQ(messageTexts(), juce::StringArray("Done!"));
     EXPECT_EQ(controller->getCompletedTransfers(), 1);
     EXPECT_EQ(controller->getLastProductId(), 109);
@@ -71,13 +71,13 @@ TEST_F(HotPlugTest, APortThatVanishesIsReportedFailsSendDataAndIsUsedAgainWhenBa
     EXPECT_TRUE(eventually(
         [&] { return dialogs.announced() == juce::StringArray("Quilla 3 mini unplugged"); }))
         << dialogs.announced().joinIntoString("|");
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     EXPECT_EQ(messageTexts(), juce::StringArray("Quilla 3 mini: device does not exist"));
 
     plug("Quilla 3 mini");
     e.getSession().pollPorts();
     EXPECT_EQ(status(), "Quilla 3 mini connected");
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     EXPECT_EQ(midi.controller("Quilla 3 mini")->getCompletedTransfers(), 1);
     EXPECT_TRUE(eventually(
         [&]
@@ -103,7 +103,7 @@ TEST_F(HotPlugTest, APortPickedWithConnectIsNotReplacedByAnotherController)
             dialog->buttonClicked(&dialog->getConnectButton());
             return 1;
         });
-    click(e.getConnectButton());
+    click(e.getCommandBar().getConnectButton());
     ASSERT_EQ(e.getSession().getPort(), "Quilla 4 mini");
     EXPECT_TRUE(e.getSession().getLink().isPickedByUser());
 
@@ -123,22 +123,25 @@ TEST_F(HotPlugTest, StatusLineSitsInFreeSpaceAndScreenReadersReadIt)
     auto& e = editor();
     const auto bounds = e.getStatusLine().getBounds();
     EXPECT_TRUE(e.getLocalBounds().contains(bounds));
+    // The picture (which spans the window) and the rows of boxes and of buttons (the line
+    // lies in the buttons' row) only place their parts: those must stay clear of the line.
+    const juce::Component* placers[] = {&e.getPanel(), &e.getAttributePanel(), &e.getCommandBar()};
     for (auto* child : e.getChildren())
     {
-        if (child != &e.getStatusLine() && child != &e.getPanel() && child->isVisible())
+        if (child == &e.getStatusLine() || !child->isVisible())
+            continue;
+        if (std::find(std::begin(placers), std::end(placers), child) == std::end(placers))
         {
             EXPECT_FALSE(child->getBounds().intersects(bounds)) << child->getTitle();
+            continue;
         }
-    }
-    // The panel spans the window; its visible parts must stay clear of the line.
-    for (auto* part : e.getPanel().getChildren())
-    {
-        if (part->isVisible())
+        for (auto* part : child->getChildren())
         {
-            EXPECT_FALSE(part->getBoundsInParent()
-                             .translated(e.getPanel().getX(), e.getPanel().getY())
-                             .intersects(bounds))
-                << part->getTitle();
+            if (part->isVisible())
+            {
+                EXPECT_FALSE(e.getLocalArea(child, part->getBounds()).intersects(bounds))
+                    << part->getTitle();
+            }
         }
     }
 

@@ -13,42 +13,59 @@ juce::Image snapshotOf(ContentComponent& editor)
     return editor.createComponentSnapshot(editor.getLocalBounds(), true, 1.0f);
 }
 
-juce::MouseEvent pointerAt(ContentComponent& editor, juce::Point<float> position)
+/** The pointer at `position`, with these buttons (and keys) down. */
+juce::MouseEvent pointerAt(ContentComponent& editor, juce::Point<float> position,
+                           juce::ModifierKeys mods = {})
 {
     auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(source, position, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor,
+    return juce::MouseEvent(source, position, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor,
                             now, position, now, 1, false);
 }
+
+const juce::ModifierKeys primaryClick(juce::ModifierKeys::leftButtonModifier);
 } // namespace
 
 TEST_F(EditorTest, ChildrenSitAtTheirPlaces)
 {
     auto& e = editor();
     EXPECT_EQ(e.getBounds(), juce::Rectangle<int>(0, 0, 979, 434));
-    const std::pair<juce::Component*, juce::Rectangle<int>> places[] = {
-        {&e.getPanel(), {0, 37, 979, 434}},
-        {&e.getModelBox(), {803, 16, 150, 22}},
-        {&e.getMsgTypeBox(), {165, 359, 110, 22}},
-        {&e.getMsgTypeLabel(), {165, 339, 110, 22}},
-        {&e.getChannelBox(), {305, 359, 110, 22}},
-        {&e.getChannelLabel(), {305, 339, 110, 22}},
-        {&e.getValueBox(), {445, 359, 200, 22}},
-        {&e.getValueLabel(), {445, 339, 200, 22}},
-        {&e.getTriggerBox(), {675, 359, 110, 22}},
-        {&e.getTriggerLabel(), {675, 339, 110, 22}},
-        {&e.getFirmwareButton(), {65, 401, 94, 23}},
-        {&e.getConnectButton(), {463, 401, 94, 23}},
-        {&e.getSendButton(), {569, 401, 94, 23}},
-        {&e.getLoadButton(), {675, 401, 94, 23}},
-        {&e.getSaveButton(), {781, 401, 94, 23}},
-        {&e.getPanel().getKeysArea(), {247, 74, 675, 174}},
-        {&e.getPanel().getKeyboardPicture(), {247, 74, 675, 174}},
-        {&e.getPanel().getJoystickUp(), {122, 76, 32, 20}},
-        {&e.getPanel().getArpeggioButton(), {164, 216, 32, 32}},
+    // Where each part lies in the editor, or in the picture for the picture's own parts,
+    // whichever part it sits in.
+    struct Place
+    {
+        juce::Component* part;
+        juce::Component* frame;
+        juce::Rectangle<int> bounds;
     };
-    for (auto& [child, bounds] : places)
-        EXPECT_EQ(child->getBounds(), bounds) << child->getTitle() << child->getName();
+    auto* picture = &e.getPanel();
+    auto& boxes = e.getAttributePanel();
+    auto& commands = e.getCommandBar();
+    const Place places[] = {
+        {picture, &e, {0, 37, 979, 434}},
+        {&e.getModelBox(), &e, {803, 16, 150, 22}},
+        {&boxes.getMsgTypeBox(), &e, {165, 359, 110, 22}},
+        {&boxes.getMsgTypeLabel(), &e, {165, 339, 110, 22}},
+        {&boxes.getChannelBox(), &e, {305, 359, 110, 22}},
+        {&boxes.getChannelLabel(), &e, {305, 339, 110, 22}},
+        {&boxes.getValueBox(), &e, {445, 359, 200, 22}},
+        {&boxes.getValueLabel(), &e, {445, 339, 200, 22}},
+        {&boxes.getTriggerBox(), &e, {675, 359, 110, 22}},
+        {&boxes.getTriggerLabel(), &e, {675, 339, 110, 22}},
+        {&commands.getFirmwareButton(), &e, {65, 401, 94, 23}},
+        {&e.getStatusLine(), &e, {168, 401, 288, 23}},
+        {&commands.getConnectButton(), &e, {463, 401, 94, 23}},
+        {&commands.getSendButton(), &e, {569, 401, 94, 23}},
+        {&commands.getLoadButton(), &e, {675, 401, 94, 23}},
+        {&commands.getSaveButton(), &e, {781, 401, 94, 23}},
+        {&picture->getKeysArea(), picture, {247, 74, 675, 174}},
+        {&picture->getKeyboardPicture(), picture, {247, 74, 675, 174}},
+        {&picture->getJoystickUp(), picture, {122, 76, 32, 20}},
+        {&picture->getArpeggioButton(), picture, {164, 216, 32, 32}},
+    };
+    for (const auto& [part, frame, bounds] : places)
+        EXPECT_EQ(frame->getLocalArea(part->getParentComponent(), part->getBounds()), bounds)
+            << part->getTitle() << part->getName();
 
     // The control-mode box exists but is never seen.
     EXPECT_TRUE(e.getControlModeBox().getBounds().isEmpty());
@@ -121,11 +138,20 @@ TEST_F(EditorTest, AboutBubbleFollowsThePointerOverTheMakerLogo)
 TEST_F(EditorTest, ClickOnTheMakerLogoOpensAboutAndOnTheProductNameNothing)
 {
     auto& e = editor();
-    e.mouseDown(pointerAt(e, {400.0f, 20.0f}));
+    e.mouseDown(pointerAt(e, {400.0f, 20.0f}, primaryClick));
     EXPECT_TRUE(dialogs.shown().empty());
 
+    // Only a primary click: the right button (the window's menu) and the middle one not.
+    using juce::ModifierKeys;
+    for (const auto mods : {ModifierKeys(ModifierKeys::rightButtonModifier),
+                            ModifierKeys(ModifierKeys::middleButtonModifier)})
+    {
+        e.mouseDown(pointerAt(e, {50.0f, 20.0f}, mods));
+        EXPECT_TRUE(dialogs.shown().empty()) << mods.getRawFlags();
+    }
+
     e.mouseMove(pointerAt(e, {50.0f, 20.0f}));
-    e.mouseDown(pointerAt(e, {50.0f, 20.0f}));
+    e.mouseDown(pointerAt(e, {50.0f, 20.0f}, primaryClick));
     EXPECT_FALSE(e.isAboutBubbleShown());
     const auto about = dialogs.shown(ScriptedDialogs::Kind::dialogAsync);
     ASSERT_EQ(about.size(), 1u);

@@ -119,13 +119,15 @@ void expectBox(const MapComboBox& box, const juce::Label& label, const BoxExpect
 TEST_F(EditorTest, StartsWithNothingSelectedAndEmptyBoxes)
 {
     auto& e = editor();
-    EXPECT_EQ(e.findSelectedControl(), nullptr);
-    for (auto* box : {&e.getMsgTypeBox(), &e.getChannelBox(), &e.getValueBox(), &e.getTriggerBox()})
+    EXPECT_EQ(e.getPanel().findSelectedControl(), nullptr);
+    for (auto* box :
+         {&e.getAttributePanel().getMsgTypeBox(), &e.getAttributePanel().getChannelBox(),
+          &e.getAttributePanel().getValueBox(), &e.getAttributePanel().getTriggerBox()})
         EXPECT_EQ(box->getNumItems(), 0);
-    EXPECT_EQ(e.getMsgTypeLabel().getText(), "Msg Type");
-    EXPECT_EQ(e.getChannelLabel().getText(), "Channel");
-    EXPECT_EQ(e.getValueLabel().getText(), "MIDI Message");
-    EXPECT_EQ(e.getTriggerLabel().getText(), "Trigger Mode");
+    EXPECT_EQ(e.getAttributePanel().getMsgTypeLabel().getText(), "Msg Type");
+    EXPECT_EQ(e.getAttributePanel().getChannelLabel().getText(), "Channel");
+    EXPECT_EQ(e.getAttributePanel().getValueLabel().getText(), "MIDI Message");
+    EXPECT_EQ(e.getAttributePanel().getTriggerLabel().getText(), "Trigger Mode");
 }
 
 TEST_F(EditorTest, SelectingEachControlFillsTheBoxesForItsClass)
@@ -137,21 +139,25 @@ TEST_F(EditorTest, SelectingEachControlFillsTheBoxesForItsClass)
         auto& widget = (panel().*c.widget)();
         click(widget);
 
-        EXPECT_EQ(e.findSelectedControl(), &widget);
+        EXPECT_EQ(e.getPanel().findSelectedControl(), &widget);
         int selectedCount = 0;
         for (auto* child : panel().getChildren())
             if (auto* b = dynamic_cast<MappableButton*>(child); b != nullptr && b->getToggleState())
                 ++selectedCount;
         EXPECT_EQ(selectedCount, 1);
 
-        EXPECT_EQ(e.getMsgTypeLabel().getText(), c.msgTypeLabel);
-        EXPECT_EQ(e.getValueLabel().getText(), c.valueLabel);
-        EXPECT_EQ(e.getTriggerLabel().getText(), c.triggerLabel);
-        EXPECT_EQ(e.getChannelLabel().getText(), "Channel");
-        expectBox(e.getMsgTypeBox(), e.getMsgTypeLabel(), c.msgType, "message-type box");
-        expectBox(e.getChannelBox(), e.getChannelLabel(), c.channel, "channel box");
-        expectBox(e.getValueBox(), e.getValueLabel(), c.value, "value box");
-        expectBox(e.getTriggerBox(), e.getTriggerLabel(), c.trigger, "trigger box");
+        EXPECT_EQ(e.getAttributePanel().getMsgTypeLabel().getText(), c.msgTypeLabel);
+        EXPECT_EQ(e.getAttributePanel().getValueLabel().getText(), c.valueLabel);
+        EXPECT_EQ(e.getAttributePanel().getTriggerLabel().getText(), c.triggerLabel);
+        EXPECT_EQ(e.getAttributePanel().getChannelLabel().getText(), "Channel");
+        expectBox(e.getAttributePanel().getMsgTypeBox(), e.getAttributePanel().getMsgTypeLabel(),
+                  c.msgType, "message-type box");
+        expectBox(e.getAttributePanel().getChannelBox(), e.getAttributePanel().getChannelLabel(),
+                  c.channel, "channel box");
+        expectBox(e.getAttributePanel().getValueBox(), e.getAttributePanel().getValueLabel(),
+                  c.value, "value box");
+        expectBox(e.getAttributePanel().getTriggerBox(), e.getAttributePanel().getTriggerLabel(),
+                  c.trigger, "trigger box");
     }
 }
 
@@ -159,24 +165,25 @@ TEST_F(EditorTest, ItemListsReadAsTheUserSeesThem)
 {
     auto& e = editor();
     click(panel().getJoystickUp());
-    EXPECT_EQ(itemTexts(e.getMsgTypeBox()), juce::StringArray({"1) CC", "2) Pitch Bend"}));
-    EXPECT_EQ(e.getValueBox().getItemText(0), "0) Bank MSB*(GS)");
-    EXPECT_EQ(e.getValueBox().getItemText(64), "64) Hold Pedal #1*(GM)");
+    EXPECT_EQ(itemTexts(e.getAttributePanel().getMsgTypeBox()),
+              juce::StringArray({"1) CC", "2) Pitch Bend"}));
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getItemText(0), "0) Bank MSB*(GS)");
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getItemText(64), "64) Hold Pedal #1*(GM)");
     // The value list carries the controller number of each entry.
-    EXPECT_EQ(e.getValueBox().getItemValues().size(), 128);
-    EXPECT_EQ(e.getValueBox().getItemValues()[100], 100);
-    EXPECT_EQ(itemTexts(e.getChannelBox())[15], "16");
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getItemValues().size(), 128);
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getItemValues()[100], 100);
+    EXPECT_EQ(itemTexts(e.getAttributePanel().getChannelBox())[15], "16");
 
     click(panel().getArpeggioButton());
-    EXPECT_EQ(itemTexts(e.getMsgTypeBox()),
+    EXPECT_EQ(itemTexts(e.getAttributePanel().getMsgTypeBox()),
               juce::StringArray({"1) 1/32", "2) 1/24", "3) 1/16", "4) 1/12", "5) 1/8", "6) 1/6",
                                  "7) 1/4", "8) 1/2", "9) 1/1"}));
-    EXPECT_EQ(itemTexts(e.getTriggerBox()), juce::StringArray({"On", "Off"}));
+    EXPECT_EQ(itemTexts(e.getAttributePanel().getTriggerBox()), juce::StringArray({"On", "Off"}));
 
     click(panel().getKeysArea());
-    EXPECT_EQ(itemTexts(e.getValueBox()),
+    EXPECT_EQ(itemTexts(e.getAttributePanel().getValueBox()),
               juce::StringArray({"-4", "-3", "-2", "-1", "0", "+1", "+2", "+3", "+4"}));
-    EXPECT_EQ(itemTexts(e.getMsgTypeBox())[6], "Curve 7");
+    EXPECT_EQ(itemTexts(e.getAttributePanel().getMsgTypeBox())[6], "Curve 7");
 }
 
 TEST_F(EditorTest, LeftAndRightEditTheSameControl)
@@ -185,11 +192,11 @@ TEST_F(EditorTest, LeftAndRightEditTheSameControl)
     click(panel().getJoystickLeft());
     click(panel().getJoystickRight());
     EXPECT_FALSE(panel().getJoystickLeft().getToggleState());
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickRight());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickRight());
 
-    choose(e.getChannelBox(), 5);
+    choose(e.getAttributePanel().getChannelBox(), 5);
     click(panel().getJoystickLeft());
-    EXPECT_EQ(e.getChannelBox().getText(), "5");
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), "5");
     EXPECT_EQ(state->getCurrentMap().getControlById(1).getProperty(Tags::channel), juce::var(5));
 }
 
@@ -200,7 +207,7 @@ TEST_F(EditorTest, ProToolsOffersItsFiftyControlNames)
     ASSERT_EQ(state->getCurrentControlMode().getId(), ControlMode::ProTools);
 
     click(panel().getSustainButton());
-    auto& box = e.getValueBox();
+    auto& box = e.getAttributePanel().getValueBox();
     ASSERT_EQ(box.getNumItems(), 50);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(box.getItemText(i), juce::String(i) + ") " +
@@ -229,9 +236,9 @@ TEST_F(EditorTest, WidgetsAndBoxesCarryTitlesForScreenReaders)
         EXPECT_EQ((panel().*widget)().getTitle(), title);
 
     auto& e = editor();
-    EXPECT_EQ(e.getValueBox().getTitle(), "MIDI Message");
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getTitle(), "MIDI Message");
     click(panel().getKeysArea());
-    EXPECT_EQ(e.getMsgTypeBox().getTitle(), "Velocity Curve");
-    EXPECT_EQ(e.getValueBox().getTitle(), "Octave");
-    EXPECT_EQ(e.getTriggerBox().getTitle(), "Transposition");
+    EXPECT_EQ(e.getAttributePanel().getMsgTypeBox().getTitle(), "Velocity Curve");
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getTitle(), "Octave");
+    EXPECT_EQ(e.getAttributePanel().getTriggerBox().getTitle(), "Transposition");
 }

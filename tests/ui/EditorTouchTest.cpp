@@ -47,11 +47,11 @@ TEST_F(TouchTest, AControlChangeSelectsItsControlAndTheBoxesShowItsMapping)
     auto& e = editor();
     ASSERT_EQ(e.getSession().getListenedInput(), port);
     touch(juce::MidiMessage::controllerEvent(1, 1, 64));
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
-    EXPECT_EQ(e.getMsgTypeBox().getText(), "1) CC");
-    EXPECT_EQ(e.getChannelBox().getText(), "1");
-    EXPECT_EQ(e.getValueBox().getText(), "1) Modulation(GM)");
+    EXPECT_EQ(e.getAttributePanel().getMsgTypeBox().getText(), "1) CC");
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), "1");
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getText(), "1) Modulation(GM)");
     EXPECT_EQ(device->received, 0);
 }
 
@@ -70,7 +70,7 @@ TEST_F(TouchTest, TheSessionsControlsAreThePanelsWidgets)
         // panel shows.
         click(widget);
         EXPECT_EQ(e.getSession().getSelection(), row.control) << widget.getTitle();
-        EXPECT_EQ(e.findSelectedControl(), &widget);
+        EXPECT_EQ(e.getPanel().findSelectedControl(), &widget);
     }
 }
 
@@ -81,20 +81,20 @@ TEST_F(TouchTest, AMapsMessageTypeOutsideUserDefinedIsNotWhatTheControllerSends)
     auto& e = editor();
     choose(e.getControlModeBox(), 2); // 2) Cubase (MCP)
     click(panel().getJoystickDown());
-    choose(e.getMsgTypeBox(), 2);
+    choose(e.getAttributePanel().getMsgTypeBox(), 2);
     ASSERT_EQ(state->getCurrentMap().getControlById(2)[Tags::type].toString(), "pitch");
 
     touch(juce::MidiMessage::controllerEvent(1, 2, 64));
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickDown());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickDown());
     touch(juce::MidiMessage::pitchWheel(1, 0));
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickLeft());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickLeft());
 }
 
 TEST_F(TouchTest, AnEditThatMakesTwoControlsSendTheSameMessageIsReported)
 {
     auto& e = editor();
     click(panel().getJoystickCentre());
-    choose(e.getValueBox(), 64 + 1); // CC 64, the sustain button's
+    choose(e.getAttributePanel().getValueBox(), 64 + 1); // CC 64, the sustain button's
     EXPECT_EQ(status(), "Joystick centre button and Sustain button send the same message");
     EXPECT_EQ(ParameterBlock::valueOf(block(), 4), 64) << "the editor lets it be";
 
@@ -103,13 +103,13 @@ TEST_F(TouchTest, AnEditThatMakesTwoControlsSendTheSameMessageIsReported)
     EXPECT_EQ(status(), "Quilla 3 mini connected");
     editor().keyPressed(juce::KeyPress('y', juce::ModifierKeys::commandModifier, 0));
     EXPECT_EQ(status(), "Joystick centre button and Sustain button send the same message");
-    choose(e.getChannelBox(), 2);
+    choose(e.getAttributePanel().getChannelBox(), 2);
     EXPECT_EQ(status(), "Quilla 3 mini connected");
 
     // While two controls send it, a touch selects the first of them.
-    choose(e.getChannelBox(), 1);
+    choose(e.getAttributePanel().getChannelBox(), 1);
     touch(juce::MidiMessage::controllerEvent(1, 64, 1));
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickCentre());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickCentre());
     EXPECT_EQ(device->received, 0);
 }
 
@@ -125,7 +125,7 @@ TEST_F(TouchTest, ListensOnlyWhileThePortIsThere)
     e.getSession().pollPorts();
     EXPECT_EQ(midi.hub().countListeners(port), 1);
     touch(juce::MidiMessage::controllerEvent(1, 1, 5));
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp());
 
     // Another device's ports coming and going leave the line and the input alone.
     const auto shown = status();
@@ -147,16 +147,16 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
     const auto upAtStart = upBytes();
     struct Case
     {
-        MapComboBox& (ContentComponent::*box)();
+        MapComboBox& (AttributePanel::*box)();
         int pick; // an item other than the sustain button's default
     };
-    const Case cases[] = {{&ContentComponent::getChannelBox, 5},
-                          {&ContentComponent::getValueBox, 11},
-                          {&ContentComponent::getTriggerBox, 2}};
+    const Case cases[] = {{&AttributePanel::getChannelBox, 5},
+                          {&AttributePanel::getValueBox, 11},
+                          {&AttributePanel::getTriggerBox, 2}};
     for (const auto& c : cases)
     {
         auto& e = editor();
-        auto& box = (e.*c.box)();
+        auto& box = (e.getAttributePanel().*c.box)();
         auto& sustain = panel().getSustainButton();
         SCOPED_TRACE(box.getTitle().toStdString());
         click(sustain);
@@ -168,7 +168,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
         const auto items = itemTexts(box);
 
         e.getSession().handleControllerMessage(joystickUp);
-        EXPECT_EQ(e.findSelectedControl(), &sustain);
+        EXPECT_EQ(e.getPanel().findSelectedControl(), &sustain);
         EXPECT_EQ(itemTexts(box), items) << "the box is not refilled under its list";
         EXPECT_EQ(status(), "Joystick up: CC 1 Modulation(GM) = 64, channel 1");
 
@@ -176,7 +176,7 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
         box.hidePopup();
         choose(box, c.pick);
         EXPECT_EQ(upBytes(), upAtStart) << "joystick up is untouched";
-        e.fillAttributeBoxes(sustain);
+        e.getAttributePanel().fillFor(sustain);
         EXPECT_EQ(box.getSelectedId(), c.pick) << "the sustain button has the pick";
 
         e.keyPressed(juce::KeyPress('z', juce::ModifierKeys::commandModifier, 0));
@@ -186,6 +186,6 @@ TEST_F(TouchTest, AMessageWhileAListIsOpenIsShownAndLeavesTheSelectionUnderIt)
     // With the list closed, a message selects its control again.
     auto& e = editor();
     e.getSession().handleControllerMessage(joystickUp);
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp());
     EXPECT_EQ(device->received, 0);
 }

@@ -33,9 +33,11 @@ protected:
         return {block(),
                 state->getModes().createCopy(),
                 state->getPID(),
-                {e.getMsgTypeBox().getText(), e.getChannelBox().getText(),
-                 e.getValueBox().getText(), e.getTriggerBox().getText()},
-                e.findSelectedControl(),
+                {e.getAttributePanel().getMsgTypeBox().getText(),
+                 e.getAttributePanel().getChannelBox().getText(),
+                 e.getAttributePanel().getValueBox().getText(),
+                 e.getAttributePanel().getTriggerBox().getText()},
+                e.getPanel().findSelectedControl(),
                 e.getModelBox().getSelectedItemIndex(),
                 static_cast<int>(state->getCurrentControlMode())};
     }
@@ -73,13 +75,15 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
         const juce::KeyPress* redo;
     };
     const std::vector<Case> cases{
-        {"value box", [&] { choose(e.getValueBox(), 8); }, &redoKey},
-        {"message type box", [&] { choose(e.getMsgTypeBox(), 2); }, &otherRedoKey},
-        {"channel box", [&] { choose(e.getChannelBox(), 11); }, &redoKey},
+        {"value box", [&] { choose(e.getAttributePanel().getValueBox(), 8); }, &redoKey},
+        {"message type box", [&] { choose(e.getAttributePanel().getMsgTypeBox(), 2); },
+         &otherRedoKey},
+        {"channel box", [&] { choose(e.getAttributePanel().getChannelBox(), 11); }, &redoKey},
         {"Down in the value box",
          [&]
          {
-             e.getValueBox().keyPressed(juce::KeyPress(juce::KeyPress::downKey));
+             e.getAttributePanel().getValueBox().keyPressed(
+                 juce::KeyPress(juce::KeyPress::downKey));
              pumpMessages();
          },
          &redoKey},
@@ -89,7 +93,7 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
          [&]
          {
              dialogs.answerFile(file);
-             click(e.getLoadButton());
+             click(e.getCommandBar().getLoadButton());
          },
          &otherRedoKey},
     };
@@ -107,7 +111,7 @@ TEST_F(UndoTest, EachChangeIsOneStepBackAndForth)
         press(*c.redo);
         expectSeen(after, seen());
         // Go on from the state after the change, with the joystick up selected.
-        if (e.findSelectedControl() == nullptr)
+        if (e.getPanel().findSelectedControl() == nullptr)
             click(panel().getJoystickUp());
     }
     file.deleteFile();
@@ -118,17 +122,17 @@ TEST_F(UndoTest, UndoneEditsReachTheWidgetsAndTheBlockThatIsSent)
     auto& e = editor();
     click(panel().getJoystickUp());
     const auto start = seen();
-    choose(e.getChannelBox(), 5);
-    choose(e.getValueBox(), 20);
+    choose(e.getAttributePanel().getChannelBox(), 5);
+    choose(e.getAttributePanel().getValueBox(), 20);
 
     press(undoKey);
     press(undoKey);
     expectSeen(start, seen());
     // After the undo a choice writes into the restored map, not into the old one.
-    choose(e.getChannelBox(), 3);
+    choose(e.getAttributePanel().getChannelBox(), 3);
     EXPECT_EQ(state->getCurrentMap().getControlById(3).getProperty(Tags::channel), juce::var(3));
 
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     auto sent = midi.controller()->getLastBlock();
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(*sent, block());
@@ -158,7 +162,7 @@ TEST_F(UndoTest, AfterAControllerSwapUndoAndRedoAddressTheControllerInUse)
     auto& e = editor();
     ASSERT_EQ(state->getPID(), 108);
     click(panel().getJoystickUp());
-    choose(e.getChannelBox(), 5);
+    choose(e.getAttributePanel().getChannelBox(), 5);
 
     midi.hub().removePorts({"Quilla 3 mini"}, {"Quilla 3 mini"});
     EmulatedDevices::addDevice(midi.sharedHub(), "Quilla 4 mini");
@@ -172,7 +176,7 @@ TEST_F(UndoTest, AfterAControllerSwapUndoAndRedoAddressTheControllerInUse)
         EXPECT_EQ(e.getModelBox().getSelectedItemIndex(), 1);
     }
     EXPECT_EQ(ParameterBlock::channelOf(block(), 3), 5);
-    click(e.getSendButton());
+    click(e.getCommandBar().getSendButton());
     auto controller = midi.controller("Quilla 4 mini");
     EXPECT_EQ(controller->getCompletedTransfers(), 1);
     EXPECT_EQ(controller->getLastProductId(), 109);

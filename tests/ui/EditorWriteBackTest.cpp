@@ -6,7 +6,7 @@
 namespace
 {
 using WidgetOf = MappableButton& (ControllerPicture::*)();
-using BoxOf = MapComboBox& (ContentComponent::*)();
+using BoxOf = MapComboBox& (AttributePanel::*)();
 
 struct WriteCase
 {
@@ -23,20 +23,20 @@ struct WriteCase
 
 const WriteCase writeCases[] = {
     {"pitch bend for joystick up", &ControllerPicture::getJoystickUp,
-     &ContentComponent::getMsgTypeBox, 2, 5, 0xE0, 3, "type", "pitch"},
+     &AttributePanel::getMsgTypeBox, 2, 5, 0xE0, 3, "type", "pitch"},
     {"control change for joystick left", &ControllerPicture::getJoystickLeft,
-     &ContentComponent::getMsgTypeBox, 1, 0, 0xB0, 1, "type", "cc"},
+     &AttributePanel::getMsgTypeBox, 1, 0, 0xB0, 1, "type", "cc"},
     {"channel 16 for the first button", &ControllerPicture::getJoystickCentre,
-     &ContentComponent::getChannelBox, 16, 11, 15, 4, "chan", 16},
+     &AttributePanel::getChannelBox, 16, 11, 15, 4, "chan", 16},
     {"controller 7 for the second button", &ControllerPicture::getSustainButton,
-     &ContentComponent::getValueBox, 8, 16, 7, 5, "value", 7},
+     &AttributePanel::getValueBox, 8, 16, 7, 5, "value", 7},
     {"controller 10 for joystick up", &ControllerPicture::getJoystickUp,
-     &ContentComponent::getValueBox, 11, 8, 10, 3, "value", 10},
+     &AttributePanel::getValueBox, 11, 8, 10, 3, "value", 10},
     {"controller 10 for joystick down", &ControllerPicture::getJoystickDown,
-     &ContentComponent::getValueBox, 11, 7, 10, 2, "value", 10},
+     &AttributePanel::getValueBox, 11, 7, 10, 2, "value", 10},
     {"Toggle for the second button",
      &ControllerPicture::getSustainButton,
-     &ContentComponent::getTriggerBox,
+     &AttributePanel::getTriggerBox,
      2,
      17,
      1,
@@ -45,22 +45,22 @@ const WriteCase writeCases[] = {
      {}},
     {"On for the arpeggio",
      &ControllerPicture::getArpeggioButton,
-     &ContentComponent::getTriggerBox,
+     &AttributePanel::getTriggerBox,
      1,
      20,
      1,
      6,
      nullptr,
      {}},
-    {"resolution 1/1", &ControllerPicture::getArpeggioButton, &ContentComponent::getMsgTypeBox, 9,
-     18, 8, 6, "resolution", 8},
-    {"velocity curve 3", &ControllerPicture::getKeysArea, &ContentComponent::getMsgTypeBox, 3, 31,
-     2, 7, "curve", 2},
-    {"octave +1", &ControllerPicture::getKeysArea, &ContentComponent::getValueBox, 6, 29, 5, 7,
+    {"resolution 1/1", &ControllerPicture::getArpeggioButton, &AttributePanel::getMsgTypeBox, 9, 18,
+     8, 6, "resolution", 8},
+    {"velocity curve 3", &ControllerPicture::getKeysArea, &AttributePanel::getMsgTypeBox, 3, 31, 2,
+     7, "curve", 2},
+    {"octave +1", &ControllerPicture::getKeysArea, &AttributePanel::getValueBox, 6, 29, 5, 7,
      "octave", 5},
-    {"transposition -4", &ControllerPicture::getKeysArea, &ContentComponent::getTriggerBox, 1, 30,
-     0, 7, "transposition", 0},
-    {"channel 3 for the keys", &ControllerPicture::getKeysArea, &ContentComponent::getChannelBox, 3,
+    {"transposition -4", &ControllerPicture::getKeysArea, &AttributePanel::getTriggerBox, 1, 30, 0,
+     7, "transposition", 0},
+    {"channel 3 for the keys", &ControllerPicture::getKeysArea, &AttributePanel::getChannelBox, 3,
      28, 2, 7, "chan", 3},
 };
 } // namespace
@@ -74,7 +74,7 @@ TEST_F(EditorTest, EachChoiceIsWrittenToTheBlockAndTheMap)
         state->getMapping().resetCurrentMap(); // the block too, in User Defined
         auto before = block();
         click((panel().*c.widget)());
-        choose((e.*c.box)(), c.itemId);
+        choose((e.getAttributePanel().*c.box)(), c.itemId);
 
         EXPECT_EQ(byteAt(c.blockOffset), c.expectedByte);
         // Nothing else in the block moved.
@@ -92,18 +92,18 @@ TEST_F(EditorTest, PitchBendInUserDefinedRefillsAndDisablesTheValueBox)
 {
     auto& e = editor();
     click(panel().getJoystickUp());
-    ASSERT_TRUE(e.getValueBox().isEnabled());
-    choose(e.getMsgTypeBox(), 2);
+    ASSERT_TRUE(e.getAttributePanel().getValueBox().isEnabled());
+    choose(e.getAttributePanel().getMsgTypeBox(), 2);
 
     EXPECT_EQ(byteAt(5), 0xE0);
-    EXPECT_FALSE(e.getValueBox().isEnabled());
-    EXPECT_EQ(e.getValueBox().getItemText(1), "1) --");
-    EXPECT_EQ(e.getMsgTypeBox().getText(), "2) Pitch Bend");
+    EXPECT_FALSE(e.getAttributePanel().getValueBox().isEnabled());
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getItemText(1), "1) --");
+    EXPECT_EQ(e.getAttributePanel().getMsgTypeBox().getText(), "2) Pitch Bend");
 
     // Joystick down shares the status byte: it now shows pitch bend too.
     click(panel().getJoystickDown());
-    EXPECT_EQ(e.getMsgTypeBox().getText(), "2) Pitch Bend");
-    EXPECT_FALSE(e.getValueBox().isEnabled());
+    EXPECT_EQ(e.getAttributePanel().getMsgTypeBox().getText(), "2) Pitch Bend");
+    EXPECT_FALSE(e.getAttributePanel().getValueBox().isEnabled());
 }
 
 TEST_F(EditorTest, PitchBendInCubaseLeavesTheBlockAlone)
@@ -112,11 +112,11 @@ TEST_F(EditorTest, PitchBendInCubaseLeavesTheBlockAlone)
     choose(e.getControlModeBox(), 2); // 2) Cubase (MCP)
     ASSERT_EQ(state->getCurrentControlMode().getId(), ControlMode::Cubase);
     click(panel().getJoystickUp());
-    choose(e.getMsgTypeBox(), 2);
+    choose(e.getAttributePanel().getMsgTypeBox(), 2);
 
     EXPECT_EQ(byteAt(5), 0xB0);
-    EXPECT_TRUE(e.getValueBox().isEnabled());
-    EXPECT_EQ(e.getValueBox().getItemText(1), "1) Modulation(GM)");
+    EXPECT_TRUE(e.getAttributePanel().getValueBox().isEnabled());
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getItemText(1), "1) Modulation(GM)");
 }
 
 TEST_F(EditorTest, ChangesWithNothingSelectedWriteNothing)
@@ -125,8 +125,8 @@ TEST_F(EditorTest, ChangesWithNothingSelectedWriteNothing)
     const auto before = block();
     // The model box is the only box with items before a selection; the attribute
     // boxes get some here by hand.
-    e.getChannelBox().addItem("9", 9);
-    choose(e.getChannelBox(), 9);
+    e.getAttributePanel().getChannelBox().addItem("9", 9);
+    choose(e.getAttributePanel().getChannelBox(), 9);
     EXPECT_TRUE(before == block());
 }
 
@@ -135,9 +135,9 @@ TEST_F(EditorTest, BoxesTheEditorDisablesOrHidesWriteNothing)
     // Both boxes hold items for these controls, so a choice can reach them.
     const std::tuple<const char*, WidgetOf, BoxOf, int> cases[] = {
         {"message type of an assignable button", &ControllerPicture::getSustainButton,
-         &ContentComponent::getMsgTypeBox, 2},
+         &AttributePanel::getMsgTypeBox, 2},
         {"channel of the arpeggio button", &ControllerPicture::getArpeggioButton,
-         &ContentComponent::getChannelBox, 9},
+         &AttributePanel::getChannelBox, 9},
     };
     auto& e = editor();
     for (const auto& [name, widget, box, itemId] : cases)
@@ -146,7 +146,7 @@ TEST_F(EditorTest, BoxesTheEditorDisablesOrHidesWriteNothing)
         click((panel().*widget)());
         const auto blockBefore = block();
         const auto map = state->getCurrentMap().getState().createCopy();
-        choose((e.*box)(), itemId);
+        choose((e.getAttributePanel().*box)(), itemId);
         EXPECT_TRUE(blockBefore == block());
         EXPECT_TRUE(map.isEquivalentTo(state->getCurrentMap().getState()));
     }
@@ -156,17 +156,17 @@ TEST_F(EditorTest, ResetKeyRestoresTheDefaultsAndKeepsTheSelection)
 {
     auto& e = editor();
     click(panel().getJoystickUp());
-    choose(e.getMsgTypeBox(), 2);
-    choose(e.getChannelBox(), 4);
+    choose(e.getAttributePanel().getMsgTypeBox(), 2);
+    choose(e.getAttributePanel().getChannelBox(), 4);
     ASSERT_EQ(byteAt(5), 0xE0);
 
     EXPECT_FALSE(e.keyPressed(juce::KeyPress('r')));
 
     EXPECT_TRUE(block() == ParameterBlock::defaultBlock);
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
-    EXPECT_EQ(e.getMsgTypeBox().getText(), "1) CC");
-    EXPECT_EQ(e.getChannelBox().getText(), "1");
-    EXPECT_TRUE(e.getValueBox().isEnabled());
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getAttributePanel().getMsgTypeBox().getText(), "1) CC");
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), "1");
+    EXPECT_TRUE(e.getAttributePanel().getValueBox().isEnabled());
     EXPECT_EQ(state->getCurrentMap().getControlById(3).getProperty(Tags::type), juce::var("cc"));
 }
 
@@ -176,9 +176,9 @@ TEST_F(EditorTest, ModeChangeRebindsToTheNewMapAndKeepsTheSelection)
     click(panel().getJoystickUp());
     choose(e.getControlModeBox(), 2); // Cubase
 
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp());
-    EXPECT_EQ(e.getValueBox().getNumItems(), 128);
-    choose(e.getValueBox(), 11);
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp());
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getNumItems(), 128);
+    choose(e.getAttributePanel().getValueBox(), 11);
 
     auto cubase = state->getCurrentMap();
     ASSERT_EQ(cubase.getControlMode().getId(), ControlMode::Cubase);
@@ -188,5 +188,5 @@ TEST_F(EditorTest, ModeChangeRebindsToTheNewMapAndKeepsTheSelection)
     auto userDefined = state->getCurrentMap();
     EXPECT_EQ(userDefined.getControlById(3).getProperty(Tags::value), juce::var(1));
     // The block is one for all modes: the value chosen in Cubase is what it holds.
-    EXPECT_EQ(e.getValueBox().getText(), "10) Pan(GM)");
+    EXPECT_EQ(e.getAttributePanel().getValueBox().getText(), "10) Pan(GM)");
 }

@@ -65,6 +65,8 @@ TEST_F(EditorKeyboard, TabWalksThePictureTheShownBoxesTheButtonsAndTheModelBox)
         juce::StringArray boxes; // shown and enabled, left to right
     };
     const Case cases[] = {
+        // Before anything is selected the boxes have nothing to choose: no stops.
+        {"nothing", nullptr, {}},
         {"joystick up", &ControllerPicture::getJoystickUp, {"Msg Type", "Channel", "MIDI Message"}},
         // A button's message type is fixed: its box is disabled, so no stop.
         {"sustain",
@@ -78,7 +80,8 @@ TEST_F(EditorKeyboard, TabWalksThePictureTheShownBoxesTheButtonsAndTheModelBox)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.selected);
-        click(c.widget(panel()));
+        if (c.widget != nullptr)
+            click(c.widget(panel()));
         auto expected = picture;
         expected.addArray(c.boxes);
         expected.addArray(commands);
@@ -112,12 +115,13 @@ TEST_F(EditorKeyboard, ReturnAndSpaceSelectTheFocusedControlAndPressButtons)
         click(panel().getJoystickDown());
         EXPECT_EQ(c.widget.keyPressed(c.key), c.selects);
         pumpMessages();
-        EXPECT_EQ(e.findSelectedControl(), c.selects ? &c.widget : &panel().getJoystickDown());
+        EXPECT_EQ(e.getPanel().findSelectedControl(),
+                  c.selects ? &c.widget : &panel().getJoystickDown());
     }
 
     // A command button: space sends, as a click does.
     click(panel().getJoystickUp());
-    ASSERT_TRUE(e.getSendButton().keyPressed(spaceKey));
+    ASSERT_TRUE(e.getCommandBar().getSendButton().keyPressed(spaceKey));
     pumpMessages();
     EXPECT_EQ(midi.controller()->getCompletedTransfers(), 1);
     const auto messages = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
@@ -132,12 +136,13 @@ TEST_F(EditorKeyboard, ArrowsInABoxAreAnOrdinaryEdit)
     ASSERT_FALSE(e.getSession().hasUnsavedChanges());
     const int channel = ParameterBlock::channelOf(block(), 3);
 
-    ASSERT_TRUE(e.getChannelBox().keyPressed(downKey));
+    ASSERT_TRUE(e.getAttributePanel().getChannelBox().keyPressed(downKey));
     pumpMessages();
     EXPECT_EQ(ParameterBlock::channelOf(block(), 3), channel + 1);
-    EXPECT_EQ(e.getChannelBox().getText(), juce::String(channel + 1));
+    EXPECT_EQ(e.getAttributePanel().getChannelBox().getText(), juce::String(channel + 1));
     EXPECT_TRUE(e.getSession().hasUnsavedChanges()) << "quitting now asks first";
-    EXPECT_EQ(e.findSelectedControl(), &panel().getJoystickUp()) << "the selection stays";
+    EXPECT_EQ(e.getPanel().findSelectedControl(), &panel().getJoystickUp())
+        << "the selection stays";
 }
 
 TEST(ChoiceBoxKeys, SpaceOpensTheListAndReturnDependsOnWhereTheBoxSits)
@@ -248,35 +253,48 @@ TEST(FocusRing, ContrastRatioFollowsTheLuminanceOfBothColours)
 
 TEST(FocusRing, StandsOutFromEverySurfaceItIsDrawnOn)
 {
+    const MappableButton joystickPart("U");
+    const juce::Colour backdrop(ContentComponent::backdropColour);
     struct Case
     {
         const char* where;
         std::vector<juce::Colour> surfaces;
+        /** Whether the ring needs an edge there; elsewhere it is drawn in one colour. */
+        bool edged;
     };
     const Case cases[] = {
         // Each with the black of the labels' text beside the ring.
         {"editor",
-         {juce::Colour(ContentComponent::backgroundColour),
-          juce::Colour(ContentComponent::backdropColour), juce::Colours::black}},
-        {"dialogs", {juce::Colours::lightgrey, juce::Colours::black}},
+         {juce::Colour(ContentComponent::backgroundColour), backdrop, juce::Colours::black},
+         false},
+        // The grey circle, the backdrop, and the dark faces of the other parts (plain or
+        // selected) the ring crosses.
+        {"joystick",
+         {backdrop, juce::Colour(ContentComponent::joystickCircleColour),
+          joystickPart.findColour(juce::TextButton::buttonColourId),
+          backdrop.overlaidWith(joystickPart.findColour(juce::TextButton::buttonOnColourId))},
+         true},
+        {"dialogs", {juce::Colours::lightgrey, juce::Colours::black}, false},
         {"Unsaved Changes box",
          {juce::LookAndFeel::getDefaultLookAndFeel().findColour(
-             juce::AlertWindow::backgroundColourId)}},
-        {"dark and light at once", {juce::Colours::black, juce::Colours::white}},
-        {"white", {juce::Colours::white}},
+             juce::AlertWindow::backgroundColourId)},
+         false},
+        {"dark and light at once", {juce::Colours::black, juce::Colours::white}, false},
+        {"white", {juce::Colours::white}, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.where);
-        const auto ring = PlimLookAndFeel::focusRingColourOn(c.surfaces);
-        double worst = 21.0;
+        const auto ring = PlimLookAndFeel::focusRingColoursOn(c.surfaces);
+        EXPECT_EQ(ring.edge.has_value(), c.edged);
         for (const auto& surface : c.surfaces)
-            worst = std::min(worst, PlimLookAndFeel::contrastRatio(ring, surface));
-        // No colour keeps 3:1 with black and white at once; the best one keeps the most.
-        if (c.surfaces.size() == 2 && c.surfaces[0] == juce::Colours::black)
-            EXPECT_GT(worst, 1.0);
-        else
-            EXPECT_GE(worst, PlimLookAndFeel::minimumFocusContrast) << ring.toDisplayString(true);
+            EXPECT_GE(ring.contrastWith(surface), PlimLookAndFeel::minimumFocusContrast)
+                << ring.ring.toDisplayString(true) << " on " << surface.toDisplayString(true);
+        if (ring.edge.has_value())
+        {
+            EXPECT_GE(PlimLookAndFeel::contrastRatio(ring.ring, *ring.edge),
+                      PlimLookAndFeel::minimumFocusContrast);
+        }
     }
 }
 
@@ -286,27 +304,35 @@ TEST_F(EditorKeyboard, TheRingIsDrawnAroundTheFocusedPartAndStandsOutThere)
     auto& ring = e.getFocusRing();
 
     // A command button on the background, the keys area (nested in the picture) on the
-    // backdrop: the ring lies around each, drawn in its colour, and stands out from what
-    // is drawn right outside it and in the gap between it and the part.
-    for (auto* part : {static_cast<juce::Component*>(&e.getSendButton()),
-                       static_cast<juce::Component*>(&panel().getKeysArea())})
+    // backdrop, joystick up on the joystick's circle and beside its centre: the ring lies
+    // around each, drawn in its colour (edged where it must be), and stands out from what is
+    // drawn right outside it and in the gap between it and the part.
+    for (auto* part : {static_cast<juce::Component*>(&e.getCommandBar().getSendButton()),
+                       static_cast<juce::Component*>(&panel().getKeysArea()),
+                       static_cast<juce::Component*>(&panel().getJoystickUp())})
     {
         SCOPED_TRACE(nameOf(part).toStdString());
         ring.showAround(part);
         EXPECT_EQ(ring.getTarget(), part);
+        const auto& colours = ring.getColours();
+        const int edges = colours.edge.has_value() ? PlimLookAndFeel::focusRingEdge : 0;
         const auto area = e.getLocalArea(part->getParentComponent(), part->getBounds());
-        EXPECT_EQ(ring.getBounds(), area.expanded(FocusRing::gap + FocusRing::thickness));
+        EXPECT_EQ(ring.getBounds(), area.expanded(FocusRing::gap + FocusRing::thickness + edges));
 
         const auto image = e.createComponentSnapshot(e.getLocalBounds());
         const int x = area.getCentreX();
         const int ringY = area.getY() - FocusRing::gap - FocusRing::thickness;
         for (int y = ringY; y < ringY + FocusRing::thickness; ++y)
-            EXPECT_TRUE(PixelChecks::sameColour(image.getPixelAt(x, y), ring.getRingColour(), 8));
-        for (const int y : {ringY - 1, area.getY() - 1})
+            EXPECT_TRUE(PixelChecks::sameColour(image.getPixelAt(x, y), colours.ring, 8));
+        if (colours.edge.has_value())
+        {
+            for (const int y : {ringY - 1, ringY + FocusRing::thickness})
+                EXPECT_TRUE(PixelChecks::sameColour(image.getPixelAt(x, y), *colours.edge, 8));
+        }
+        for (const int y : {ringY - 1 - edges, area.getY() - 1})
         {
             const auto around = image.getPixelAt(x, y);
-            EXPECT_GE(PlimLookAndFeel::contrastRatio(ring.getRingColour(), around),
-                      PlimLookAndFeel::minimumFocusContrast)
+            EXPECT_GE(colours.contrastWith(around), PlimLookAndFeel::minimumFocusContrast)
                 << "at y " << y << ": " << around.toDisplayString(true);
         }
     }
@@ -317,27 +343,28 @@ TEST_F(EditorKeyboard, TheRingIsDrawnAroundTheFocusedPartAndStandsOutThere)
         juce::Component* target;
     };
     juce::Label elsewhere;
-    e.getTriggerBox().setVisible(false);
+    e.getAttributePanel().getTriggerBox().setVisible(false);
     const Case cases[] = {
         {"the control-mode box, which has no size", &e.getControlModeBox()},
-        {"a hidden box", &e.getTriggerBox()},
+        {"a hidden box", &e.getAttributePanel().getTriggerBox()},
         {"nothing", nullptr},
         {"a part of another window", &elsewhere},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ring.showAround(&e.getChannelBox());
-        EXPECT_EQ(ring.getTarget(), &e.getChannelBox());
+        ring.showAround(&e.getAttributePanel().getChannelBox());
+        EXPECT_EQ(ring.getTarget(), &e.getAttributePanel().getChannelBox());
         ring.showAround(c.target);
         EXPECT_EQ(ring.getTarget(), nullptr);
         EXPECT_FALSE(ring.isVisible());
     }
 
     // The ring follows its part when it moves, and goes when the part is hidden.
-    ring.showAround(&e.getValueBox());
-    e.getValueBox().setTopLeftPosition(10, 10);
-    EXPECT_EQ(ring.getBounds().getPosition(), juce::Point<int>(6, 6));
-    e.getValueBox().setVisible(false);
+    ring.showAround(&e.getAttributePanel().getValueBox());
+    e.getAttributePanel().getValueBox().setTopLeftPosition(10, 10);
+    EXPECT_EQ(ring.getBounds().getPosition(),
+              e.getLocalPoint(&e.getAttributePanel(), juce::Point<int>(6, 6)));
+    e.getAttributePanel().getValueBox().setVisible(false);
     EXPECT_FALSE(ring.isVisible());
 }

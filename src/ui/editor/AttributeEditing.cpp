@@ -1,9 +1,8 @@
-// The editing half of the editor: selecting a control on the picture, filling
-// the four attribute boxes for it from the mapping, writing a choice into the
-// mapping, and refreshing after the mapping changed. Which field each box offers for
-// a control, with its label, is the block's field table; here is only how a box
-// offers a field's picks.
-#include "ui/editor/ContentComponent.h"
+// The attribute panel's editing: filling the four attribute boxes for the selected
+// control from the mapping and writing a choice into the mapping. Which field each box
+// offers for a control, with its label, is the block's field table; here is only how a
+// box offers a field's picks.
+#include "ui/editor/AttributePanel.h"
 
 #include "model/NameTables.h"
 #include "model/ParameterBlock.h"
@@ -137,54 +136,36 @@ const BoxForm& formOf(const FieldRow& row)
 
 /** One of the four boxes: where it sits in the field table, and its own name, which it
     shows while it offers no field of the control. */
-struct ContentComponent::AttributeRow
+struct AttributePanel::AttributeRow
 {
-    MapComboBox ContentComponent::*box;
+    MapComboBox AttributePanel::*box;
     AttributeBox position;
     const char* name;
 };
 
-const ContentComponent::AttributeRow ContentComponent::attributeRows[] = {
-    {&ContentComponent::msgTypeBox, AttributeBox::first, "Msg Type"},
-    {&ContentComponent::channelBox, AttributeBox::second, "Channel"},
-    {&ContentComponent::valueBox, AttributeBox::third, "MIDI Message"},
-    {&ContentComponent::triggerBox, AttributeBox::fourth, "Trigger Mode"},
+const AttributePanel::AttributeRow AttributePanel::attributeRows[] = {
+    {&AttributePanel::msgTypeBox, AttributeBox::first, "Msg Type"},
+    {&AttributePanel::channelBox, AttributeBox::second, "Channel"},
+    {&AttributePanel::valueBox, AttributeBox::third, "MIDI Message"},
+    {&AttributePanel::triggerBox, AttributeBox::fourth, "Trigger Mode"},
 };
 
-MappableButton* ContentComponent::findSelectedControl()
-{
-    for (auto* child : panel.getChildren())
-        if (auto* widget = dynamic_cast<MappableButton*>(child))
-            if (widget->getToggleState())
-                return widget;
-    return nullptr;
-}
-
-void ContentComponent::clearToggleStates()
-{
-    for (auto* child : panel.getChildren())
-        if (auto* widget = dynamic_cast<MappableButton*>(child))
-            widget->setToggleState(false, juce::dontSendNotification);
-}
-
-void ContentComponent::setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text)
+void AttributePanel::setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text)
 {
     label.setText(text, juce::dontSendNotification);
     box.setTitle(text);
 }
 
-juce::Label& ContentComponent::labelOf(const MapComboBox& box)
+juce::Label& AttributePanel::labelOf(const MapComboBox& box)
 {
-    if (&box == &msgTypeBox)
-        return msgTypeLabel;
-    if (&box == &channelBox)
-        return channelLabel;
-    if (&box == &valueBox)
-        return valueLabel;
+    for (const auto& place : places())
+        if (&place.box == &box)
+            return place.label;
+    jassertfalse;
     return triggerLabel;
 }
 
-void ContentComponent::fillAttributeBox(MapComboBox& box, MappableButton& widget)
+void AttributePanel::fillAttributeBox(MapComboBox& box, MappableButton& widget)
 {
     const int cid = widget.getCid();
     if (!inRange(cid, 1, numControls))
@@ -224,21 +205,13 @@ void ContentComponent::fillAttributeBox(MapComboBox& box, MappableButton& widget
     }
 }
 
-void ContentComponent::fillAttributeBoxes(MappableButton& widget)
+void AttributePanel::fillFor(MappableButton& widget)
 {
-    fillAttributeBox(msgTypeBox, widget);
-    fillAttributeBox(channelBox, widget);
-    fillAttributeBox(valueBox, widget);
-    fillAttributeBox(triggerBox, widget);
+    for (auto* box : {&msgTypeBox, &channelBox, &valueBox, &triggerBox})
+        fillAttributeBox(*box, widget);
 }
 
-void ContentComponent::refreshAttributeBoxes()
-{
-    if (auto* widget = findSelectedControl())
-        fillAttributeBoxes(*widget);
-}
-
-void ContentComponent::writeChoice(juce::ComboBox& box, MappableButton& widget)
+void AttributePanel::writeChoice(MapComboBox& box, MappableButton& widget)
 {
     if (box.getSelectedId() < 1)
         return;

@@ -1,5 +1,5 @@
 // The editor's construction, layout, painting, pointer and keys, and commands.
-// The attribute editing lives in AttributeEditing.cpp.
+// The attribute boxes are the AttributePanel's, the command buttons the CommandBar's.
 #include "ui/editor/ContentComponent.h"
 
 #include "BinaryData.h"
@@ -38,68 +38,57 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
                                     BinaryData::kbd42x_png, BinaryData::kbd42x_pngSize);
 
     addAndMakeVisible(panel);
-    const int panelChildren = panel.getNumChildComponents();
+    panel.onControlClicked = [this](SelectableControl control) { session.select(control); };
+    // The joystick's parts lie on its grey circle and on each other's dark faces, which no
+    // one colour stands out from together with the backdrop: the ring around them is edged.
+    for (const auto control : {SelectableControl::joystickUp, SelectableControl::joystickLeft,
+                               SelectableControl::joystickCentre, SelectableControl::joystickRight,
+                               SelectableControl::joystickDown})
+    {
+        auto& widget = panel.widgetOf(control);
+        const juce::Colour backdrop(backdropColour);
+        focusRing.drawAroundOn(
+            widget, {backdrop, juce::Colour(joystickCircleColour),
+                     widget.findColour(juce::TextButton::buttonColourId),
+                     backdrop.overlaidWith(widget.findColour(juce::TextButton::buttonOnColourId))});
+    }
 
     addAndMakeVisible(modelBox);
-    modelBox.addListener(this);
     for (int i = 0; i < static_cast<int>(NameTables::modelNames.size()); ++i)
         modelBox.addItem(NameTables::modelNames[static_cast<size_t>(i)], i + 1);
     modelBox.setTitle("Model");
+    modelBox.onChange = [this] { chooseModel(); };
 
     showModel();
 
     styleLabel(controlModeLabel, "Control Mode");
-    // Each box carries its label's text as its title, so screen readers say the label
+    // The box carries its label's text as its title, so screen readers say the label
     // with the box's value; the label itself would only be said twice.
     controlModeLabel.setAccessible(false);
     addAndMakeVisible(controlModeLabel);
     controlModeBox.setTitle("Control Mode");
     addAndMakeVisible(controlModeBox);
-    controlModeBox.addListener(this);
+    controlModeBox.onChange = [this] { chooseControlMode(); };
     // The control-mode box has no size on the screen: a Tab stop there would be invisible.
     controlModeBox.setWantsKeyboardFocus(false);
 
-    const std::pair<juce::Label*, MapComboBox*> rows[] = {
-        {&valueLabel, &valueBox},
-        {&channelLabel, &channelBox},
-        {&msgTypeLabel, &msgTypeBox},
-        {&triggerLabel, &triggerBox},
-    };
-    const char* texts[] = {"MIDI Message", "Channel", "Msg Type", "Trigger Mode"};
-    for (size_t i = 0; i < std::size(rows); ++i)
-    {
-        auto& [label, box] = rows[i];
-        styleLabel(*label, texts[i]);
-        box->setTitle(texts[i]);
-        label->setAccessible(false);
-        addAndMakeVisible(*label);
-        addAndMakeVisible(*box);
-        box->addListener(this);
-    }
+    addAndMakeVisible(attributePanel);
+    attributePanel.onChoice = [this](MapComboBox& box) { chooseAttribute(box); };
 
-    const std::pair<CommandButton*, const char*> commands[] = {
-        {&saveButton, "Save File"},  {&loadButton, "Load File"},
-        {&sendButton, "Send Data"},  {&firmwareButton, "Firmware Upgrade"},
-        {&connectButton, "Connect"},
+    addAndMakeVisible(commandBar);
+    const std::pair<CommandButton*, void (ContentComponent::*)()> commands[] = {
+        {&commandBar.getFirmwareButton(), &ContentComponent::runFirmwareUpgrade},
+        {&commandBar.getConnectButton(), &ContentComponent::connect},
+        {&commandBar.getSendButton(), &ContentComponent::sendData},
+        {&commandBar.getLoadButton(), &ContentComponent::loadFile},
+        {&commandBar.getSaveButton(), &ContentComponent::saveFile},
     };
-    for (auto& [button, text] : commands)
-    {
-        button->setButtonText(text);
-        addAndMakeVisible(*button);
-    }
-
-    for (auto* child : getChildren())
-        if (auto* command = dynamic_cast<CommandButton*>(child))
-            command->addListener(this);
-    for (int i = 0; i < panelChildren; ++i)
-        if (auto* button = dynamic_cast<juce::Button*>(panel.getChildComponent(i)))
-            button->addListener(this);
+    for (const auto& [button, command] : commands)
+        button->onClick = [this, command = command] { (this->*command)(); };
 
     // Tab's way through the editor: the picture's controls (in the picture's own order),
-    // the four boxes, the command buttons from left to right, the model box.
-    juce::Component* const tabOrder[] = {&panel,      &msgTypeBox,     &channelBox,    &valueBox,
-                                         &triggerBox, &firmwareButton, &connectButton, &sendButton,
-                                         &loadButton, &saveButton,     &modelBox};
+    // the attribute boxes, the command buttons (each part in its own order), the model box.
+    juce::Component* const tabOrder[] = {&panel, &attributePanel, &commandBar, &modelBox};
     for (size_t i = 0; i < std::size(tabOrder); ++i)
         tabOrder[i]->setExplicitFocusOrder(static_cast<int>(i) + 1);
 
@@ -121,7 +110,7 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
     session.onSelected = [this] { showSelection(true); };
     session.onModelAdopted = [this] { showModel(); };
     session.onRestored = [this] { showRestoredState(); };
-    session.isChoosing = [this] { return isAttributeListOpen(); };
+    session.isChoosing = [this] { return attributePanel.isListOpen(); };
 
     setSize(fixedWidth, fixedHeight);
 }
@@ -149,40 +138,14 @@ juce::Rectangle<int> ContentComponent::productLogoArea() const
     return {465 - image.getWidth() / 2, 8, image.getWidth(), image.getHeight()};
 }
 
-void ContentComponent::layOutBoxes()
-{
-    const int w = getWidth();
-    const int h = getHeight();
-    modelBox.setBounds(w - 176, 16, 150, 22);
-
-    auto place = [](juce::Label& label, MapComboBox& box, juce::Rectangle<int> bounds)
-    {
-        box.setBounds(bounds);
-        label.setBounds(bounds.getX(), bounds.getY() - 20, bounds.getWidth(), 22);
-    };
-    // One row: each box 30 pixels after the one before.
-    place(msgTypeLabel, msgTypeBox, {165, h - 75, 110, 22});
-    place(channelLabel, channelBox, {305, h - 75, 110, 22});
-    place(valueLabel, valueBox, {445, h - 75, 200, 22});
-    place(triggerLabel, triggerBox, {675, h - 75, 110, 22});
-}
-
-void ContentComponent::layOutCommandButtons()
-{
-    const int y = getHeight() - 33;
-    firmwareButton.setBounds(65, y, 94, 23);
-    connectButton.setBounds(463, y, 94, 23);
-    sendButton.setBounds(569, y, 94, 23);
-    loadButton.setBounds(675, y, 94, 23);
-    saveButton.setBounds(781, y, 94, 23);
-    // The free stretch between Firmware Upgrade and Connect.
-    statusLine.setBounds(168, y, 288, 23);
-}
-
 void ContentComponent::resized()
 {
-    layOutBoxes();
-    layOutCommandButtons();
+    const int h = getHeight();
+    modelBox.setBounds(getWidth() - 176, 16, 150, 22);
+    attributePanel.setTopLeftPosition(165, h - 95);
+    commandBar.setTopLeftPosition(65, h - 33);
+    // The free stretch between Firmware Upgrade and Connect.
+    statusLine.setBounds(commandBar.getGapArea() + commandBar.getPosition());
     panel.setBounds(0, productLogoArea().getBottom(), getWidth(), getHeight());
     aboutLogo.setBounds(korvoLogoArea());
 }
@@ -218,7 +181,7 @@ void ContentComponent::paint(juce::Graphics& g)
     g.setColour(juce::Colour(0xffbbbbbb));
     g.drawRoundedRectangle(backdrop, 15.0f, 2.0f);
 
-    g.setColour(juce::Colour(0xff999999));
+    g.setColour(juce::Colour(joystickCircleColour));
     g.drawEllipse(101.0f, 111.0f, 74.0f, 74.0f, 2.0f);
 
     paintLogos(g);
@@ -265,7 +228,10 @@ void ContentComponent::mouseDown(const juce::MouseEvent& event)
         repaint();
         return;
     }
-    if (korvoLogoArea().contains(point))
+    // Only a primary click opens the box: a right-click (or Ctrl+click on macOS) opens
+    // the window's zoom menu.
+    if (korvoLogoArea().contains(point) && event.mods.isLeftButtonDown() &&
+        !event.mods.isPopupMenu())
     {
         hoverOverLogo = false;
         repaint();
@@ -308,26 +274,26 @@ bool ContentComponent::keyPressed(const juce::KeyPress& key)
 
 void ContentComponent::showSelection(bool takeFocus)
 {
-    clearToggleStates();
     const auto selection = session.getSelection();
+    panel.showSelected(selection);
     if (!selection.has_value())
+    {
+        attributePanel.showNothingSelected();
         return;
+    }
     auto& widget = panel.widgetOf(*selection);
-    widget.setToggleState(true, juce::dontSendNotification);
     if (takeFocus)
     {
         if (widget.isShowing())
             widget.grabKeyboardFocus();
-        fillAttributeBoxes(widget);
+        attributePanel.fillFor(widget);
     }
 }
 
-bool ContentComponent::isAttributeListOpen() const
+void ContentComponent::refreshAttributeBoxes()
 {
-    for (const auto* box : {&msgTypeBox, &channelBox, &valueBox, &triggerBox})
-        if (box->isPopupActive())
-            return true;
-    return false;
+    if (auto* widget = panel.findSelectedControl())
+        attributePanel.fillFor(*widget);
 }
 
 void ContentComponent::showRestoredState()
@@ -341,26 +307,6 @@ void ContentComponent::showRestoredState()
 
 //==============================================================================
 // Commands
-
-void ContentComponent::buttonClicked(juce::Button* button)
-{
-    if (button == &connectButton)
-        connect();
-    else if (button == &sendButton)
-        sendData();
-    else if (button == &loadButton)
-        loadFile();
-    else if (button == &saveButton)
-        saveFile();
-    else if (button == &firmwareButton)
-        runFirmwareUpgrade();
-    else if (auto* widget = dynamic_cast<MappableButton*>(button);
-             widget != nullptr && widget->getParentComponent() == &panel)
-    {
-        if (const auto control = widget->getControl())
-            session.select(*control);
-    }
-}
 
 void ContentComponent::connect()
 {
@@ -448,43 +394,40 @@ void ContentComponent::showAbout()
 //==============================================================================
 // Box changes
 
-void ContentComponent::comboBoxChanged(juce::ComboBox* box)
+void ContentComponent::chooseModel()
 {
-    if (box == &modelBox)
-    {
-        const int k = modelBox.getSelectedId();
-        if (k < 1)
-            return;
-        // The model is the hardware's, not the mapping's: no step to undo.
-        showKeyboardPicture(k - 1);
-        state.setPID(korvo::servedPidAt(k - 1));
+    const int k = modelBox.getSelectedId();
+    if (k < 1)
         return;
-    }
-    if (box == &controlModeBox)
-    {
-        if (controlModeBox.getSelectedItemIndex() < 0)
-            return;
-        session.recordChange([this] { state.setControlMode(controlModeBox.getSelectedMode()); });
-        refreshAttributeBoxes();
+    // The model is the hardware's, not the mapping's: no step to undo.
+    showKeyboardPicture(k - 1);
+    state.setPID(korvo::servedPidAt(k - 1));
+}
+
+void ContentComponent::chooseControlMode()
+{
+    if (controlModeBox.getSelectedItemIndex() < 0)
         return;
-    }
-    if (box == &msgTypeBox || box == &channelBox || box == &valueBox || box == &triggerBox)
-    {
-        if (auto* widget = findSelectedControl())
+    session.recordChange([this] { state.setControlMode(controlModeBox.getSelectedMode()); });
+    refreshAttributeBoxes();
+}
+
+void ContentComponent::chooseAttribute(MapComboBox& box)
+{
+    auto* widget = panel.findSelectedControl();
+    if (widget == nullptr)
+        return;
+    session.recordChange([&] { attributePanel.writeChoice(box, *widget); });
+    // Should the keyboard focus have left the editor with the drop-down list, give it
+    // back to the selected control once the list has closed, so that R still
+    // reaches the editor. A box that keeps the focus (its arrows) keeps it.
+    juce::Component::SafePointer<MappableButton> selected(widget);
+    juce::Component::SafePointer<ContentComponent> editor(this);
+    juce::MessageManager::callAsync(
+        [editor, selected]
         {
-            session.recordChange([&] { writeChoice(*box, *widget); });
-            // Should the keyboard focus have left the editor with the drop-down list, give it
-            // back to the selected control once the list has closed, so that R still
-            // reaches the editor. A box that keeps the focus (its arrows) keeps it.
-            juce::Component::SafePointer<MappableButton> selected(widget);
-            juce::Component::SafePointer<ContentComponent> editor(this);
-            juce::MessageManager::callAsync(
-                [editor, selected]
-                {
-                    if (editor != nullptr && selected != nullptr && selected->getToggleState() &&
-                        selected->isShowing() && !editor->hasKeyboardFocus(true))
-                        selected->grabKeyboardFocus();
-                });
-        }
-    }
+            if (editor != nullptr && selected != nullptr && selected->getToggleState() &&
+                selected->isShowing() && !editor->hasKeyboardFocus(true))
+                selected->grabKeyboardFocus();
+        });
 }

@@ -1,21 +1,21 @@
 // The editor: the whole content of the main window. It owns the picture of the
-// controller, the model box, the four attribute boxes with their labels and the
-// command buttons; paints the backdrop, the joystick ring and the logos; asks the
-// user (connect, load, save, firmware upgrade, About box); does the attribute
-// editing: filling the boxes for the selected control and writing the user's
-// choices into the mapping; and shows what its EditorSession
+// controller, the model box, the attribute panel and the command bar; paints the
+// backdrop, the joystick ring and the logos; runs the commands and asks the user
+// (connect, load, save, firmware upgrade, About box); runs the choices made in the
+// attribute panel as steps of its EditorSession; and shows what the session
 // (ports, controller input, selection, undo, status text) reports.
 #pragma once
 
 #include "device/DeviceState.h"
 #include "device/EditorSession.h"
+#include "ui/editor/AttributePanel.h"
+#include "ui/editor/CommandBar.h"
 #include "ui/editor/ControlModeComboBox.h"
 #include "ui/editor/ControllerPicture.h"
 #include "ui/editor/LogoButton.h"
 #include "ui/editor/MapComboBox.h"
-#include "ui/shared/CommandButton.h"
-#include "ui/shared/StatusAnnouncer.h"
 #include "ui/shared/FocusRing.h"
+#include "ui/shared/StatusAnnouncer.h"
 #include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,9 +25,7 @@ namespace korvo
 class FirmwareUpgradeComponent;
 }
 
-class ContentComponent : public juce::Component,
-                         public juce::Button::Listener,
-                         public juce::ComboBox::Listener
+class ContentComponent : public juce::Component
 {
 public:
     static constexpr int fixedWidth = 979;
@@ -35,6 +33,8 @@ public:
     /** The editor's background, and the backdrop the picture of the controller lies on. */
     static constexpr juce::uint32 backgroundColour = 0xffeeeeee;
     static constexpr juce::uint32 backdropColour = 0xffc8c8c8;
+    /** The circle drawn around the joystick on the backdrop. */
+    static constexpr juce::uint32 joystickCircleColour = 0xff999999;
 
     /** The editor works on this state over these ports and asks the user through
         these dialogs; all three must outlive it. */
@@ -48,8 +48,6 @@ public:
     void paint(juce::Graphics& g) override;
     bool keyPressed(const juce::KeyPress& key) override;
     void resized() override;
-    void buttonClicked(juce::Button* button) override;
-    void comboBoxChanged(juce::ComboBox* box) override;
     /** Screen readers meet every part that is shown, the unavailable ones too. */
     std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
@@ -57,33 +55,15 @@ public:
     juce::Rectangle<int> korvoLogoArea() const;
     juce::Rectangle<int> productLogoArea() const;
 
-    /** Attribute editing. */
-    /** The selected control: the first panel widget whose toggle state is on. */
-    MappableButton* findSelectedControl();
-    void clearToggleStates();
-    /** Labels, shows or hides, enables and fills the four boxes for the widget's
-        control, each with the entry the mapping holds selected. */
-    void fillAttributeBoxes(MappableButton& widget);
-    /** Fills the boxes again for the selected control after the mapping changed. */
+    /** Fills the attribute boxes again for the selected control after the mapping changed. */
     void refreshAttributeBoxes();
 
     /** The parts, for whoever drives or checks the editor. */
     ControllerPicture& getPanel() { return panel; }
+    AttributePanel& getAttributePanel() { return attributePanel; }
+    CommandBar& getCommandBar() { return commandBar; }
     MapComboBox& getModelBox() { return modelBox; }
     ControlModeComboBox& getControlModeBox() { return controlModeBox; }
-    MapComboBox& getMsgTypeBox() { return msgTypeBox; }
-    MapComboBox& getChannelBox() { return channelBox; }
-    MapComboBox& getValueBox() { return valueBox; }
-    MapComboBox& getTriggerBox() { return triggerBox; }
-    juce::Label& getMsgTypeLabel() { return msgTypeLabel; }
-    juce::Label& getChannelLabel() { return channelLabel; }
-    juce::Label& getValueLabel() { return valueLabel; }
-    juce::Label& getTriggerLabel() { return triggerLabel; }
-    CommandButton& getSaveButton() { return saveButton; }
-    CommandButton& getLoadButton() { return loadButton; }
-    CommandButton& getSendButton() { return sendButton; }
-    CommandButton& getFirmwareButton() { return firmwareButton; }
-    CommandButton& getConnectButton() { return connectButton; }
     bool isAboutBubbleShown() const { return hoverOverLogo; }
     /** The line under the picture that says what the editor is talking to. */
     juce::Label& getStatusLine() { return statusLine; }
@@ -119,16 +99,12 @@ private:
     /** Shows the 3-octave keyboard for index 0, the 4-octave one for index 1. */
     void showKeyboardPicture(int index);
     void paintLogos(juce::Graphics& g);
-    void layOutBoxes();
-    void layOutCommandButtons();
     /** Runs the upgrade wizard while the session stands aside. */
     void runFirmwareUpgrade();
     void showAbout();
 
     /** Shows the session's selection: the widget's toggle state and the boxes. */
     void showSelection(bool takeFocus);
-    /** True while one of the four attribute boxes shows its list. */
-    bool isAttributeListOpen() const;
     /** Shows the state an undo or redo brought back. */
     void showRestoredState();
     /** Shows the model being edited in the picture and the model box. */
@@ -138,19 +114,12 @@ private:
     void sendData();
     void loadFile();
     void saveFile();
-    /** Labels, shows or hides and enables the four boxes for the widget's control,
-        and fills the given one. */
-    void fillAttributeBox(MapComboBox& box, MappableButton& widget);
-    /** Writes the choice made in one of the four boxes into the mapping, for the
-        widget's control. */
-    void writeChoice(juce::ComboBox& box, MappableButton& widget);
-    void setLabelText(juce::Label& label, MapComboBox& box, const juce::String& text);
-    juce::Label& labelOf(const MapComboBox& box);
-
-    /** The four boxes with their places in the field table, which says what each
-        offers for a control (AttributeEditing.cpp). */
-    struct AttributeRow;
-    static const AttributeRow attributeRows[];
+    /** The user chose a model in the model box. */
+    void chooseModel();
+    /** The user chose a control mode. */
+    void chooseControlMode();
+    /** The user chose an entry in one of the attribute boxes: one undoable step. */
+    void chooseAttribute(MapComboBox& box);
 
     DeviceState& state;
     MidiPorts::Backend& ports;
@@ -163,21 +132,10 @@ private:
     Artwork keyboard3;
     Artwork keyboard4;
     juce::Label controlModeLabel;
-    juce::Label msgTypeLabel;
-    juce::Label channelLabel;
-    juce::Label valueLabel;
-    juce::Label triggerLabel;
     ControlModeComboBox controlModeBox{state.getCurrentControlMode()};
     MapComboBox modelBox;
-    MapComboBox msgTypeBox;
-    MapComboBox channelBox;
-    MapComboBox valueBox;
-    MapComboBox triggerBox;
-    CommandButton saveButton;
-    CommandButton loadButton;
-    CommandButton sendButton;
-    CommandButton firmwareButton;
-    CommandButton connectButton;
+    AttributePanel attributePanel{state};
+    CommandBar commandBar;
     ControllerPicture panel;
     LogoButton aboutLogo{"About Quilla mini Plim"};
     bool hoverOverLogo = false;

@@ -40,6 +40,11 @@ ControllerPicture::ControllerPicture()
         widget.setCornerRadius(place.cornerRadius);
         widget.setClickingTogglesState(false);
         widget.setColour(juce::TextButton::buttonOnColourId, tint);
+        widget.onClick = [this, control = control]
+        {
+            if (onControlClicked != nullptr)
+                onControlClicked(control);
+        };
         addAndMakeVisible(widget);
     }
     // Tab walks the controls as the picture is read, column by column: the joystick row
@@ -110,6 +115,20 @@ std::array<ControllerPicture::KeyPicture, 3> ControllerPicture::keyPictures()
         {octaveDownKey, "Octave down", {"<", {60, 216, 32, 32}, 5.0f}},
         {octaveUpKey, "Octave up", {">", {99, 216, 32, 32}, 5.0f}},
     }};
+}
+
+MappableButton* ControllerPicture::findSelectedControl()
+{
+    for (auto& widget : controlWidgets)
+        if (widget.getToggleState())
+            return &widget;
+    return nullptr;
+}
+
+void ControllerPicture::showSelected(std::optional<SelectableControl> control)
+{
+    for (const auto& [shown, place] : controlPlaces)
+        widgetOf(shown).setToggleState(shown == control, juce::dontSendNotification);
 }
 
 std::unique_ptr<juce::AccessibilityHandler> ControllerPicture::createAccessibilityHandler()

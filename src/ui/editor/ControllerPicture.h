@@ -1,7 +1,7 @@
 // The picture of the controller inside the editor: the keyboard picture with the
 // keys area over it, the joystick as a cross of five widgets, the sustain and
-// arpeggio buttons, the transpose/octave keys and their captions. The picture only
-// owns and places these; the editor listens to the widgets and does the editing.
+// arpeggio buttons, the transpose/octave keys and their captions. The picture owns,
+// places and shows these and says which control was clicked; the editor selects it.
 #pragma once
 
 #include "ui/editor/MappableButton.h"
@@ -10,6 +10,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
+#include <optional>
 
 class ControllerPicture : public juce::Component
 {
@@ -33,6 +35,14 @@ public:
 
     /** The selectable controls in the order the picture is read, which Tab follows. */
     static const std::array<SelectableControl, selectableControls.size()> readingOrder;
+
+    /** Called when a control's widget is clicked (or pressed from the keyboard or by a
+        screen reader). */
+    std::function<void(SelectableControl)> onControlClicked;
+    /** The widget of the selected control: the one whose toggle state is on. */
+    MappableButton* findSelectedControl();
+    /** Shows `control` selected, or none. */
+    void showSelected(std::optional<SelectableControl> control);
 
     /** The widget of a selectable control. */
     MappableButton& widgetOf(SelectableControl control)

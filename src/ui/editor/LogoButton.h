@@ -1,7 +1,7 @@
 // The maker's logo as a button, for screen readers: it is named by its title ("About
 // Quilla mini Plim") and pressing it runs onClick. It paints nothing, since the editor
 // paints the logo under it, and lets the pointer through to the editor, which shows its
-// "About.." bubble and opens the box on a click itself. The keyboard reaches the box with
+// "About.." bubble and opens the box on a primary click itself. The keyboard reaches the box with
 // F1, so the button is not a stop of Tab.
 #pragma once
 

@@ -1,9 +1,7 @@
 #include "ui/shared/FocusRing.h"
 
-#include "ui/shared/PlimLookAndFeel.h"
-
 FocusRing::FocusRing(juce::Component& contentToWatch, std::vector<juce::Colour> surfaces)
-    : content(contentToWatch), colour(PlimLookAndFeel::focusRingColourOn(surfaces))
+    : content(contentToWatch), contentColours(PlimLookAndFeel::focusRingColoursOn(surfaces))
 {
     setInterceptsMouseClicks(false, false);
     setWantsKeyboardFocus(false);
@@ -18,6 +16,20 @@ FocusRing::~FocusRing()
     juce::Desktop::getInstance().removeFocusChangeListener(this);
     follow(nullptr);
     content.removeChildComponent(this);
+}
+
+void FocusRing::drawAroundOn(juce::Component& part, const std::vector<juce::Colour>& surfaces)
+{
+    partColours.emplace_back(&part, PlimLookAndFeel::focusRingColoursOn(surfaces));
+}
+
+const PlimLookAndFeel::FocusRingColours&
+FocusRing::coloursAround(const juce::Component& ringed) const
+{
+    for (const auto& [part, partColour] : partColours)
+        if (part == &ringed || part->isParentOf(&ringed))
+            return partColour;
+    return contentColours;
 }
 
 void FocusRing::follow(juce::Component* newTarget)
@@ -54,8 +66,10 @@ void FocusRing::showAround(juce::Component* newTarget)
         setVisible(false);
         return;
     }
+    colours = &coloursAround(*newTarget);
+    const int edges = colours->edge.has_value() ? PlimLookAndFeel::focusRingEdge : 0;
     const auto area = content.getLocalArea(newTarget->getParentComponent(), newTarget->getBounds());
-    setBounds(area.expanded(gap + thickness));
+    setBounds(area.expanded(gap + thickness + edges));
     toFront(false);
     setVisible(true);
     repaint();
@@ -64,7 +78,7 @@ void FocusRing::showAround(juce::Component* newTarget)
 void FocusRing::paint(juce::Graphics& g)
 {
     PlimLookAndFeel::drawFocusRing(g, getLocalBounds().toFloat(), static_cast<float>(thickness),
-                                   colour);
+                                   *colours);
 }
 
 void FocusRing::globalFocusChanged(juce::Component* focused)

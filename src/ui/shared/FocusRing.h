@@ -4,6 +4,8 @@
 // itself and is never a stop of Tab, nor a part screen readers offer.
 #pragma once
 
+#include "ui/shared/PlimLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -23,6 +25,11 @@ public:
     FocusRing(juce::Component& content, std::vector<juce::Colour> surfaces);
     ~FocusRing() override;
 
+    /** A part of the content that lies on other colours: around it, and around anything
+        inside it, the ring stands out from these `surfaces` instead. `part` must outlive
+        the ring. */
+    void drawAroundOn(juce::Component& part, const std::vector<juce::Colour>& surfaces);
+
     /** Rings `target` when it lies inside the content, is visible there and has a size;
         hides the ring otherwise (null included). The focus changes call this. */
     void showAround(juce::Component* target);
@@ -36,7 +43,8 @@ public:
 
     /** The component ringed; null while the ring is hidden. */
     juce::Component* getTarget() const { return isVisible() ? target.getComponent() : nullptr; }
-    juce::Colour getRingColour() const { return colour; }
+    /** The colours of the ring where it is now, or was last. */
+    const PlimLookAndFeel::FocusRingColours& getColours() const { return *colours; }
 
     void paint(juce::Graphics& g) override;
 
@@ -47,8 +55,14 @@ private:
     void componentBeingDeleted(juce::Component&) override;
     void follow(juce::Component* newTarget);
 
+    /** The ring's colours around `target`. */
+    const PlimLookAndFeel::FocusRingColours& coloursAround(const juce::Component& target) const;
+
     juce::Component& content;
-    const juce::Colour colour;
+    const PlimLookAndFeel::FocusRingColours contentColours;
+    /** The parts drawn on other colours, with the ring's colours there. */
+    std::vector<std::pair<const juce::Component*, PlimLookAndFeel::FocusRingColours>> partColours;
+    const PlimLookAndFeel::FocusRingColours* colours = &contentColours;
     juce::Component::SafePointer<juce::Component> target;
     juce::Component::SafePointer<juce::Component> lastFocused;
 

@@ -130,19 +130,39 @@ double PlimLookAndFeel::contrastRatio(juce::Colour a, juce::Colour b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-juce::Colour PlimLookAndFeel::focusRingColourOn(const std::vector<juce::Colour>& surfaces)
+double PlimLookAndFeel::FocusRingColours::contrastWith(juce::Colour surface) const
+{
+    const double own = contrastRatio(ring, surface);
+    return edge.has_value() ? std::max(own, contrastRatio(*edge, surface)) : own;
+}
+
+PlimLookAndFeel::FocusRingColours
+PlimLookAndFeel::focusRingColoursOn(const std::vector<juce::Colour>& surfaces)
 {
     const juce::Colour accent(focusRingAccent);
     if (worstContrast(accent, surfaces) >= minimumFocusContrast)
-        return accent;
+        return {accent, std::nullopt};
     const auto black = juce::Colours::black;
     const auto white = juce::Colours::white;
-    return worstContrast(black, surfaces) >= worstContrast(white, surfaces) ? black : white;
+    const double onBlack = worstContrast(black, surfaces);
+    const double onWhite = worstContrast(white, surfaces);
+    const auto ring = onBlack >= onWhite ? black : white;
+    if (std::max(onBlack, onWhite) >= minimumFocusContrast)
+        return {ring, std::nullopt};
+    return {ring, ring == black ? white : black};
 }
 
 void PlimLookAndFeel::drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area, float thickness,
-                                    juce::Colour colour)
+                                    const FocusRingColours& colours)
 {
-    g.setColour(colour);
+    if (colours.edge.has_value())
+    {
+        const auto edge = static_cast<float>(focusRingEdge);
+        g.setColour(*colours.edge);
+        g.drawRoundedRectangle(area.reduced((thickness + 2.0f * edge) / 2.0f),
+                               (thickness + edge) * 2.0f, thickness + 2.0f * edge);
+        area = area.reduced(edge);
+    }
+    g.setColour(colours.ring);
     g.drawRoundedRectangle(area.reduced(thickness / 2.0f), thickness * 2.0f, thickness);
 }

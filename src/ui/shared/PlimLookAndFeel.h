@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 class PlimLookAndFeel : public juce::LookAndFeel_V4
@@ -34,12 +35,28 @@ public:
     /** The contrast ratio of two opaque colours, from their relative luminance as WCAG
         defines it: 1 for the same luminance, 21 for black and white. */
     static double contrastRatio(juce::Colour a, juce::Colour b);
-    /** The ring's colour on these surfaces: the accent where it keeps the minimum contrast
-        with all of them, else black or white, whichever keeps more with the worst one. */
-    static juce::Colour focusRingColourOn(const std::vector<juce::Colour>& surfaces);
-    /** Draws the ring just inside `area`, `thickness` wide, with rounded corners. */
+    /** The colours of a ring: its own, and where that alone cannot stand out from every
+        surface around it, an edge of the opposite colour on both sides. */
+    struct FocusRingColours
+    {
+        juce::Colour ring;
+        std::optional<juce::Colour> edge;
+
+        /** The contrast the ring keeps with a surface beside it: its colour's, or with an
+            edge, the better of its two colours' (one of them always borders the surface). */
+        double contrastWith(juce::Colour surface) const;
+    };
+    /** The ring's colours on these surfaces: the accent where it keeps the minimum contrast
+        with all of them; else black or white, whichever keeps more with the worst one,
+        edged with the other where even that one falls short somewhere (surfaces both dark
+        and mid-grey, as around the joystick). */
+    static FocusRingColours focusRingColoursOn(const std::vector<juce::Colour>& surfaces);
+    /** The width of an edged ring's edges, in pixels. */
+    static constexpr int focusRingEdge = 1;
+    /** Draws the ring just inside `area`, `thickness` wide, with rounded corners; an edge
+        takes `focusRingEdge` more pixels on each side of it. */
     static void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> area, float thickness,
-                              juce::Colour colour);
+                              const FocusRingColours& colours);
 
 private:
     float cornerRadius = 5.0f;
