@@ -292,6 +292,14 @@ juce::String hex(const std::vector<std::uint8_t>& bytes)
     return parts.joinIntoString(" ");
 }
 
+juce::StringArray lines(const juce::String& text)
+{
+    juce::StringArray result;
+    result.addLines(text);
+    result.removeEmptyStrings();
+    return result;
+}
+
 std::string jsonProblem(const std::string& text)
 {
     bool inString = false;

@@ -107,6 +107,9 @@ private:
 /** "E0 00 7F" */
 juce::String hex(const std::vector<std::uint8_t>& bytes);
 
+/** The lines of an output, empty ones left out. */
+juce::StringArray lines(const juce::String& text);
+
 /** Why the text is not JSON as RFC 8259 has it (only its strings are checked strictly:
     no raw control character, no escape but \" \\ \/ \b \f \n \r \t \uXXXX;
     the rest JUCE's parser reads), or an empty string. */
