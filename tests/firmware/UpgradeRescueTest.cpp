@@ -14,15 +14,6 @@ using namespace UploadTests;
 
 namespace
 {
-korvo::UpgradeSettings quickSettings()
-{
-    korvo::UpgradeSettings settings;
-    settings.sliceMs = 10;
-    settings.paced = false;
-    settings.pauseMs = 0;
-    return settings;
-}
-
 juce::File writeImage(const juce::TemporaryFile& folder, const std::vector<std::uint8_t>& image)
 {
     folder.getFile().createDirectory();

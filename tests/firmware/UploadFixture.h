@@ -6,6 +6,7 @@
 
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "firmware/UpgradeModeSignals.h"
+#include "firmware/UpgradeSession.h"
 #include "firmware/UploadEngine.h"
 #include "support/ScopedVirtualMidi.h"
 
@@ -77,13 +78,24 @@ inline std::vector<std::uint8_t> patternImage(std::size_t size)
     return image;
 }
 
+/** The engines' slices in tests: short, so that time-outs are quick. */
+inline constexpr int testSliceMs = 10;
+
+/** An upgrade session's settings for tests: short slices, no pacing, no pauses. */
+inline korvo::UpgradeSettings quickSettings()
+{
+    korvo::UpgradeSettings settings;
+    settings.sliceMs = testSliceMs;
+    settings.paced = false;
+    settings.pauseMs = 0;
+    return settings;
+}
+
 /** One product in upgrade mode behind a fresh virtual hub, and an engine on its ports.
     Pacing is off unless a test turns it on; slices are short so that time-outs are quick. */
 class UploadFixture : public ::testing::Test
 {
 protected:
-    static constexpr int testSliceMs = 10;
-
     explicit UploadFixture(juce::String normalPort = "Quilla 3 mini")
         : portName(std::move(normalPort)), midi(juce::StringArray(portName))
     {
