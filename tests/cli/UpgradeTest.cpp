@@ -3,6 +3,8 @@
 // product that stops answering, and the progress display.
 #include "UpgradeCalls.h"
 
+#include "firmware/UploadFixture.h"
+
 #include "catalogue/Sha256.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,7 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
         size_t sentToNormalPort;
         std::vector<korvo::Command> frames; // what the upgrade port received (first)
         bool onlyThoseFrames;
+        int waitedMs; // the session's pauses, on the test's clock
     };
     using korvo::Command;
     const std::vector<Case> cases{
@@ -323,7 +326,8 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
          nullptr,
          2,
          {Command::connect, Command::reset},
-         true},
+         true,
+         1900},
         {"upgrade port held by another program",
          "Quilla 3 mini|busy=upgrade",
          nullptr,
@@ -338,7 +342,8 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
          nullptr,
          2,
          {},
-         true},
+         true,
+         1900},
         {"asks to be power-cycled",
          "Quilla 3 mini",
          "powercycle=reset",
@@ -352,7 +357,8 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
          "installed.\n",
          2,
          {Command::connect, Command::erase, Command::write, Command::reset},
-         false},
+         false,
+         1900},
         {"never shows its upgrade port",
          "Quilla 3 mini",
          "silent=request",
@@ -366,7 +372,8 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
          nullptr,
          2,
          {},
-         true},
+         true,
+         6400},
     };
     for (const auto& c : cases)
     {
@@ -377,8 +384,19 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
         call.devices = c.devices;
         if (c.faults != nullptr)
             call.env["PLIM_VIRTUAL_FAULTS"] = c.faults;
-        const auto run = space.run(call);
+        // The pauses of the wait for the upgrade port take no time: they advance a clock of
+        // the test's own, and the product's silences are short slices.
+        int waitedMs = 0;
+        auto settings = UploadTests::quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        settings.wait = [&waitedMs](int milliseconds)
+        {
+            waitedMs += milliseconds;
+            return true;
+        };
+        const auto run = space.runHere(call, settings);
 
+        EXPECT_EQ(waitedMs, c.waitedMs);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         if (c.exitCode != 0)
             EXPECT_EQ(run.err, c.err);
