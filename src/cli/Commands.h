@@ -27,6 +27,7 @@ public:
     /** Writes out the traffic log of the ports, if they were made; safe from any thread. */
     void flushTrafficLog();
 
+    /** How `plim upgrade` waits and paces, as the context was made with. */
     const korvo::UpgradeSettings& getUpgradeSettings() const { return upgradeSettings; }
 
 private:
