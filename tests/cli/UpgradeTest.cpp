@@ -386,17 +386,13 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
             call.env["PLIM_VIRTUAL_FAULTS"] = c.faults;
         // The pauses of the wait for the upgrade port take no time: they advance a clock of
         // the test's own, and the product's silences are short slices.
-        int waitedMs = 0;
+        UploadTests::TestClock clock;
         auto settings = UploadTests::quickSettings();
         settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&waitedMs](int milliseconds)
-        {
-            waitedMs += milliseconds;
-            return true;
-        };
+        clock.drive(settings);
         const auto run = space.runHere(call, settings);
 
-        EXPECT_EQ(waitedMs, c.waitedMs);
+        EXPECT_EQ(clock.nowMs, c.waitedMs);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         if (c.exitCode != 0)
             EXPECT_EQ(run.err, c.err);

@@ -288,28 +288,24 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
     {
         SCOPED_TRACE(c.what);
         ScopedVirtualMidi midi({"Other synth"});
-        int now = 0;
+        TestClock clock;
         size_t arrived = 0;
-        const auto arrive = [&]
+        clock.onTick = [&]
         {
-            for (; arrived < c.arrivals.size() && c.arrivals[arrived].atMs <= now; ++arrived)
+            for (; arrived < c.arrivals.size() && c.arrivals[arrived].atMs <= clock.nowMs;
+                 ++arrived)
                 EmulatedDevices::addDevice(midi.sharedHub(), c.arrivals[arrived].device);
         };
-        arrive();
+        clock.onTick();
 
         auto settings = quickSettings();
         settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&](int milliseconds)
-        {
-            now += milliseconds;
-            arrive();
-            return true;
-        };
+        clock.drive(settings);
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         session.setProduct(109);
         EXPECT_EQ(session.waitForUpgradePort(), c.found);
-        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(clock.nowMs, c.endsAtMs);
         EXPECT_EQ(session.getUpgradePort(),
                   c.found == Found::one ? juce::String("Korvo firmware upgrade") : juce::String());
     }
@@ -342,23 +338,18 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
         ASSERT_TRUE(UpgradeFaults::parse("silent=request", ignoresTheRequest).wasOk());
         midi.device<EmulatedUpgradeProduct>("Quilla 4 mini")->setFaults(ignoresTheRequest);
 
-        int now = 0;
+        TestClock clock;
         bool arrived = false;
-        const auto arrive = [&]
+        clock.onTick = [&]
         {
-            if (arrived || c.inUpgradeModeAtMs < 0 || c.inUpgradeModeAtMs > now)
+            if (arrived || c.inUpgradeModeAtMs < 0 || c.inUpgradeModeAtMs > clock.nowMs)
                 return;
             EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@Quilla 4 mini");
             arrived = true;
         };
         auto settings = quickSettings();
         settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        settings.wait = [&](int milliseconds)
-        {
-            now += milliseconds;
-            arrive();
-            return true;
-        };
+        clock.drive(settings);
         struct StoppingOwner : RecordingOwner
         {
             bool shouldStop() override { return true; }
@@ -370,15 +361,15 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
             ASSERT_TRUE(session.requestUpgradeMode().wasOk());
         }
         EXPECT_EQ(session.isAwaitingUpload(), c.requested);
-        arrive();
+        clock.onTick();
 
         EXPECT_EQ(session.awaitProductToSendBack(), c.there);
-        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(clock.nowMs, c.endsAtMs);
         EXPECT_EQ(session.sendClosingReset(), c.inUpgradeModeAtMs >= 0 && c.there ? 1 : 0);
         // Settled: a second ending waits no more.
         EXPECT_FALSE(session.isAwaitingUpload());
         EXPECT_TRUE(session.awaitProductToSendBack());
-        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(clock.nowMs, c.endsAtMs);
     }
 }
 

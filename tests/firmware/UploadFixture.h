@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,26 @@ inline korvo::UpgradeSettings quickSettings()
     settings.pauseMs = 0;
     return settings;
 }
+
+/** A clock of the test's own for an upgrade session's pauses: each wait moves it on and
+    then runs what the test has arranged for the new time, and takes no time itself. */
+struct TestClock
+{
+    /** The session's waits go to this clock. */
+    void drive(korvo::UpgradeSettings& settings)
+    {
+        settings.wait = [this](int milliseconds)
+        {
+            nowMs += milliseconds;
+            if (onTick)
+                onTick();
+            return true;
+        };
+    }
+
+    int nowMs = 0;
+    std::function<void()> onTick;
+};
 
 /** One product in upgrade mode behind a fresh virtual hub, and an engine on its ports.
     Pacing is off unless a test turns it on; slices are short so that time-outs are quick. */
