@@ -52,7 +52,7 @@ endif()
 
 set(PLIM_JUCE_MODULES
     juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
-    juce_audio_basics juce_audio_devices)
+    juce_audio_basics juce_audio_devices juce_cryptography)
 
 add_library(plim_juce STATIC)
 foreach(mod IN LISTS PLIM_JUCE_MODULES)

@@ -3,9 +3,9 @@
 
 #include "catalogue/FirmwareServer.h"
 #include "catalogue/FirmwareVersion.h"
-#include "catalogue/Network.h"
 #include "catalogue/Product.h"
 #include "catalogue/Sha256.h"
+#include "input/Network.h"
 
 #include <vector>
 

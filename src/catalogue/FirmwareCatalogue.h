@@ -8,8 +8,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
-#include "catalogue/Network.h"
-#include "catalogue/StrictXml.h"
+#include "input/Network.h"
+#include "input/StrictXml.h"
 
 #include <cstddef>
 

@@ -3,8 +3,8 @@
 #include "catalogue/FirmwareDownload.h"
 
 #include "base/MessageLoopWait.h"
-#include "catalogue/FirmwareServer.h"
-#include "catalogue/Network.h"
+#include "input/Network.h"
+#include "input/WebAddress.h"
 
 #include <juce_events/juce_events.h>
 
@@ -138,8 +138,7 @@ juce::Result download(const juce::URL& url, ScopedTempFile& image, const Downloa
                       const Network::CancelToken& cancel)
 {
     const auto failed = juce::Result::fail(failureText);
-    if (url.isEmpty() || !FirmwareServer::isAllowedAddress(url.toString(true)) ||
-        cancel.isCancelled())
+    if (url.isEmpty() || !WebAddress::isAllowedAddress(url.toString(true)) || cancel.isCancelled())
         return failed;
 
     auto file = ScopedTempFile::createFresh();

@@ -3,7 +3,7 @@
 // of its message loop; only a complete answer of status 200 counts.
 #pragma once
 
-#include "catalogue/Network.h"
+#include "input/Network.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,5 +1,5 @@
-// Where the firmware server lives and which addresses the program may ask at all:
-// https anywhere, plain http only on this machine (the tests' local server).
+// Where the firmware server lives: the build's base URL or the one the environment
+// names, as long as the program may ask it (input/WebAddress.h).
 #pragma once
 
 #include "base/Environment.h"
@@ -26,23 +26,8 @@ std::optional<juce::String> baseUrl();
     base URL is refused. */
 juce::URL addressOf(const juce::String& relativePath);
 
-/** Whether a request may go to this address: https with a host name, or http to
-    localhost, 127.0.0.0/8 or [::1]. Addresses with user information are refused. */
-bool isAllowedAddress(const juce::String& address);
-
-/** Whether a redirection may lead to this address: https with a host name only. Plain
-    http, even on this machine, is for the configured base URL alone. */
-bool isAllowedRedirectTarget(const juce::String& address);
-
 /** Why PLIM_FIRMWARE_SERVER is not used, naming the variable and the rule; empty when
     it is unset, empty or acceptable. */
 juce::String overrideProblem();
-
-/** Whether a host (as written in an address, IPv6 in brackets) is this machine. */
-bool isLoopbackHost(const juce::String& host);
-
-/** The address that a redirection's Location header names, resolved against the
-    address that answered; empty when the header is empty. */
-juce::String resolveRedirect(const juce::String& from, const juce::String& location);
 
 } // namespace korvo::FirmwareServer

@@ -1,20 +1,13 @@
-// SHA-256 (FIPS 180-4), to tell whether a firmware image is the one its publisher
-// meant: catalogue entries and `plim upgrade --sha256` give the checksum as 64
-// hexadecimal digits.
+// The SHA-256 checksum that tells whether a firmware image is the one its publisher
+// meant: catalogue entries and `plim upgrade --sha256` give it as 64 hexadecimal digits.
 #pragma once
 
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 
 namespace korvo::Sha256
 {
-using Digest = std::array<std::uint8_t, 32>;
-
-Digest of(const void* data, std::size_t size);
-
 /** The digest as 64 lower-case hexadecimal digits. */
 juce::String hexOf(const void* data, std::size_t size);
 

@@ -20,8 +20,9 @@ int reportUsageError(const ParsedCommand& command, const juce::String& text)
     return ExitCode::usageError;
 }
 
-CommandContext::CommandContext(MidiPorts::VirtualHubFactory hubFactory)
-    : makeVirtualHub(std::move(hubFactory))
+CommandContext::CommandContext(MidiPorts::VirtualHubFactory hubFactory,
+                               korvo::UpgradeSettings settingsOfUpgrades)
+    : makeVirtualHub(std::move(hubFactory)), upgradeSettings(std::move(settingsOfUpgrades))
 {
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalogue/Product.h"
 #include "cli/CommandLine.h"
+#include "firmware/UpgradeSession.h"
 #include "midi/MidiPorts.h"
 
 #include <mutex>
@@ -14,8 +15,10 @@ namespace Cli
 class CommandContext
 {
 public:
-    /** `makeVirtualHub` fills the hub PLIM_MIDI=virtual asks for. */
-    explicit CommandContext(MidiPorts::VirtualHubFactory makeVirtualHub = {});
+    /** `makeVirtualHub` fills the hub PLIM_MIDI=virtual asks for; `upgradeSettings` are how
+        `plim upgrade` waits and paces (the program's own; tests bring a clock of theirs). */
+    explicit CommandContext(MidiPorts::VirtualHubFactory makeVirtualHub = {},
+                            korvo::UpgradeSettings upgradeSettings = {});
 
     /** The MIDI ports of this run, as PLIM_MIDI and PLIM_MIDI_LOG describe them; made on
         first use, so that a command that speaks no MIDI opens no traffic log. */
@@ -24,8 +27,12 @@ public:
     /** Writes out the traffic log of the ports, if they were made; safe from any thread. */
     void flushTrafficLog();
 
+    /** How `plim upgrade` waits and paces, as the context was made with. */
+    const korvo::UpgradeSettings& getUpgradeSettings() const { return upgradeSettings; }
+
 private:
     const MidiPorts::VirtualHubFactory makeVirtualHub;
+    const korvo::UpgradeSettings upgradeSettings;
     std::mutex lock;
     std::shared_ptr<MidiPorts::Backend> made;
 };

@@ -7,13 +7,13 @@
 #include "base/OutsideText.h"
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
-#include "catalogue/InputFile.h"
 #include "catalogue/Sha256.h"
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
 #include "firmware/UpgradeSession.h"
 #include "firmware/UpgraderTexts.h"
 #include "firmware/UploadEngine.h"
+#include "input/InputFile.h"
 
 #include <optional>
 

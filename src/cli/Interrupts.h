@@ -9,7 +9,7 @@
 #pragma once
 
 #include "base/SignalWatch.h"
-#include "catalogue/Network.h"
+#include "input/Network.h"
 
 #include <functional>
 #include <initializer_list>

@@ -408,7 +408,7 @@ int runUpgrade(const ParsedCommand& command, CommandContext& context)
                                              command.get("--sha256") + "')");
     auto& ports = context.ports();
     UploadProgress progress(Console::stdoutIsTerminal());
-    korvo::UpgradeSettings settings;
+    auto settings = context.getUpgradeSettings();
     settings.paced = korvo::pacesUploads(korvo::macMajorForThisSystem());
     if (command.has("--rescue"))
         return rescue(command, ports, progress, settings);

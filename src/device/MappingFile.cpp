@@ -1,8 +1,8 @@
 #include "device/MappingFile.h"
 
 #include "base/OutputFile.h"
-#include "catalogue/InputFile.h"
-#include "catalogue/StrictXml.h"
+#include "input/InputFile.h"
+#include "input/StrictXml.h"
 #include "model/ControlMap.h"
 
 namespace MappingFile

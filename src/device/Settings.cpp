@@ -1,7 +1,7 @@
 #include "device/Settings.h"
 
 #include "base/Environment.h"
-#include "catalogue/InputFile.h"
+#include "input/InputFile.h"
 
 #include <cstring>
 #include <optional>

@@ -8,11 +8,11 @@
 #include "base/MessageLoopWait.h"
 #include "base/SystemSleep.h"
 #include "catalogue/FirmwareDownload.h"
-#include "catalogue/Network.h"
 #include "catalogue/Product.h"
 #include "firmware/UpgradeModeSignals.h"
 #include "firmware/UpgradeTiming.h"
 #include "firmware/UploadEngine.h"
+#include "input/Network.h"
 #include "midi/MidiPorts.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 #include "firmware/UploadEngine.h"
 
 #include "base/MessageLoopWait.h"
-#include "catalogue/InputFile.h"
 #include "firmware/UpgradeFrames.h"
+#include "input/InputFile.h"
 
 #include <juce_events/juce_events.h>
 

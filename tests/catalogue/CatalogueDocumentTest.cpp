@@ -1,8 +1,8 @@
 // The server's catalogue document, from its bytes to the product's entries: the
 // conversion to a tree, the filter by "pid", the refusals, and what the caller's tree
 // holds after each outcome. No network here.
-#include "catalogue/StrictXml.h"
 #include "catalogue/FirmwareCatalogue.h"
+#include "input/StrictXml.h"
 
 #include <gtest/gtest.h>
 

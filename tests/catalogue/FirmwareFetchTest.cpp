@@ -2,8 +2,8 @@
 // for, the probe and the read, every failure and what the caller's tree holds after
 // it, and the reachability probe itself.
 #include "catalogue/FirmwareCatalogue.h"
-#include "catalogue/Network.h"
 #include "catalogue/Product.h"
+#include "input/Network.h"
 #include "support/LocalFirmwareServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestDirectory.h"

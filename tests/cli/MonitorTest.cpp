@@ -28,14 +28,6 @@ PlimTests::Call monitorCall(const Workspace& space, const juce::StringArray& arg
     call.env["PLIM_VIRTUAL_SCRIPT"] = "controller.script";
     return call;
 }
-
-juce::StringArray lines(const juce::String& text)
-{
-    juce::StringArray result;
-    result.addLines(text);
-    result.removeEmptyStrings();
-    return result;
-}
 } // namespace
 
 TEST(CliMonitor, PrintsEachMessageWithItsMeaningAndTheControlThatSendsIt)
@@ -46,7 +38,7 @@ TEST(CliMonitor, PrintsEachMessageWithItsMeaningAndTheControlThatSendsIt)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.isEmpty()) << run.err;
 
-    const auto shown = lines(run.out);
+    const auto shown = PlimTests::lines(run.out);
     ASSERT_EQ(shown.size(), 6) << run.out;
     EXPECT_EQ(shown[0], "Listening on \"Quilla 4 mini\" (Ctrl-C ends)...");
     const std::vector<juce::String> expected{
@@ -75,7 +67,7 @@ TEST(CliMonitor, JsonLinesUseTheFieldNamesOfShow)
         space, {"--port", "Quilla 4 mini", "--seconds", "1.5", "--format", "json", "--mapping",
                 "default.plim"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto shown = lines(run.out);
+    const auto shown = PlimTests::lines(run.out);
     ASSERT_EQ(shown.size(), 5) << "the message due after ten minutes is not waited for\n"
                                << run.out;
 
@@ -142,7 +134,7 @@ TEST(CliMonitor, NamesTheControlTheBlockSaysSendsItAsTheEditorDoes)
     call.env["PLIM_VIRTUAL_SCRIPT"] = "controller.script";
     const auto run = space.run(call);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto shown = lines(run.out);
+    const auto shown = PlimTests::lines(run.out);
     ASSERT_EQ(shown.size(), 2) << run.out;
     EXPECT_TRUE(shown[1].endsWith("Pitch bend -4096  <- joystick left/right")) << shown[1];
 }
@@ -169,7 +161,7 @@ TEST(CliMonitor, PortNamesFromOutsideCannotBreakTheOutput)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(PlimTests::isUtf8(run.rawOut)) << run.rawOut;
 
-    const auto shown = lines(run.out);
+    const auto shown = PlimTests::lines(run.out);
     ASSERT_EQ(shown.size(), 3) << run.out;
     EXPECT_EQ(PlimTests::jsonProblem(shown[0].toStdString()), "") << shown[0];
     juce::var message;
@@ -201,7 +193,7 @@ TEST(CliMonitor, CtrlCEndsItWithSuccess)
     const auto run = space.run(call);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "exit 0\n");
-    const auto shown = lines(space.file("monitor.out").loadFileAsString());
+    const auto shown = PlimTests::lines(space.file("monitor.out").loadFileAsString());
     EXPECT_EQ(shown.size(), 6) << shown.joinIntoString("\n");
 }
 

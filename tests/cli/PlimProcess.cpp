@@ -1,11 +1,15 @@
 #include "PlimProcess.h"
 
 #include "base/OutsideText.h"
+#include "cli/Commands.h"
+#include "emulator/EmulatedDevices.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,6 +24,41 @@ namespace
 {
 /** A run that has not ended after this long has hung: it is stopped and fails the test. */
 constexpr int hangGuardMs = 180000;
+
+/** Sends one of this process's standard streams to a file for as long as it lives. */
+class CaughtStream
+{
+public:
+    explicit CaughtStream(int streamToCatch) : stream(streamToCatch), saved(::dup(streamToCatch))
+    {
+        const int fd = ::open(file.getFile().getFullPathName().toRawUTF8(),
+                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_GE(fd, 0);
+        ::dup2(fd, stream);
+        ::close(fd);
+    }
+
+    ~CaughtStream() { release(); }
+
+    /** Gives the stream back and what was written to it. */
+    std::string release()
+    {
+        if (saved >= 0)
+        {
+            ::dup2(saved, stream);
+            ::close(saved);
+            saved = -1;
+        }
+        juce::MemoryBlock bytes;
+        file.getFile().loadFileAsData(bytes);
+        return {static_cast<const char*>(bytes.getData()), bytes.getSize()};
+    }
+
+private:
+    const int stream;
+    int saved;
+    const juce::TemporaryFile file;
+};
 
 std::vector<std::string> childEnvironment(const std::map<juce::String, juce::String>& settings)
 {
@@ -71,7 +110,7 @@ Run Workspace::run(const juce::StringArray& args, const juce::String& devices) c
     return run(call);
 }
 
-Run Workspace::run(const Call& call) const
+std::map<juce::String, juce::String> Workspace::environmentOf(const Call& call) const
 {
     std::map<juce::String, juce::String> settings{
         {"PLIM_MIDI", "virtual"},
@@ -82,6 +121,47 @@ Run Workspace::run(const Call& call) const
     settings["DBUS_SYSTEM_BUS_ADDRESS"] = logind().getAddress();
     for (const auto& [name, value] : call.env)
         settings[name] = value;
+    return settings;
+}
+
+Run Workspace::runHere(const Call& call, const korvo::UpgradeSettings& upgradeSettings) const
+{
+    EXPECT_TRUE(call.shellScript.isEmpty() && call.input.isEmpty() && !call.holdInput &&
+                !call.terminal && call.signals.empty())
+        << "only a child process has a terminal, input and signals of its own";
+
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+    for (const auto& [name, value] : environmentOf(call))
+        environment.push_back(
+            std::make_unique<ScopedEnvironment>(name.toRawUTF8(), value.toRawUTF8()));
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    folder.setAsCurrentWorkingDirectory();
+
+    Run run;
+    {
+        EmulatedDevices::FromEnvironment virtualDevices;
+        EXPECT_TRUE(virtualDevices.readScript().wasOk());
+        const auto parsed = Cli::parseCommandLine(Cli::plimProgram(), call.args);
+        EXPECT_EQ(parsed.kind, Cli::ParseOutcome::Kind::runCommand) << parsed.text;
+
+        CaughtStream out(STDOUT_FILENO), err(STDERR_FILENO);
+        if (parsed.kind == Cli::ParseOutcome::Kind::runCommand)
+        {
+            Cli::CommandContext context(virtualDevices.hubFactory(), upgradeSettings);
+            run.exitCode = parsed.parsed.command->run(parsed.parsed, context);
+        }
+        run.rawErr = err.release();
+        run.rawOut = out.release();
+    }
+    run.out = juce::String::fromUTF8(run.rawOut.data(), static_cast<int>(run.rawOut.size()));
+    run.err = juce::String::fromUTF8(run.rawErr.data(), static_cast<int>(run.rawErr.size()));
+    workingFolder.setAsCurrentWorkingDirectory();
+    return run;
+}
+
+Run Workspace::run(const Call& call) const
+{
+    auto settings = environmentOf(call);
 
     std::vector<std::string> argv{PLIM_CLI_BINARY};
     for (const auto& arg : call.args)
@@ -290,6 +370,14 @@ juce::String hex(const std::vector<std::uint8_t>& bytes)
         parts.add(
             juce::String::toHexString(static_cast<int>(byte)).paddedLeft('0', 2).toUpperCase());
     return parts.joinIntoString(" ");
+}
+
+juce::StringArray lines(const juce::String& text)
+{
+    juce::StringArray result;
+    result.addLines(text);
+    result.removeEmptyStrings();
+    return result;
 }
 
 std::string jsonProblem(const std::string& text)

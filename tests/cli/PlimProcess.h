@@ -5,6 +5,7 @@
 // and reads back the traffic log the run wrote.
 #pragma once
 
+#include "firmware/UpgradeSession.h"
 #include "support/StandInLogind.h"
 
 #include <juce_core/juce_core.h>
@@ -90,6 +91,12 @@ public:
     Run run(const Call& call) const;
     Run run(const juce::StringArray& args, const juce::String& devices = "Quilla 3 mini") const;
 
+    /** Runs the call's command in this process instead, as run() runs plim: the same
+        environment and working folder, stdout and stderr caught. The upgrade's settings are
+        the test's: with a clock of its own its pauses take no time. Only the call's args,
+        devices and env are used. */
+    Run runHere(const Call& call, const korvo::UpgradeSettings& upgradeSettings) const;
+
     /** Every message of the traffic log so far. */
     std::vector<LoggedMessage> log() const;
     /** The messages sent to one port. */
@@ -100,12 +107,18 @@ public:
     StandInLogind& logind() const;
 
 private:
+    /** The environment of the call's runs, beside what they keep of the test's own. */
+    std::map<juce::String, juce::String> environmentOf(const Call& call) const;
+
     juce::File folder;
     mutable std::unique_ptr<StandInLogind> systemBus;
 };
 
 /** "E0 00 7F" */
 juce::String hex(const std::vector<std::uint8_t>& bytes);
+
+/** The lines of an output, empty ones left out. */
+juce::StringArray lines(const juce::String& text);
 
 /** Why the text is not JSON as RFC 8259 has it (only its strings are checked strictly:
     no raw control character, no escape but \" \\ \/ \b \f \n \r \t \uXXXX;

@@ -2,7 +2,7 @@
 // stand-in on a private system bus): the lock is taken with the upload and let go when it
 // ends, well or not; without logind the upgrade goes on and one line says the computer
 // may sleep.
-#include "PlimProcess.h"
+#include "UpgradeCalls.h"
 
 #include "support/Eventually.h"
 
@@ -13,26 +13,11 @@
 #include <vector>
 
 using PlimTests::Workspace;
+using namespace UpgradeCalls;
 
 namespace
 {
-const juce::String upgradePort = "Korvo firmware upgrade";
 const juce::String maySleep = "The computer may go to sleep during the upload (";
-
-void writeImage(const Workspace& space, size_t size)
-{
-    juce::MemoryBlock image(size);
-    for (size_t i = 0; i < size; ++i)
-        image[i] = static_cast<char>(i * 7);
-    ASSERT_TRUE(space.file("quilla_3_mini.bin").replaceWithData(image.getData(), size));
-}
-
-PlimTests::Call upgradeCall()
-{
-    PlimTests::Call call;
-    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
-    return call;
-}
 } // namespace
 
 TEST(CliUpgradeSleep, LogindLockIsHeldThroughTheUploadAndLetGoWhenItEnds)
@@ -59,7 +44,7 @@ TEST(CliUpgradeSleep, LogindLockIsHeldThroughTheUploadAndLetGoWhenItEnds)
     {
         SCOPED_TRACE(c.what);
         Workspace space;
-        writeImage(space, 4 * 512);
+        writeImage(space, "quilla_3_mini.bin", 4 * 512);
         auto call = upgradeCall();
         call.env["PLIM_VIRTUAL_FAULTS"] = c.faults;
         size_t callsDuringUpload = 0;
@@ -107,7 +92,7 @@ TEST(CliUpgradeSleep, WithoutLogindTheUpgradeGoesOnAndOneLineSaysTheComputerMayS
     {
         SCOPED_TRACE(c.what);
         Workspace space;
-        writeImage(space, 2 * 512);
+        writeImage(space, "quilla_3_mini.bin", 2 * 512);
         auto call = upgradeCall();
         std::optional<StandInLogind> logind;
         call.env["DBUS_SYSTEM_BUS_ADDRESS"] = "unix:path=" + space.file("no-bus").getFullPathName();

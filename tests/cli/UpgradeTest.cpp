@@ -1,10 +1,11 @@
 // plim upgrade against the emulated products: the whole upgrade as the product
 // receives it, the confirmation, the refusals before anything is sent, a
 // product that stops answering, and the progress display.
-#include "PlimProcess.h"
+#include "UpgradeCalls.h"
+
+#include "firmware/UploadFixture.h"
 
 #include "catalogue/Sha256.h"
-#include "firmware/UpgradeFrameDecoder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,63 +14,7 @@
 #include <sys/stat.h>
 
 using PlimTests::Workspace;
-using Bytes = std::vector<std::uint8_t>;
-
-namespace
-{
-const juce::String upgradePort = "Korvo firmware upgrade";
-
-Bytes imageOf(size_t size)
-{
-    Bytes image(size);
-    for (size_t i = 0; i < size; ++i)
-        image[i] = static_cast<std::uint8_t>((i * 37 + (i >> 9)) & 0xFF);
-    return image;
-}
-
-void writeImage(const Workspace& space, const juce::String& name, size_t size)
-{
-    const auto image = imageOf(size);
-    if (size == 0) // (replaceWithData() deletes the file instead)
-        ASSERT_TRUE(space.file(name).create());
-    else
-        ASSERT_TRUE(space.file(name).replaceWithData(image.data(), image.size()));
-}
-
-struct Frame
-{
-    korvo::Command command;
-    int parameter;
-    Bytes data; // the 512 bytes of a write frame
-};
-
-/** The frames the product in upgrade mode received, reassembled from the traffic log. */
-std::vector<Frame> framesReceived(const Workspace& space)
-{
-    std::vector<Frame> frames;
-    korvo::UpgradeFrameDecoder decoder;
-    for (const auto& bytes : space.sentTo(upgradePort))
-    {
-        const auto status = decoder.feed(bytes.data(), static_cast<int>(bytes.size()));
-        EXPECT_NE(status, korvo::UpgradeFrameDecoder::Status::fault) << decoder.fault();
-        if (status != korvo::UpgradeFrameDecoder::Status::frame)
-            continue;
-        Frame frame{decoder.command(), decoder.parameter(), {}};
-        if (frame.command == korvo::Command::write)
-            frame.data.assign(decoder.blockData(), decoder.blockData() + korvo::blockSize);
-        frames.push_back(std::move(frame));
-    }
-    return frames;
-}
-
-juce::StringArray lines(const juce::String& text)
-{
-    juce::StringArray result;
-    result.addLines(text);
-    result.removeEmptyStrings();
-    return result;
-}
-} // namespace
+using namespace UpgradeCalls;
 
 TEST(CliUpgrade, UploadsTheImageAsTheProductExpectsIt)
 {
@@ -104,7 +49,7 @@ TEST(CliUpgrade, UploadsTheImageAsTheProductExpectsIt)
 
         // The phases in order, each announced once, then the result.
         juce::StringArray phases;
-        for (const auto& line : lines(run.out))
+        for (const auto& line : PlimTests::lines(run.out))
             if (!line.startsWith("progress "))
                 phases.add(line);
         EXPECT_EQ(phases.joinIntoString("|"),
@@ -155,7 +100,7 @@ TEST(CliUpgrade, ShowsABarOnATerminalAndPlainLinesElsewhere)
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_FALSE(plain.out.containsChar('\r'));
     juce::StringArray progress;
-    for (const auto& line : lines(plain.out))
+    for (const auto& line : PlimTests::lines(plain.out))
         if (line.startsWith("progress "))
             progress.add(line);
     EXPECT_EQ(progress.joinIntoString(","), "progress 0%,progress 24%,progress 49%,progress 74%,"
@@ -346,84 +291,129 @@ TEST(CliUpgrade, FileMustHaveTheChecksumGiven)
     }
 }
 
-TEST(CliUpgrade, ProductThatStopsAnsweringIsResetAndReported)
+TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
 {
-    Workspace space;
-    writeImage(space, "quilla_3_mini.bin", 1024);
-    PlimTests::Call call;
-    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
-    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=connect";
-    const auto run = space.run(call);
+    struct Case
+    {
+        const char* what;
+        const char* devices;
+        const char* faults; // PLIM_VIRTUAL_FAULTS, if any
+        size_t size;
+        int exitCode;
+        juce::String err; // exactly, when the upgrade fails
+        juce::StringArray shown;
+        juce::StringArray notShown;
+        const char* lastWords; // how the output ends, if that matters
+        size_t sentToNormalPort;
+        std::vector<korvo::Command> frames; // what the upgrade port received (first)
+        bool onlyThoseFrames;
+        int waitedMs; // the session's pauses, on the test's clock
+    };
+    using korvo::Command;
+    const std::vector<Case> cases{
+        // The product stays in upgrade mode after a failure: the closing reset reaches it.
+        {"stops answering",
+         "Quilla 3 mini",
+         "silent=connect",
+         1024,
+         1,
+         "plim upgrade: Firmware Upgrade Error: Could not connect to hardware. To finish the "
+         "upgrade, run plim upgrade again; if the Quilla 3 mini then shows only its \"Korvo "
+         "firmware upgrade\" ports, run: plim upgrade --rescue --product \"Quilla 3 mini\" "
+         "--file \"quilla_3_mini.bin\"\n",
+         {"Connecting..."},
+         {"Erasing..."},
+         nullptr,
+         2,
+         {Command::connect, Command::reset},
+         true,
+         1900},
+        {"upgrade port held by another program",
+         "Quilla 3 mini|busy=upgrade",
+         nullptr,
+         1024,
+         1,
+         "plim upgrade: Could not open the selected MIDI input device: Korvo firmware upgrade. "
+         "Another program, such as a music program, may be using it: close it and try again. The "
+         "product stays in firmware upgrade mode: finish the upgrade with: plim upgrade --rescue "
+         "--product \"Quilla 3 mini\" --file \"quilla_3_mini.bin\"\n",
+         {},
+         {},
+         nullptr,
+         2,
+         {},
+         true,
+         1900},
+        {"asks to be power-cycled",
+         "Quilla 3 mini",
+         "powercycle=reset",
+         512,
+         0,
+         {},
+         {},
+         {},
+         "Your firmware has been upgraded! Power off your unit and wait for 5 seconds, then turn "
+         "back on for changes to take effect\nThe firmware from quilla_3_mini.bin is now "
+         "installed.\n",
+         2,
+         {Command::connect, Command::erase, Command::write, Command::reset},
+         false,
+         1900},
+        {"never shows its upgrade port",
+         "Quilla 3 mini",
+         "silent=request",
+         512,
+         1,
+         "plim upgrade: The product did not show its \"Korvo firmware upgrade\" ports: it is not "
+         "in firmware upgrade mode. If it shows them later, finish the upgrade with: plim upgrade "
+         "--rescue --product \"Quilla 3 mini\" --file \"quilla_3_mini.bin\"\n",
+         {},
+         {"Connecting..."},
+         nullptr,
+         2,
+         {},
+         true,
+         6400},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Workspace space;
+        writeImage(space, "quilla_3_mini.bin", c.size);
+        auto call = upgradeCall();
+        call.devices = c.devices;
+        if (c.faults != nullptr)
+            call.env["PLIM_VIRTUAL_FAULTS"] = c.faults;
+        // The pauses of the wait for the upgrade port take no time: they advance a clock of
+        // the test's own, and the product's silences are short slices.
+        UploadTests::TestClock clock;
+        auto settings = UploadTests::quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        clock.drive(settings);
+        const auto run = space.runHere(call, settings);
 
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "plim upgrade: Firmware Upgrade Error: Could not connect to hardware. To "
-                       "finish the upgrade, run plim upgrade again; if the Quilla 3 mini then "
-                       "shows only its \"Korvo firmware upgrade\" ports, run: plim upgrade "
-                       "--rescue --product \"Quilla 3 mini\" --file \"quilla_3_mini.bin\"\n");
-    EXPECT_TRUE(run.out.contains("Connecting..."));
-    EXPECT_FALSE(run.out.contains("Erasing..."));
+        EXPECT_EQ(clock.nowMs, c.waitedMs);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode != 0)
+            EXPECT_EQ(run.err, c.err);
+        for (const auto& text : c.shown)
+            EXPECT_TRUE(run.out.contains(text)) << text;
+        for (const auto& text : c.notShown)
+            EXPECT_FALSE(run.out.contains(text)) << text;
+        if (c.lastWords != nullptr)
+            EXPECT_TRUE(run.out.endsWith(c.lastWords)) << run.out;
 
-    // The product stays in upgrade mode after a failure: the closing reset reaches it.
-    const auto frames = framesReceived(space);
-    ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0].command, korvo::Command::connect);
-    EXPECT_EQ(frames[1].command, korvo::Command::reset);
-}
-
-TEST(CliUpgrade, AnUpgradePortHeldByAnotherProgramIsNamedWithHowToFinish)
-{
-    Workspace space;
-    writeImage(space, "quilla_3_mini.bin", 1024);
-    const auto run =
-        space.run({"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"},
-                  "Quilla 3 mini|busy=upgrade");
-
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "plim upgrade: Could not open the selected MIDI input device: Korvo "
-                       "firmware upgrade. Another program, such as a music program, may be using "
-                       "it: close it and try again. The product stays in firmware upgrade mode: "
-                       "finish the upgrade with: plim upgrade --rescue --product \"Quilla 3 "
-                       "mini\" --file \"quilla_3_mini.bin\"\n");
-    EXPECT_FALSE(space.sentTo("Quilla 3 mini").empty()) << "the upgrade-mode request went out";
-    EXPECT_TRUE(space.sentTo(upgradePort).empty());
-}
-
-TEST(CliUpgrade, PowerCycleRequestIsASuccessWithAnInstruction)
-{
-    Workspace space;
-    writeImage(space, "quilla_3_mini.bin", 512);
-    PlimTests::Call call;
-    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
-    call.env["PLIM_VIRTUAL_FAULTS"] = "powercycle=reset";
-    const auto run = space.run(call);
-
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(run.out.endsWith("Your firmware has been upgraded! Power off your unit and wait "
-                                 "for 5 seconds, then turn back on for changes to take effect\n"
-                                 "The firmware from quilla_3_mini.bin is now installed.\n"))
-        << run.out;
-    const auto frames = framesReceived(space);
-    ASSERT_GE(frames.size(), 4u);
-    EXPECT_EQ(frames[2].command, korvo::Command::write) << "the image was written";
-}
-
-TEST(CliUpgrade, ProductThatNeverShowsItsUpgradePortIsReportedAfterAWhile)
-{
-    Workspace space;
-    writeImage(space, "quilla_3_mini.bin", 512);
-    PlimTests::Call call;
-    call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
-    call.env["PLIM_VIRTUAL_FAULTS"] = "silent=request";
-    const auto run = space.run(call);
-
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "plim upgrade: The product did not show its \"Korvo firmware upgrade\" "
-                       "ports: it is not in firmware upgrade mode. If it shows them later, finish "
-                       "the upgrade with: plim upgrade --rescue --product \"Quilla 3 mini\" --file "
-                       "\"quilla_3_mini.bin\"\n");
-    EXPECT_FALSE(run.out.contains("Connecting..."));
-    EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), 2u) << "the request, and nothing more";
-    EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), c.sentToNormalPort)
+            << "the marker and the upgrade-mode request, and nothing more";
+        if (c.frames.empty() && c.onlyThoseFrames)
+            EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        const auto frames = framesReceived(space);
+        if (c.onlyThoseFrames)
+            ASSERT_EQ(frames.size(), c.frames.size());
+        ASSERT_GE(frames.size(), c.frames.size());
+        for (size_t f = 0; f < c.frames.size(); ++f)
+            EXPECT_EQ(frames[f].command, c.frames[f]) << f;
+    }
 }
 
 TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
@@ -481,7 +471,7 @@ TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
         const auto run = space.run(rescue);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         juce::StringArray phases;
-        for (const auto& line : lines(run.out))
+        for (const auto& line : PlimTests::lines(run.out))
             if (!line.startsWith("progress "))
                 phases.add(line);
         EXPECT_EQ(phases.joinIntoString("|"),
@@ -587,8 +577,7 @@ TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)
         SCOPED_TRACE(signal);
         Workspace space;
         writeImage(space, "quilla_3_mini.bin", 8 * 512);
-        PlimTests::Call call;
-        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+        auto call = upgradeCall();
         // Each block is answered late, so that the upload is still running at the second signal.
         call.env["PLIM_VIRTUAL_FAULTS"] = "delay=300:write";
         call.signals = {{"Installing...", signal}, {"goes on", signal}};
@@ -632,8 +621,7 @@ TEST(CliUpgrade, HangUpsDuringTheUploadLetItFinishThenResetAndFail)
         SCOPED_TRACE(c.what);
         Workspace space;
         writeImage(space, "quilla_3_mini.bin", 6 * 512);
-        PlimTests::Call call;
-        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+        auto call = upgradeCall();
         call.env["PLIM_VIRTUAL_FAULTS"] = "delay=100:write";
         call.terminal = c.terminal;
         call.signals = {c.signal};
@@ -713,8 +701,7 @@ TEST(CliUpgrade, InterruptAfterTheRequestWaitsForTheUpgradePortToSendTheProductB
         SCOPED_TRACE(juce::String(c.what) + ", signal " + juce::String(c.signal));
         Workspace space;
         writeImage(space, "quilla_3_mini.bin", 512);
-        PlimTests::Call call;
-        call.args = {"upgrade", "--port", "Quilla 3 mini", "--file", "quilla_3_mini.bin", "--yes"};
+        auto call = upgradeCall();
         if (c.faults != nullptr)
             call.env["PLIM_VIRTUAL_FAULTS"] = c.faults;
         if (c.script != nullptr)

@@ -16,30 +16,6 @@ using namespace UploadTests;
 
 namespace
 {
-korvo::UpgradeSettings quickSettings()
-{
-    korvo::UpgradeSettings settings;
-    settings.sliceMs = 10;
-    settings.paced = false;
-    settings.pauseMs = 0;
-    return settings;
-}
-
-/** Settings on a clock of the test's own: each pause adds its length to `now`, then
-    `arrive` adds the devices whose time has come. No real time passes. */
-korvo::UpgradeSettings onTheTestClock(int& now, std::function<void()> arrive)
-{
-    auto settings = quickSettings();
-    settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-    settings.wait = [&now, arrive = std::move(arrive)](int milliseconds)
-    {
-        now += milliseconds;
-        arrive();
-        return true;
-    };
-    return settings;
-}
-
 juce::File writeImage(const juce::TemporaryFile& folder, const std::vector<std::uint8_t>& image)
 {
     folder.getFile().createDirectory();
@@ -314,21 +290,24 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
     {
         SCOPED_TRACE(c.what);
         ScopedVirtualMidi midi({"Other synth"});
-        int now = 0;
+        TestClock clock;
         size_t arrived = 0;
-        const auto arrive = [&]
+        clock.onTick = [&]
         {
-            for (; arrived < c.arrivals.size() && c.arrivals[arrived].atMs <= now; ++arrived)
+            for (; arrived < c.arrivals.size() && c.arrivals[arrived].atMs <= clock.nowMs;
+                 ++arrived)
                 EmulatedDevices::addDevice(midi.sharedHub(), c.arrivals[arrived].device);
         };
-        arrive();
+        clock.onTick();
 
-        const auto settings = onTheTestClock(now, arrive);
+        auto settings = quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        clock.drive(settings);
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         session.setProduct(109);
         EXPECT_EQ(session.waitForUpgradePort(), c.found);
-        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(clock.nowMs, c.endsAtMs);
         EXPECT_EQ(session.getUpgradePort(),
                   c.found == Found::one ? juce::String("Korvo firmware upgrade") : juce::String());
     }
@@ -358,22 +337,24 @@ TEST(UpgradePorts, ConnectWaitsForAProductFiveLooksASecondApart)
     {
         SCOPED_TRACE(c.what);
         ScopedVirtualMidi midi({"Other synth"});
-        int now = 0;
+        TestClock clock;
         bool arrived = false;
-        const auto arrive = [&]
+        clock.onTick = [&]
         {
-            if (!arrived && c.arrivesAtMs >= 0 && c.arrivesAtMs <= now)
+            if (!arrived && c.arrivesAtMs >= 0 && c.arrivesAtMs <= clock.nowMs)
                 EmulatedDevices::addDevice(midi.sharedHub(), c.device);
-            arrived = arrived || (c.arrivesAtMs >= 0 && c.arrivesAtMs <= now);
+            arrived = arrived || (c.arrivesAtMs >= 0 && c.arrivesAtMs <= clock.nowMs);
         };
-        arrive();
-        const auto settings = onTheTestClock(now, arrive);
+        clock.onTick();
+        auto settings = quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        clock.drive(settings);
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         std::vector<int> counted;
         EXPECT_EQ(session.waitForReachableProduct([&](int looks) { counted.push_back(looks); }),
                   c.reachable);
-        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(clock.nowMs, c.endsAtMs);
         EXPECT_EQ(counted, c.looksCounted);
     }
 }
@@ -405,16 +386,18 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
         ASSERT_TRUE(UpgradeFaults::parse("silent=request", ignoresTheRequest).wasOk());
         midi.device<EmulatedUpgradeProduct>("Quilla 4 mini")->setFaults(ignoresTheRequest);
 
-        int now = 0;
+        TestClock clock;
         bool arrived = false;
-        const auto arrive = [&]
+        clock.onTick = [&]
         {
-            if (arrived || c.inUpgradeModeAtMs < 0 || c.inUpgradeModeAtMs > now)
+            if (arrived || c.inUpgradeModeAtMs < 0 || c.inUpgradeModeAtMs > clock.nowMs)
                 return;
             EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@Quilla 4 mini");
             arrived = true;
         };
-        const auto settings = onTheTestClock(now, arrive);
+        auto settings = quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
+        clock.drive(settings);
         struct StoppingOwner : RecordingOwner
         {
             bool shouldStop() override { return true; }
@@ -426,15 +409,15 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
             ASSERT_TRUE(session.requestUpgradeMode().wasOk());
         }
         EXPECT_EQ(session.isAwaitingUpload(), c.requested);
-        arrive();
+        clock.onTick();
 
         EXPECT_EQ(session.awaitProductToSendBack(), c.there);
-        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(clock.nowMs, c.endsAtMs);
         EXPECT_EQ(session.sendClosingReset(), c.inUpgradeModeAtMs >= 0 && c.there ? 1 : 0);
         // Settled: a second ending waits no more.
         EXPECT_FALSE(session.isAwaitingUpload());
         EXPECT_TRUE(session.awaitProductToSendBack());
-        EXPECT_EQ(now, c.endsAtMs);
+        EXPECT_EQ(clock.nowMs, c.endsAtMs);
     }
 }
 

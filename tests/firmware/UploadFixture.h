@@ -6,12 +6,14 @@
 
 #include "emulator/EmulatedUpgradeProduct.h"
 #include "firmware/UpgradeModeSignals.h"
+#include "firmware/UpgradeSession.h"
 #include "firmware/UploadEngine.h"
 #include "support/ScopedVirtualMidi.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -77,13 +79,44 @@ inline std::vector<std::uint8_t> patternImage(std::size_t size)
     return image;
 }
 
+/** The engines' slices in tests: short, so that time-outs are quick. */
+inline constexpr int testSliceMs = 10;
+
+/** An upgrade session's settings for tests: short slices, no pacing, no pauses. */
+inline korvo::UpgradeSettings quickSettings()
+{
+    korvo::UpgradeSettings settings;
+    settings.sliceMs = testSliceMs;
+    settings.paced = false;
+    settings.pauseMs = 0;
+    return settings;
+}
+
+/** A clock of the test's own for an upgrade session's pauses: each wait moves it on and
+    then runs what the test has arranged for the new time, and takes no time itself. */
+struct TestClock
+{
+    /** The session's waits go to this clock. */
+    void drive(korvo::UpgradeSettings& settings)
+    {
+        settings.wait = [this](int milliseconds)
+        {
+            nowMs += milliseconds;
+            if (onTick)
+                onTick();
+            return true;
+        };
+    }
+
+    int nowMs = 0;
+    std::function<void()> onTick;
+};
+
 /** One product in upgrade mode behind a fresh virtual hub, and an engine on its ports.
     Pacing is off unless a test turns it on; slices are short so that time-outs are quick. */
 class UploadFixture : public ::testing::Test
 {
 protected:
-    static constexpr int testSliceMs = 10;
-
     explicit UploadFixture(juce::String normalPort = "Quilla 3 mini")
         : portName(std::move(normalPort)), midi(juce::StringArray(portName))
     {

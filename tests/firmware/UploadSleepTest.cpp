@@ -64,10 +64,7 @@ TEST(UploadSleep, HeldForTheWholeUploadAndLetGoWhenItEnds)
         const auto inhibitor = std::make_shared<RecordingSleepInhibitor>(c.refusal);
         SleepWatchingOwner owner(*inhibitor);
         owner.stopWhenInstalling = c.stop;
-        korvo::UpgradeSettings settings;
-        settings.sliceMs = 10;
-        settings.paced = false;
-        settings.pauseMs = 0;
+        auto settings = quickSettings();
         settings.sleepInhibitor = inhibitor;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         ASSERT_TRUE(session.identify("Quilla 3 mini").wasOk());

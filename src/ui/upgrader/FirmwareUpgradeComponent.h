@@ -15,7 +15,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "catalogue/Network.h"
+#include "input/Network.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 // GET requests with redirections checked hop by hop, the probe, and capped body reads.
-#include "catalogue/Network.h"
+#include "input/Network.h"
 
-#include "catalogue/FirmwareServer.h"
+#include "input/WebAddress.h"
 
 #include <array>
 
@@ -83,8 +83,8 @@ Response get(const juce::URL& url, int timeoutMs, int maxRedirectsToFollow, Watc
 
     for (int redirections = 0;; ++redirections)
     {
-        if (redirections == 0 ? !FirmwareServer::isAllowedAddress(address)
-                              : !FirmwareServer::isAllowedRedirectTarget(address))
+        if (redirections == 0 ? !WebAddress::isAllowedAddress(address)
+                              : !WebAddress::isAllowedRedirectTarget(address))
             return {};
 
         // curl follows nothing itself: each target passes the check above first.
@@ -105,8 +105,7 @@ Response get(const juce::URL& url, int timeoutMs, int maxRedirectsToFollow, Watc
             return {};
 
         // A Location that JUCE's header parsing loses leaves the redirection unfollowed.
-        address =
-            FirmwareServer::resolveRedirect(address, stream->getResponseHeaders()["Location"]);
+        address = WebAddress::resolveRedirect(address, stream->getResponseHeaders()["Location"]);
         if (address.isEmpty())
             return {};
     }

@@ -1,5 +1,5 @@
 // Whole-file reads of regular files only, with the size checked first.
-#include "catalogue/InputFile.h"
+#include "input/InputFile.h"
 
 #if JUCE_WINDOWS
 #include <filesystem>

@@ -7,7 +7,7 @@
 // name="value" or name='value', and nothing that declares or refers to entities of
 // its own. Everything it lets through is therefore bounded in depth and safe to hand
 // to juce::XmlDocument, which sees only the text: no file, no DTD, no input source.
-#include "catalogue/StrictXml.h"
+#include "input/StrictXml.h"
 
 #include <array>
 #include <cstdint>
