@@ -160,8 +160,6 @@ private:
     juce::Point<float> lastPointer;
     Artwork korvoLogo;
     Artwork productLogo;
-    Artwork keyboard3;
-    Artwork keyboard4;
     juce::Label controlModeLabel;
     juce::Label msgTypeLabel;
     juce::Label channelLabel;
