@@ -24,7 +24,6 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -128,14 +127,6 @@ int main(int argc, char** argv)
         std::printf("one poll (%s backend): %.1f us\n", backend.c_str(), micros);
     }
 
-    // The editor runs once per user: the end-to-end tests' lock keeps theirs away meanwhile.
-    const int lock = open("/tmp/plim-e2e.lock", O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (lock < 0 || flock(lock, LOCK_EX) != 0)
-    {
-        std::fprintf(stderr, "could not take /tmp/plim-e2e.lock\n");
-        return 1;
-    }
-
     char settings[] = "/tmp/plim-bench-settings-XXXXXX";
     if (mkdtemp(settings) == nullptr)
         return 1;
@@ -146,7 +137,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not start Xvfb\n");
         return 1;
     }
-    std::vector<std::string> common{std::string("PLIM_SETTINGS_DIR=") + settings};
+    // The editor runs once per user: its one-instance lock lives in the private folder too,
+    // so that an editor running elsewhere (an end-to-end test, a user's) is never met.
+    std::vector<std::string> common{std::string("PLIM_SETTINGS_DIR=") + settings,
+                                    std::string("XDG_RUNTIME_DIR=") + settings};
     if (backend == "virtual")
     {
         common.push_back("PLIM_MIDI=virtual");

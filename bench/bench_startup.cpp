@@ -134,8 +134,11 @@ int main(int argc, char** argv)
         {"bare JUCE window", PLIM_BARE_WINDOW_PATH, {}},
         {"editor",
          PLIM_EDITOR_PATH,
+         // The one-instance lock lives in the private folder too, so that an editor
+         // running elsewhere (an end-to-end test, a user's) is never met.
          {"PLIM_MIDI=virtual", "PLIM_VIRTUAL_DEVICES=Quilla 4 mini",
-          std::string("PLIM_SETTINGS_DIR=") + settings}},
+          std::string("PLIM_SETTINGS_DIR=") + settings,
+          std::string("XDG_RUNTIME_DIR=") + settings}},
     };
 
     std::string display;

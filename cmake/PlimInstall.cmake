@@ -63,8 +63,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLIM_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLIM_PACKAGE_MAINTAINER}")
-# The dependencies come from the shared libraries the executables link (dpkg-shlibdeps).
+# The dependencies come from the shared libraries the executables link (dpkg-shlibdeps),
+# and libsystemd, which the sleep inhibitor loads when an upload starts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsystemd0")
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

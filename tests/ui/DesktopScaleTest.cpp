@@ -3,6 +3,8 @@
 #include "ui/shared/DesktopScale.h"
 #include "ui/shared/Artwork.h"
 
+#include "BinaryData.h"
+
 #include <gtest/gtest.h>
 
 TEST(DesktopScale, XftDpiIsReadFromTheResources)
@@ -92,4 +94,31 @@ TEST(Artwork, FinerScreensDrawTheDoubledImage)
     // Without a doubled image the normal one is drawn at every scale.
     const Artwork single{filled(4, 2, normalColour), {}};
     EXPECT_EQ(single.forPixelScale(2.0f).getWidth(), 4);
+}
+
+TEST(Artwork, TheDoubledImageIsDecodedOnlyWhenAFinerScreenDrawsIt)
+{
+    // The keyboard picture as the editor makes it, and a copy made before anything is drawn.
+    const auto picture = Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
+                                             BinaryData::kbd32x_png, BinaryData::kbd32x_pngSize);
+    const auto copy = picture;
+    ASSERT_TRUE(picture.normal.isValid());
+
+    const auto drawAt = [&](float pixelScale)
+    {
+        juce::Image canvas(juce::Image::ARGB, 8, 8, true);
+        juce::Graphics g(canvas);
+        g.addTransform(juce::AffineTransform::scale(pixelScale));
+        picture.draw(g, {0.0f, 0.0f, 4.0f, 4.0f});
+    };
+    drawAt(1.0f);
+    EXPECT_FALSE(picture.isDoubledImageMade()) << "a 1x screen never needs the doubled image";
+
+    drawAt(2.0f);
+    ASSERT_TRUE(picture.isDoubledImageMade());
+    const auto& doubled = picture.forPixelScale(2.0f);
+    EXPECT_EQ(doubled.getWidth(), picture.normal.getWidth() * 2) << "still sharp at 2x";
+    EXPECT_EQ(doubled.getHeight(), picture.normal.getHeight() * 2);
+    EXPECT_TRUE(copy.isDoubledImageMade()) << "copies share the one decoded image";
+    EXPECT_EQ(copy.forPixelScale(2.0f), doubled);
 }

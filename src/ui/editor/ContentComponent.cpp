@@ -32,10 +32,6 @@ ContentComponent::ContentComponent(DeviceState& deviceState, MidiPorts::Backend&
                                     BinaryData::KorvoLogo2x_png, BinaryData::KorvoLogo2x_pngSize);
     productLogo = Artwork::fromMemory(BinaryData::prod_png, BinaryData::prod_pngSize,
                                       BinaryData::prod2x_png, BinaryData::prod2x_pngSize);
-    keyboard3 = Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
-                                    BinaryData::kbd32x_png, BinaryData::kbd32x_pngSize);
-    keyboard4 = Artwork::fromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize,
-                                    BinaryData::kbd42x_png, BinaryData::kbd42x_pngSize);
 
     addAndMakeVisible(panel);
     panel.onControlClicked = [this](SelectableControl control) { session.select(control); };
@@ -157,7 +153,13 @@ std::unique_ptr<juce::ComponentTraverser> ContentComponent::createFocusTraverser
 
 void ContentComponent::showKeyboardPicture(int index)
 {
-    panel.getKeyboardPicture().setArtwork(index == 1 ? keyboard4 : keyboard3);
+    // Only the picture shown is decoded; the image cache gives a picture shown again the
+    // image it had while that is still held.
+    panel.getKeyboardPicture().setArtwork(
+        index == 1 ? Artwork::fromMemory(BinaryData::kbd4_png, BinaryData::kbd4_pngSize,
+                                         BinaryData::kbd42x_png, BinaryData::kbd42x_pngSize)
+                   : Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
+                                         BinaryData::kbd32x_png, BinaryData::kbd32x_pngSize));
 }
 
 void ContentComponent::showModel()

@@ -129,8 +129,6 @@ private:
     juce::Point<float> lastPointer;
     Artwork korvoLogo;
     Artwork productLogo;
-    Artwork keyboard3;
-    Artwork keyboard4;
     juce::Label controlModeLabel;
     ControlModeComboBox controlModeBox{state.getCurrentControlMode()};
     MapComboBox modelBox;

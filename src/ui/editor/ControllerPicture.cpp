@@ -1,6 +1,5 @@
 #include "ui/editor/ControllerPicture.h"
 
-#include "BinaryData.h"
 #include "ui/shared/ReadingOrderTraverser.h"
 
 namespace
@@ -21,9 +20,7 @@ const std::array<CaptionPlace, 4> captionPlaces{{
 
 ControllerPicture::ControllerPicture()
 {
-    keyboardPicture.setArtwork(Artwork::fromMemory(BinaryData::kbd3_png, BinaryData::kbd3_pngSize,
-                                                   BinaryData::kbd32x_png,
-                                                   BinaryData::kbd32x_pngSize));
+    // The picture of the model shown comes from the editor: only that one is decoded.
     addAndMakeVisible(keyboardPicture);
     // The keys area lies over the keyboard picture and speaks for it.
     keyboardPicture.setAccessible(false);

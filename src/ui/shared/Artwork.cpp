@@ -1,15 +1,37 @@
 #include "ui/shared/Artwork.h"
 
+Artwork::Artwork(juce::Image normalImage, juce::Image doubledImage) : normal(std::move(normalImage))
+{
+    if (doubledImage.isValid())
+        doubled = std::make_shared<Doubled>(Doubled{nullptr, 0, std::move(doubledImage)});
+}
+
 Artwork Artwork::fromMemory(const void* normalData, int normalSize, const void* doubledData,
                             int doubledSize)
 {
-    return {juce::ImageCache::getFromMemory(normalData, normalSize),
-            juce::ImageCache::getFromMemory(doubledData, doubledSize)};
+    Artwork artwork;
+    artwork.normal = juce::ImageCache::getFromMemory(normalData, normalSize);
+    if (doubledData != nullptr && doubledSize > 0)
+        artwork.doubled = std::make_shared<Doubled>(Doubled{doubledData, doubledSize, {}});
+    return artwork;
 }
 
 const juce::Image& Artwork::forPixelScale(float pixelScale) const
 {
-    return pixelScale > 1.0f && doubled.isValid() ? doubled : normal;
+    if (pixelScale <= 1.0f || doubled == nullptr)
+        return normal;
+    if (!doubled->image.isValid() && doubled->data != nullptr)
+    {
+        // The cache hands every picture made from the same data the same image.
+        doubled->image = juce::ImageCache::getFromMemory(doubled->data, doubled->size);
+        doubled->data = nullptr;
+    }
+    return doubled->image.isValid() ? doubled->image : normal;
+}
+
+bool Artwork::isDoubledImageMade() const
+{
+    return doubled != nullptr && doubled->image.isValid();
 }
 
 void Artwork::draw(juce::Graphics& g, juce::Rectangle<float> area,
@@ -21,13 +43,12 @@ void Artwork::draw(juce::Graphics& g, juce::Rectangle<float> area,
 
 void ArtworkImage::setArtwork(const Artwork& artwork)
 {
-    doubled = artwork.doubled;
+    shown = artwork;
     setImage(artwork.normal);
 }
 
 void ArtworkImage::paint(juce::Graphics& g)
 {
-    const Artwork shown{getImage(), doubled};
     g.setOpacity(1.0f);
     shown.draw(g, getLocalBounds().toFloat(), getImagePlacement());
 }

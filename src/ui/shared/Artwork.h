@@ -4,14 +4,24 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A picture as two images: `normal` at the size it is shown at, `doubled` at twice that
-    size (an invalid image when there is none). */
-struct Artwork
-{
-    juce::Image normal;
-    juce::Image doubled;
+#include <memory>
 
-    /** Both images from the program's embedded data. */
+/** A picture as two images: `normal` at the size it is shown at, and one at twice that size
+    (none when the picture has no such image).
+
+    The doubled image of embedded data is decoded the first time a finer screen draws it:
+    on a 1x screen it never takes memory or start-up time. Copies of an Artwork share the
+    doubled image, so it is decoded once for all of them. */
+class Artwork
+{
+public:
+    Artwork() = default;
+
+    /** A picture from images already made; `doubled` may be an invalid image. */
+    Artwork(juce::Image normalImage, juce::Image doubledImage);
+
+    /** The normal image from the program's embedded data now, the doubled one from its
+        data when it is first asked for. The data must live as long as the program. */
     static Artwork fromMemory(const void* normalData, int normalSize, const void* doubledData,
                               int doubledSize);
 
@@ -19,9 +29,25 @@ struct Artwork
         the program's units: the doubled one above 1 when there is one, else the normal. */
     const juce::Image& forPixelScale(float pixelScale) const;
 
+    /** Whether the doubled image has been made (it is, once a finer screen asked for it). */
+    bool isDoubledImageMade() const;
+
     /** Draws the picture into `area` (in g's units), with the image that suits g's scale. */
     void draw(juce::Graphics& g, juce::Rectangle<float> area,
               juce::RectanglePlacement placement = juce::RectanglePlacement::stretchToFit) const;
+
+    /** The image at the size the picture is shown at. */
+    juce::Image normal;
+
+private:
+    /** The doubled image, or the embedded data it is made from when first needed. */
+    struct Doubled
+    {
+        const void* data = nullptr;
+        int size = 0;
+        juce::Image image;
+    };
+    std::shared_ptr<Doubled> doubled;
 };
 
 /** An image component that shows an Artwork: its normal image is the component's image (what
@@ -36,5 +62,5 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::Image doubled;
+    Artwork shown;
 };
