@@ -85,11 +85,11 @@ FirmwareUpgradeComponent::FirmwareUpgradeComponent(MidiPorts::Backend& portsToUs
         auto& button = stepButtons[(size_t)i];
         button.setButtonText(UpgradeHelpers::buttonNameForStep(i, useServer));
         button.addListener(this);
-        button.addKeyListener(&keyHolder);
+        inputHold.holdKeysOf(button);
         addAndMakeVisible(button);
     }
     updateNameButton.addListener(this);
-    updateNameButton.addKeyListener(&keyHolder);
+    inputHold.holdKeysOf(updateNameButton);
     addAndMakeVisible(updateNameButton);
 
     for (auto* label : {&noteCaption, &note, &heading})
@@ -114,10 +114,10 @@ FirmwareUpgradeComponent::~FirmwareUpgradeComponent()
     for (auto& button : stepButtons)
     {
         button.removeListener(this);
-        button.removeKeyListener(&keyHolder);
+        inputHold.stopHoldingKeysOf(button);
     }
     updateNameButton.removeListener(this);
-    updateNameButton.removeKeyListener(&keyHolder);
+    inputHold.stopHoldingKeysOf(updateNameButton);
 }
 
 //==============================================================================
@@ -268,9 +268,9 @@ bool FirmwareUpgradeComponent::refuseToCloseWhileUploading() const
 
 bool FirmwareUpgradeComponent::allowClosing()
 {
-    if (pausing)
+    if (inputHold.isPausing())
     {
-        holdUntilThePauseEnds(
+        inputHold.hold(
             [this]
             {
                 if (auto* window = findParentComponentOfClass<juce::DialogWindow>())
@@ -332,9 +332,9 @@ void FirmwareUpgradeComponent::showAboutBox() const
 
 bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
 {
-    if (pausing)
+    if (inputHold.isPausing())
     {
-        holdKey(key);
+        inputHold.holdKey(key);
         return true;
     }
     // By key code alone: a letter comes as its capital, but some systems report the
@@ -363,9 +363,9 @@ bool FirmwareUpgradeComponent::keyPressed(const juce::KeyPress& key)
 void FirmwareUpgradeComponent::buttonClicked(juce::Button* button)
 {
     // A step that pauses is still running further up the stack: the click waits for it.
-    if (pausing)
+    if (inputHold.isPausing())
     {
-        holdUntilThePauseEnds(
+        inputHold.hold(
             [this, button]
             {
                 if (button->isEnabled() && !isCurrentlyBlockedByAnotherModalComponent())
@@ -417,55 +417,9 @@ void FirmwareUpgradeComponent::updateDeviceName()
 
 void FirmwareUpgradeComponent::pause(int count)
 {
-    pauseThrough([this, count] { session.pause(count); });
-}
-
-void FirmwareUpgradeComponent::pauseThrough(const std::function<void()>& wait)
-{
-    // The session's wait runs the message loop, so the window is drawn and the product's
-    // replies come in. What the user does meanwhile cannot act at once, since the step is
-    // still running further up the stack: buttonClicked, keyPressed, the key holder and
-    // allowClosing hold it, and it goes back to the message loop, in order, once the
-    // pause has ended.
-    {
-        const juce::ScopedValueSetter<bool> holdingInput(pausing, true);
-        wait();
-    }
-    if (pausing)
-        return; // the pause around this one hands it on
-    for (auto& input : std::exchange(heldInput, {}))
-        juce::MessageManager::callAsync(
-            [safe = SafePointer<FirmwareUpgradeComponent>(this), input = std::move(input)]
-            {
-                if (safe != nullptr)
-                    input();
-            });
-}
-
-void FirmwareUpgradeComponent::holdUntilThePauseEnds(std::function<void()> input)
-{
-    heldInput.push_back(std::move(input));
-}
-
-void FirmwareUpgradeComponent::holdKey(const juce::KeyPress& key)
-{
-    holdUntilThePauseEnds(
-        [this, key]
-        {
-            // To whatever has the focus then, as a key typed now.
-            if (auto* peer = getPeer())
-                peer->handleKeyPress(key);
-            else
-                keyPressed(key);
-        });
-}
-
-bool FirmwareUpgradeComponent::KeyHolder::keyPressed(const juce::KeyPress& key, juce::Component*)
-{
-    if (!wizard.pausing)
-        return false;
-    wizard.holdKey(key);
-    return true;
+    // The session's wait runs the message loop: the window is drawn, the product's replies
+    // come in, and what the user does meanwhile waits for the step.
+    inputHold.pauseThrough([this, count] { session.pause(count); });
 }
 
 UploadEngine& FirmwareUpgradeComponent::ensureUploadEngine()

@@ -11,6 +11,7 @@
 #include "firmware/UploadPacing.h"
 #include "ui/shared/CommandButton.h"
 #include "ui/shared/FocusRing.h"
+#include "ui/shared/PauseInputHold.h"
 #include "ui/shared/UserDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -100,7 +101,7 @@ public:
         and handed to the message loop when the pause ends, which takes it as it would
         have had the loop not run meanwhile: inside a dialog the step opens next, or once
         the step has ended. */
-    bool isPausing() const { return pausing; }
+    bool isPausing() const { return inputHold.isPausing(); }
 
     /** Whether step 5 is uploading the image. */
     bool isUploading() const { return uploading; }
@@ -170,20 +171,6 @@ private:
 
     /** Waits `count` of the session's pauses, holding the user's input (see isPausing()). */
     void pause(int count);
-    /** Runs `wait`, one or more of the session's pauses, holding the user's input. */
-    void pauseThrough(const std::function<void()>& wait);
-    /** Keeps `input` until the running pause ends. */
-    void holdUntilThePauseEnds(std::function<void()> input);
-    /** A key that reaches the wizard or one of its buttons during a pause, held. */
-    void holdKey(const juce::KeyPress& key);
-
-    /** Takes the keys of the wizard's buttons while a step pauses, before the buttons do. */
-    struct KeyHolder : juce::KeyListener
-    {
-        explicit KeyHolder(FirmwareUpgradeComponent& owner) : wizard(owner) {}
-        bool keyPressed(const juce::KeyPress& key, juce::Component*) override;
-        FirmwareUpgradeComponent& wizard;
-    };
     void setWindowTitle(const juce::String& text);
     UploadEngine& ensureUploadEngine();
     void setStepEnabled(int step, bool enabled);
@@ -244,11 +231,8 @@ private:
     bool uploading = false;
     /** Set while a close request waits for the product to show its upgrade port. */
     bool sendingBack = false;
-    /** Set while a step waits out its pauses. */
-    bool pausing = false;
-    /** What the user did during the running pause, in order. */
-    std::vector<std::function<void()>> heldInput;
-    KeyHolder keyHolder{*this};
+    /** What the user does while a step waits out its pauses waits for the step. */
+    PauseInputHold inputHold{*this};
     /** The running download's cancellation, while there is one. */
     std::optional<Network::CancelToken> downloadCancel;
     juce::String titleText;

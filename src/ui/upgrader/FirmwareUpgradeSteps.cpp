@@ -41,7 +41,7 @@ void FirmwareUpgradeComponent::connectToProduct()
     updateProgress(-1);
 
     // The title counts the looks while the session waits for a product to show its ports.
-    pauseThrough(
+    inputHold.pauseThrough(
         [this]
         {
             session.waitForReachableProduct(
