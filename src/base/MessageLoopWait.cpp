@@ -25,6 +25,16 @@ bool wait(int ms)
     return true;
 }
 
+void waitOut(int ms)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+    if (wait(ms))
+        return;
+    const auto left = end - juce::Time::getMillisecondCounterHiRes();
+    if (left > 0)
+        juce::Thread::sleep(static_cast<int>(left + 0.5));
+}
+
 void step()
 {
 #if JUCE_MODAL_LOOPS_PERMITTED

@@ -15,6 +15,11 @@ bool canRunMessageLoop();
     sleeping elsewhere. False when the application is quitting (the wait ended early). */
 bool wait(int ms);
 
+/** Waits `ms` milliseconds whatever happens meanwhile: as wait(), and when the application
+    starts quitting during the wait, which ends the message loop's wait at once, sleeps the
+    rest. For pauses a device needs (a product restarting), which a quit does not shorten. */
+void waitOut(int ms);
+
 /** One short step of a wait that polls for something: handles what the message loop has
     pending where canRunMessageLoop(); sleeps 1 ms elsewhere or when the loop is quitting. */
 void step();

@@ -68,9 +68,14 @@ struct UpgradeSettings
     /** The length of one of the pauses UpgradeTiming counts. */
     int pauseMs = UpgradeTiming::pauseMs;
     /** How the session waits that many milliseconds: the program's wait, which runs the
-        message loop on the message thread and sleeps elsewhere. Tests put a clock of their
-        own here. */
-    std::function<bool(int milliseconds)> wait = MessageLoopWait::wait;
+        message loop on the message thread and sleeps elsewhere, and lasts its time even
+        when the program quits meanwhile (the product still needs it). Tests put a clock of
+        their own here. */
+    std::function<bool(int milliseconds)> wait = [](int milliseconds)
+    {
+        MessageLoopWait::waitOut(milliseconds);
+        return true;
+    };
     /** What keeps the computer awake while the image is uploaded (never null): the system's
         own inhibitor. Tests put one of their own here. */
     std::shared_ptr<SystemSleep::Inhibitor> sleepInhibitor = SystemSleep::forThisSystem();

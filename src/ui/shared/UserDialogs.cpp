@@ -103,17 +103,21 @@ public:
 
     int runModalDialog(juce::Component& content, const DialogOptions& options) override
     {
+        juce::Component* window = nullptr;
         if (options.mayClose != nullptr)
         {
             // Deletes itself when it closes, like the launcher's own windows.
-            auto* window = new GuardedDialogWindow(content, options);
+            window = new GuardedDialogWindow(content, options);
             window->enterModalState(true, nullptr, true);
-            return window->runModalLoop();
         }
-        juce::DialogWindow::LaunchOptions launch;
-        apply(options, launch);
-        launch.content.setNonOwned(&content);
-        return openWithContentFocused(launch)->runModalLoop();
+        else
+        {
+            juce::DialogWindow::LaunchOptions launch;
+            apply(options, launch);
+            launch.content.setNonOwned(&content);
+            window = openWithContentFocused(launch);
+        }
+        return runUntilClosedOrQuit(*window);
     }
 
     void showDialogAsync(std::unique_ptr<juce::Component> content,
@@ -160,6 +164,18 @@ private:
     /** Opens the dialog as LaunchOptions::launchAsync() does (modal, deleted when it
         closes), but with the window handing the keyboard focus on to its content, now and
         whenever the system gives it the focus: the content's first control takes it. */
+    /** Runs a modal window that deletes itself when it closes. The loop also ends when the
+        program quits with the window still open (a signal, the session's end): the window
+        goes then too, while the program still runs. Left to JUCE, it would be deleted at
+        JUCE's own shut-down, after the timers its native window stops, and crash there. */
+    static int runUntilClosedOrQuit(juce::Component& window)
+    {
+        juce::Component::SafePointer<juce::Component> open(&window);
+        const int result = window.runModalLoop();
+        delete open.getComponent();
+        return result;
+    }
+
     static juce::DialogWindow* openWithContentFocused(juce::DialogWindow::LaunchOptions& launch)
     {
         auto* window = launch.create();
