@@ -387,9 +387,7 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
         // The pauses of the wait for the upgrade port take no time: they advance a clock of
         // the test's own, and the product's silences are short slices.
         UploadTests::TestClock clock;
-        auto settings = UploadTests::quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        clock.drive(settings);
+        const auto settings = clock.settingsWithItsPauses();
         const auto run = space.runHere(call, settings);
 
         EXPECT_EQ(clock.nowMs, c.waitedMs);

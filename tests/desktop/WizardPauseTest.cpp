@@ -1,6 +1,7 @@
 // The wizard's pauses on a real window: the message loop runs through them, so what the
 // window is asked to show meanwhile is drawn, not held until the step has ended; a key
 // typed meanwhile is held and goes where the focus is once the step has ended.
+#include "support/CallbackTimer.h"
 #include "ui/WizardFixture.h"
 
 #include <functional>
@@ -85,11 +86,7 @@ TEST_F(WizardPauseTest, AKeyTypedDuringAPauseGoesWhereTheFocusIsOnceTheStepHasEn
     erase.grabKeyboardFocus();
     ASSERT_TRUE(erase.hasKeyboardFocus(false));
 
-    struct During : juce::Timer
-    {
-        std::function<void()> act;
-        void timerCallback() override { act(); }
-    } during;
+    CallbackTimer during;
     bool typed = false;
     during.act = [&]
     {

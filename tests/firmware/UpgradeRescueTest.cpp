@@ -300,9 +300,7 @@ TEST(UpgradePorts, TheUpgradePortIsAwaitedAndUsedAsTheWizardDoes)
         };
         clock.onTick();
 
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        clock.drive(settings);
+        const auto settings = clock.settingsWithItsPauses();
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         session.setProduct(109);
@@ -346,9 +344,7 @@ TEST(UpgradePorts, ConnectWaitsForAProductFiveLooksASecondApart)
             arrived = arrived || (c.arrivesAtMs >= 0 && c.arrivesAtMs <= clock.nowMs);
         };
         clock.onTick();
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        clock.drive(settings);
+        const auto settings = clock.settingsWithItsPauses();
         RecordingOwner owner;
         korvo::UpgradeSession session(midi.hub(), owner, settings);
         std::vector<int> counted;
@@ -395,9 +391,7 @@ TEST(UpgradePorts, AnUpgradeEndedAfterTheRequestWaitsOutThePortToSendTheProductB
             EmulatedDevices::addDevice(midi.sharedHub(), "Korvo firmware upgrade@Quilla 4 mini");
             arrived = true;
         };
-        auto settings = quickSettings();
-        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
-        clock.drive(settings);
+        const auto settings = clock.settingsWithItsPauses();
         struct StoppingOwner : RecordingOwner
         {
             bool shouldStop() override { return true; }

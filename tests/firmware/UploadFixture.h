@@ -96,9 +96,12 @@ inline korvo::UpgradeSettings quickSettings()
     then runs what the test has arranged for the new time, and takes no time itself. */
 struct TestClock
 {
-    /** The session's waits go to this clock. */
-    void drive(korvo::UpgradeSettings& settings)
+    /** quickSettings() with pauses of the program's own length, whose waits go to this
+        clock. */
+    korvo::UpgradeSettings settingsWithItsPauses()
     {
+        auto settings = quickSettings();
+        settings.pauseMs = korvo::UpgradeTiming::pauseMs;
         settings.wait = [this](int milliseconds)
         {
             nowMs += milliseconds;
@@ -106,6 +109,7 @@ struct TestClock
                 onTick();
             return true;
         };
+        return settings;
     }
 
     int nowMs = 0;

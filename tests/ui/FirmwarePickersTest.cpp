@@ -3,6 +3,7 @@
 #include "ui/upgrader/FirmwarePickers.h"
 
 #include "catalogue/FirmwareCatalogue.h"
+#include "support/CallbackTimer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/ScopedVirtualMidi.h"
 
@@ -108,11 +109,7 @@ TEST(UpgradeDevicePicker, OkEndsTheDialogWithOneAndCancelClosesIt)
         PickerWindow window(picker);
         picker.getDeviceBox().setSelectedId(2, juce::sendNotificationSync);
         // OK clicked while Cancel pauses (the only message loop running then) is refused.
-        struct During : juce::Timer
-        {
-            std::function<void()> act;
-            void timerCallback() override { act(); }
-        } during;
+        CallbackTimer during;
         int okClicks = 0;
         during.act = [&]
         {

@@ -5,6 +5,7 @@
 
 #include "emulator/EmulatedDevices.h"
 #include "firmware/UpgraderTexts.h"
+#include "support/CallbackTimer.h"
 #include "support/RecordingSleepInhibitor.h"
 #include "ui/shared/GuardedDialogWindow.h"
 #include "ui/shared/MakerInfo.h"
@@ -258,11 +259,7 @@ TEST_F(WizardSteps, BoxesAskedForDuringTheUploadDoNotWaitForTheUser)
     product()->setFaults(slow);
 
     // F1 (About) and "Update Device Name", reaching the wizard inside the upload's waits.
-    struct During : juce::Timer
-    {
-        std::function<void()> act;
-        void timerCallback() override { act(); }
-    } during;
+    CallbackTimer during;
     bool asked = false;
     during.act = [&]
     {
@@ -343,11 +340,7 @@ TEST_F(WizardSteps, WhatTheUserDoesWhileAStepPausesActsOnceThePauseHasEnded)
     {
         SCOPED_TRACE(row.what);
         row.setUp();
-        struct During : juce::Timer
-        {
-            std::function<void()> act;
-            void timerCallback() override { act(); }
-        } during;
+        CallbackTimer during;
         int tries = 0;
         during.act = [&]
         {
