@@ -64,9 +64,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLIM_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PLIM_PACKAGE_MAINTAINER}")
 # The dependencies come from the shared libraries the executables link (dpkg-shlibdeps),
-# and libsystemd, which the sleep inhibitor loads when an upload starts.
+# and libsystemd, which the sleep inhibitor loads when an upload starts. Packed relocations
+# need the C library's loader from 2.36 on, which dpkg-shlibdeps does not see (it is no
+# symbol).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsystemd0")
+if(PLIM_LINKER_PACKS_RELOCATIONS)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libc6 (>= 2.36)")
+endif()
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(CPack)

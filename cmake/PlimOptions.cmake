@@ -17,6 +17,19 @@ if(PLIM_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The programs keep only the code and data they reach, with their relocations packed: less
+# to load, relocate and keep resident at start. (The sanitizer and fuzz trees keep the
+# compiler's defaults, which their instrumentation expects.)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT PLIM_SANITIZE AND NOT PLIM_FUZZ)
+    add_compile_options(-ffunction-sections -fdata-sections)
+    add_link_options(-Wl,--gc-sections)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" PLIM_LINKER_PACKS_RELOCATIONS)
+    if(PLIM_LINKER_PACKS_RELOCATIONS)
+        add_link_options(-Wl,-z,pack-relative-relocs)
+    endif()
+endif()
+
 # Warnings for the program's own code.
 add_library(plim_warnings INTERFACE)
 if(MSVC)

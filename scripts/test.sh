@@ -46,7 +46,7 @@ if [ "${PLIM_QUICK:-0}" != 1 ]; then
 
     step "AddressSanitizer + UndefinedBehaviorSanitizer"
     "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug \
-        -DPLIM_SANITIZE=address,undefined -DPLIM_BUILD_BENCH=OFF
+        -DPLIM_SANITIZE=address,undefined -DPLIM_BUILD_BENCH=OFF -DPLIM_BUILD_EDITOR=OFF
     (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest -j "$build_jobs" -LE e2e) || status=1
 

@@ -181,7 +181,8 @@ MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce:
     setUsingNativeTitleBar(true);
     setResizable(false, false);
     setContentOwned(editor.release(), true);
-    getContentComponent()->addMouseListener(&zoomMenuOpener, false);
+    // A right-click anywhere but on a control: most of the background is the picture's.
+    getContentComponent()->addMouseListener(&zoomMenuOpener, true);
 
     // Centred on the main screen at the zoom that fits there. A window's own position is
     // counted in its own scale, so it is placed through the desktop's units.

@@ -8,6 +8,7 @@
 #include "emulator/EmulatedDevices.h"
 #include "midi/MidiPorts.h"
 #include "ui/shared/UserDialogs.h"
+#include "ui/shared/WindowZoom.h"
 #include "ui/shared/XEventQueueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,7 +65,8 @@ public:
         /** The title bar and borders the system adds, in the desktop's units: as the
             window's peer knows them, or a generous guess before it does. */
         juce::BorderSize<int> frameSize() const;
-        /** Offers the zoom steps on a right-click on the editor's background. */
+        /** Offers the zoom steps on a right-click on the editor's background (see
+            WindowZoom::rightClickOpensMenu). */
         void showZoomMenu();
 
         std::function<void(int)> zoomChosen;
@@ -76,7 +78,8 @@ public:
             explicit ZoomMenuOpener(MainWindow& w) : window(w) {}
             void mouseDown(const juce::MouseEvent& event) override
             {
-                if (event.mods.isPopupMenu())
+                if (event.mods.isPopupMenu() && event.eventComponent != nullptr &&
+                    WindowZoom::rightClickOpensMenu(*event.eventComponent))
                     window.showZoomMenu();
             }
             MainWindow& window;

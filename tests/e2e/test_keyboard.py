@@ -159,9 +159,7 @@ class KeyboardOnly(unittest.TestCase):
         self.focus("Choose The Firmware File")
         self.harness.screenshot("keyboard-chooser.png")
         self.harness.xdotool("type", "--delay", "20", self.image)
-        self.keys("Return")
-        if self.shown("Choose The Firmware File"):
-            self.keys("Return")                                # the chooser's OK
+        self.keys("Return")                                    # one Return chooses it
         self.gone("Choose The Firmware File")
         time.sleep(0.5)
         self.assertEqual(self.shown("Load File"), [], "the image was taken")

@@ -33,6 +33,11 @@ done
 for exe in plim quilla-mini-plim; do
     [ -x "$usr/bin/$exe" ] || { fail "bin/$exe missing"; continue; }
     file -b "$usr/bin/$exe" | grep -q ', stripped' || fail "bin/$exe is not stripped"
+    # Packed relocations need a loader dpkg-shlibdeps does not ask for: the package must.
+    if readelf -V "$usr/bin/$exe" | grep -q 'GLIBC_ABI_DT_RELR'; then
+        echo "$control" | grep -q '^Depends:.*\blibc6 (>= 2\.36)' \
+            || fail "bin/$exe has packed relocations but Depends allows a libc6 before 2.36"
+    fi
 done
 settings="$root/settings"
 help="$(PLIM_SETTINGS_DIR="$settings" "$usr/bin/plim" --help)" || fail "plim --help failed"

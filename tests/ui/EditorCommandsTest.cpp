@@ -177,6 +177,22 @@ TEST_F(HeldControllerEditorTest, APortThatWillNotOpenIsAnErrorThatSaysWhatToDo)
                               "music program, may be using it: close it and try again.";
     auto& e = editor();
     EXPECT_EQ(e.getStatusLine().getText(), held) << "not \"connected\"";
+    // Shown whole, on as many lines as it takes, not cut short.
+    auto& line = e.getStatusLine();
+    const auto area = line.getLookAndFeel().getLabelBorderSize(line).subtractedFrom(
+        line.getLocalBounds());
+    const auto font = line.getLookAndFeel().getLabelFont(line);
+    juce::GlyphArrangement shown;
+    shown.addFittedText(font, held, 0.0f, 0.0f, static_cast<float>(area.getWidth()),
+                        static_cast<float>(area.getHeight()), line.getJustificationType(),
+                        std::max(1, static_cast<int>(static_cast<float>(area.getHeight()) /
+                                                     font.getHeight())),
+                        line.getMinimumHorizontalScale());
+    juce::String drawn;
+    for (int i = 0; i < shown.getNumGlyphs(); ++i)
+        if (!shown.getGlyph(i).isWhitespace())
+            drawn << juce::String::charToString(shown.getGlyph(i).getCharacter());
+    EXPECT_EQ(drawn, held.removeCharacters(" "));
 
     click(e.getCommandBar().getSendButton());
     const auto boxes = dialogs.shown(ScriptedDialogs::Kind::messageAsync);
@@ -451,7 +467,7 @@ TEST_F(QuillaFourEditorTest, QuitAsksOnlyWhileEditsAreNeitherSentNorSaved)
         const auto questions = dialogs.shown(ScriptedDialogs::Kind::goOnOrGoBack);
         ASSERT_GE(questions.size(), 2u);
         const auto& asked = questions.back();
-        EXPECT_EQ(asked.icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ(asked.messageKind, MessageKind::warning);
         EXPECT_EQ(asked.title, "Unsaved Changes");
         EXPECT_EQ(asked.text, "The mapping has changes that were not sent with Send Data or "
                               "saved with Save File. Quitting now loses them.");

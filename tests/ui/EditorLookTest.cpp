@@ -53,7 +53,8 @@ TEST_F(EditorTest, ChildrenSitAtTheirPlaces)
         {&boxes.getTriggerBox(), &e, {675, 359, 110, 22}},
         {&boxes.getTriggerLabel(), &e, {675, 339, 110, 22}},
         {&commands.getFirmwareButton(), &e, {65, 401, 94, 23}},
-        {&e.getStatusLine(), &e, {168, 401, 288, 23}},
+        // Centred on the buttons' row, tall enough for three lines of a long status.
+        {&e.getStatusLine(), &e, {168, 390, 288, 44}},
         {&commands.getConnectButton(), &e, {463, 401, 94, 23}},
         {&commands.getSendButton(), &e, {569, 401, 94, 23}},
         {&commands.getLoadButton(), &e, {675, 401, 94, 23}},

@@ -31,7 +31,8 @@ TEST_F(OpeningTheWizard, DecliningTheWarningBuildsNoWizard)
     ASSERT_EQ(dialogs.shown().size(), 1u) << dialogs.describe();
     const auto& warning = dialogs.shown()[0];
     EXPECT_EQ(warning.kind, Kind::okCancel);
-    EXPECT_EQ(warning.icon, juce::MessageBoxIconType::InfoIcon);
+    // Under the information symbol, as the box always was; its text does the warning.
+    EXPECT_EQ(warning.messageKind, MessageKind::information);
     EXPECT_EQ(warning.title, "Firmware Upgrader about to start");
     EXPECT_EQ(warning.text, hubWarning);
     // No wizard, so no closing reset either.

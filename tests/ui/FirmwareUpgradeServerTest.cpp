@@ -198,7 +198,7 @@ TEST_F(ServerMode, PreselectsTheNewestAndInstallsAnOlderOneOnlyWhenConfirmed)
     const auto questions = dialogs.shown(Kind::goOnOrGoBack);
     ASSERT_EQ(questions.size(), 2u) << dialogs.describe();
     EXPECT_EQ(questions[0].title, "Older Firmware");
-    EXPECT_EQ(questions[0].icon, juce::MessageBoxIconType::WarningIcon);
+    EXPECT_EQ(questions[0].messageKind, MessageKind::warning);
     EXPECT_EQ(questions[0].text, "V1.9 is older than V1.20, the newest firmware the server offers "
                                  "for your device. Install the older version anyway?");
     EXPECT_EQ(questions[0].buttons, juce::StringArray({"Install V1.9", "Go Back"}));

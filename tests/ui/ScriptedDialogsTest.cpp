@@ -16,8 +16,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasShown)
 
     UserDialogs& dialogs = script;
     dialogs.showMessageAsync(MessageKind::information, "Send Mapping", "Done!");
-    EXPECT_TRUE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Start", "Sure?"));
-    EXPECT_FALSE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Again", "Really?"));
+    EXPECT_TRUE(dialogs.askOkCancel(MessageKind::warning, "Start", "Sure?"));
+    EXPECT_FALSE(dialogs.askOkCancel(MessageKind::information, "Again", "Really?"));
     EXPECT_EQ(dialogs.chooseFileToOpen("Load Mapping", {}, "*.plim"), std::optional(chosen));
     EXPECT_EQ(dialogs.chooseFileToSave("Save Mapping", dir, "*.plim", true), std::nullopt);
     dialogs.showMessage(MessageKind::plain, "About", "notice");
@@ -27,25 +27,22 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsWhatWasShown)
     struct Expected
     {
         Kind kind;
-        juce::MessageBoxIconType icon;
         const char* title;
         const char* text;
         MessageKind messageKind = MessageKind::plain;
     };
     const Expected expected[] = {
-        {Kind::messageAsync, juce::MessageBoxIconType::NoIcon, "Send Mapping", "Done!",
-         MessageKind::information},
-        {Kind::okCancel, juce::MessageBoxIconType::InfoIcon, "Start", "Sure?"},
-        {Kind::okCancel, juce::MessageBoxIconType::InfoIcon, "Again", "Really?"},
-        {Kind::fileToOpen, juce::MessageBoxIconType::NoIcon, "Load Mapping", ""},
-        {Kind::fileToSave, juce::MessageBoxIconType::NoIcon, "Save Mapping", ""},
-        {Kind::message, juce::MessageBoxIconType::NoIcon, "About", "notice"},
+        {Kind::messageAsync, "Send Mapping", "Done!", MessageKind::information},
+        {Kind::okCancel, "Start", "Sure?", MessageKind::warning},
+        {Kind::okCancel, "Again", "Really?", MessageKind::information},
+        {Kind::fileToOpen, "Load Mapping", ""},
+        {Kind::fileToSave, "Save Mapping", ""},
+        {Kind::message, "About", "notice"},
     };
     for (size_t i = 0; i < shown.size(); ++i)
     {
         SCOPED_TRACE(i);
         EXPECT_EQ(shown[i].kind, expected[i].kind);
-        EXPECT_EQ(shown[i].icon, expected[i].icon);
         EXPECT_EQ(shown[i].messageKind, expected[i].messageKind);
         EXPECT_EQ(shown[i].title, expected[i].title);
         EXPECT_EQ(shown[i].text, expected[i].text);
@@ -68,7 +65,7 @@ TEST(ScriptedDialogs, QuestionWithoutAnswerIsCancelledAndCounted)
     juce::Component content;
 
     UserDialogs& dialogs = script;
-    EXPECT_FALSE(dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, "Warning", "Go?"));
+    EXPECT_FALSE(dialogs.askOkCancel(MessageKind::warning, "Warning", "Go?"));
     EXPECT_EQ(dialogs.runModalDialog(content, {"Select your device"}), 0);
     EXPECT_EQ(script.unanswered(), 2);
     EXPECT_EQ(script.answersLeft(), 1);

@@ -120,3 +120,30 @@ TEST(WindowZoom, TheWindowIsKeptOnTheScreenTitleBarFirst)
     EXPECT_EQ(WindowZoom::keptOnScreen({-200, 50, 987, 478}, {-1280, 0, 1280, 1024}).getPosition(),
               juce::Point<int>(-987, 50));
 }
+
+TEST(WindowZoom, ARightClickOpensTheMenuAnywhereButOnAControl)
+{
+    // The editor's layout in small: a picture over most of the window, with a label and a
+    // control of its own, and a box beside it.
+    juce::Component content, picture;
+    juce::Label pictureLabel("Joy Stick", "Joy Stick");
+    juce::TextButton control("U");
+    juce::ComboBox box;
+    content.addAndMakeVisible(picture);
+    picture.addAndMakeVisible(pictureLabel);
+    picture.addAndMakeVisible(control);
+    content.addAndMakeVisible(box);
+    box.addItem("1", 1);
+    ASSERT_GT(box.getNumChildComponents(), 0) << "the box's text is a part of its own";
+
+    const std::pair<const juce::Component*, bool> cases[] = {
+        {&content, true},
+        {&picture, true},
+        {&pictureLabel, true},
+        {&control, false},
+        {&box, false},
+        {box.getChildComponent(0), false},
+    };
+    for (const auto& [clicked, opens] : cases)
+        EXPECT_EQ(WindowZoom::rightClickOpensMenu(*clicked), opens) << clicked->getName();
+}

@@ -140,8 +140,13 @@ void ContentComponent::resized()
     modelBox.setBounds(getWidth() - 176, 16, 150, 22);
     attributePanel.setTopLeftPosition(165, h - 95);
     commandBar.setTopLeftPosition(65, h - 33);
-    // The free stretch between Firmware Upgrade and Connect.
-    statusLine.setBounds(commandBar.getGapArea() + commandBar.getPosition());
+    // The free stretch between Firmware Upgrade and Connect, centred on the buttons' row and
+    // as tall as the room below the boxes allows: a long status (a port that will not open,
+    // with what to do) wraps onto more lines instead of being cut short.
+    const auto gap = commandBar.getGapArea() + commandBar.getPosition();
+    const int top = std::min(gap.getY(), std::max(attributePanel.getBottom() + 2,
+                                                  2 * gap.getCentreY() - h));
+    statusLine.setBounds(gap.withTop(top).withBottom(2 * gap.getCentreY() - top));
     panel.setBounds(0, productLogoArea().getBottom(), getWidth(), getHeight());
     aboutLogo.setBounds(korvoLogoArea());
 }
@@ -357,8 +362,8 @@ bool ContentComponent::confirmQuit()
 {
     if (!session.hasUnsavedChanges())
         return true;
-    return dialogs.askGoOnOrGoBack(juce::MessageBoxIconType::WarningIcon, unkeptChangesTitle,
-                                   unkeptChangesText, quitAnywayText, goBackText);
+    return dialogs.askGoOnOrGoBack(MessageKind::warning, unkeptChangesTitle, unkeptChangesText,
+                                   quitAnywayText, goBackText);
 }
 
 bool ContentComponent::isFirmwareWizardBusy() const

@@ -17,6 +17,23 @@ bool pressDefaultButtonOnReturn(const juce::KeyPress& key, juce::Button& default
     defaultButton.triggerClick();
     return true;
 }
+void noteFocusedPart()
+{
+    // The window's focus goes for a moment: it notes the focused part as it lets go.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        if (auto* peer = focused->getPeer())
+            peer->handleFocusLoss();
+}
+
+void moveFocusTo(juce::Component& part)
+{
+    part.grabKeyboardFocus();
+    if (part.getPeer() == nullptr || !part.hasKeyboardFocus(false))
+        return;
+    // The window notes the part, and the part takes the focus again.
+    noteFocusedPart();
+    part.grabKeyboardFocus();
+}
 } // namespace KeyboardControls
 
 ChoiceBox::ChoiceBox(ReturnKey returnKeyUse)

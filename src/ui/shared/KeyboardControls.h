@@ -17,6 +17,17 @@ bool pressesButton(const juce::KeyPress& key);
     dialog's content calls it from its keyPressed(), which sees only the keys its focused
     part left over. */
 bool pressDefaultButtonOnReturn(const juce::KeyPress& key, juce::Button& defaultButton);
+
+/** Has the window of the part that has the keyboard focus note that part as the one to give
+    the focus back to when the system next hands the window the focus (before a dialog takes
+    it: the system's notice that the window lost the focus often comes too late to note
+    anything). */
+void noteFocusedPart();
+
+/** Gives `part` the keyboard focus for good, also just after a dialog has closed: its window
+    then still waits for the system to hand it the focus back, and would, once the system
+    does, put the focus back on the part that had it when the dialog opened. */
+void moveFocusTo(juce::Component& part);
 } // namespace KeyboardControls
 
 /** A drop-down box for the keyboard, read by its title: the arrows change its value (each change reaches the

@@ -1,5 +1,10 @@
 #include "ui/shared/MessageBoxLook.h"
 
+#include "ui/shared/FocusRing.h"
+#include "ui/shared/KeyboardControls.h"
+
+#include <vector>
+
 namespace
 {
 const juce::Identifier kindProperty("messageKind");
@@ -41,6 +46,59 @@ void drawIcon(juce::Graphics& g, MessageKind kind, juce::Rectangle<float> area)
     g.drawText(kind == MessageKind::warning ? "!" : "i",
                area.withTrimmedTop(area.getHeight() * 0.15f), juce::Justification::centred, false);
 }
+/** A button of a box: its text, the modal result it ends the box with, the keys that press
+    it wherever the focus is, and its place in the keyboard's order (1 has the focus first;
+    0 keeps the order in which the buttons stand). */
+struct BoxButton
+{
+    juce::String text;
+    int result = 0;
+    juce::KeyPress key;
+    juce::KeyPress otherKey;
+    int focusOrder = 0;
+};
+
+/** A box of the program: its kind's icon, drawn by the look, its buttons, the keyboard focus
+    on the first of them in the keyboard's order when it opens, and the ring around the
+    button that has the focus. */
+class ProgramBox final : public juce::AlertWindow
+{
+public:
+    ProgramBox(MessageKind kind, const juce::String& title, const juce::String& text,
+               MessageBoxLook& look, const std::vector<BoxButton>& buttons)
+        : juce::AlertWindow(title, text, layoutIconFor(kind))
+    {
+        getProperties().set(kindProperty, static_cast<int>(kind));
+        setLookAndFeel(&look);
+        for (const auto& button : buttons)
+            addButton(button.text, button.result, button.key, button.otherKey);
+        int place = 0;
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*>(child))
+            {
+                const auto& spec = buttons[static_cast<size_t>(place++)];
+                button->setExplicitFocusOrder(spec.focusOrder > 0 ? spec.focusOrder : place);
+            }
+        focusRing = std::make_unique<FocusRing>(
+            *this, std::vector<juce::Colour>{findColour(juce::AlertWindow::backgroundColourId)});
+    }
+
+    /** Space presses the focused button, as Return does. */
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        if (KeyboardControls::pressesButton(key))
+            if (auto* button = dynamic_cast<juce::Button*>(getCurrentlyFocusedComponent());
+                button != nullptr && isParentOf(button) && button->isEnabled())
+            {
+                button->triggerClick();
+                return true;
+            }
+        return juce::AlertWindow::keyPressed(key);
+    }
+
+private:
+    std::unique_ptr<FocusRing> focusRing;
+};
 } // namespace
 
 juce::Colour MessageBoxLook::iconColour(MessageKind kind)
@@ -64,12 +122,35 @@ std::unique_ptr<juce::AlertWindow> MessageBoxLook::makeBox(MessageKind kind,
                                                            const juce::String& text,
                                                            MessageBoxLook& look)
 {
-    auto box = std::make_unique<juce::AlertWindow>(title, text, layoutIconFor(kind));
-    box->getProperties().set(kindProperty, static_cast<int>(kind));
-    box->setLookAndFeel(&look);
-    box->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey),
-                   juce::KeyPress(juce::KeyPress::escapeKey));
-    return box;
+    const juce::KeyPress returnKey(juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey(juce::KeyPress::escapeKey);
+    return std::make_unique<ProgramBox>(kind, title, text, look,
+                                        std::vector<BoxButton>{{"OK", 1, returnKey, escapeKey}});
+}
+
+std::unique_ptr<juce::AlertWindow> MessageBoxLook::makeOkCancelBox(MessageKind kind,
+                                                                   const juce::String& title,
+                                                                   const juce::String& text,
+                                                                   MessageBoxLook& look)
+{
+    const juce::KeyPress returnKey(juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey(juce::KeyPress::escapeKey);
+    return std::make_unique<ProgramBox>(
+        kind, title, text, look,
+        std::vector<BoxButton>{{"OK", 1, returnKey, {}}, {"Cancel", 0, escapeKey, {}}});
+}
+
+std::unique_ptr<juce::AlertWindow>
+MessageBoxLook::makeGoOnOrGoBackBox(MessageKind kind, const juce::String& title,
+                                    const juce::String& text, const juce::String& goOnText,
+                                    const juce::String& goBackText, MessageBoxLook& look)
+{
+    const juce::KeyPress returnKey(juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey(juce::KeyPress::escapeKey);
+    // The safe answer comes first for the keyboard, though it stands second on the screen.
+    return std::make_unique<ProgramBox>(kind, title, text, look,
+                                        std::vector<BoxButton>{{goOnText, 1, {}, {}, 2},
+                                                               {goBackText, 0, returnKey, escapeKey, 1}});
 }
 
 MessageKind MessageBoxLook::kindOf(const juce::Component& box)

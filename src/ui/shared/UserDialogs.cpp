@@ -1,36 +1,13 @@
 #include "ui/shared/UserDialogs.h"
 
-#include "ui/shared/FocusRing.h"
 #include "ui/shared/GuardedDialogWindow.h"
+#include "ui/shared/KeyboardControls.h"
 #include "ui/shared/MessageBoxLook.h"
 
 #include <utility>
 
 namespace
 {
-/** The question of askGoOnOrGoBack, with the ring around its focused button. */
-class GoOnOrGoBackBox final : public juce::AlertWindow
-{
-public:
-    GoOnOrGoBackBox(juce::MessageBoxIconType icon, const juce::String& title,
-                    const juce::String& question, const juce::String& goOnText,
-                    const juce::String& goBackText)
-        : juce::AlertWindow(title, question, icon)
-    {
-        addButton(goOnText, 1);
-        addButton(goBackText, 0, juce::KeyPress(juce::KeyPress::returnKey),
-                  juce::KeyPress(juce::KeyPress::escapeKey));
-        // The safe answer comes first for the keyboard: Go Back has the focus when the box
-        // opens (the focused button takes Return), Tab then reaches the other one.
-        for (auto* child : getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*>(child))
-                button->setExplicitFocusOrder(button->getButtonText() == goBackText ? 1 : 2);
-    }
-
-private:
-    FocusRing focusRing{*this, {findColour(juce::AlertWindow::backgroundColourId)}};
-};
-
 // The program's own form: JUCE's alert windows, file choosers and dialog windows.
 class JuceDialogs final : public UserDialogs
 {
@@ -52,6 +29,7 @@ public:
     void showMessageAsync(MessageKind kind, const juce::String& title,
                           const juce::String& text) override
     {
+        KeyboardControls::noteFocusedPart();
         auto* box = MessageBoxLook::makeBox(kind, title, text, boxLook).release();
         openBoxes.removeIf([](auto& open) { return open == nullptr; });
         openBoxes.add(box);
@@ -60,20 +38,24 @@ public:
 
     void showMessage(MessageKind kind, const juce::String& title, const juce::String& text) override
     {
+        KeyboardControls::noteFocusedPart();
         MessageBoxLook::makeBox(kind, title, text, boxLook)->runModalLoop();
     }
 
-    bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+    bool askOkCancel(MessageKind kind, const juce::String& title,
                      const juce::String& text) override
     {
-        return juce::AlertWindow::showOkCancelBox(icon, title, text);
+        KeyboardControls::noteFocusedPart();
+        return MessageBoxLook::makeOkCancelBox(kind, title, text, boxLook)->runModalLoop() == 1;
     }
 
-    bool askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
-                         const juce::String& text, const juce::String& goOnText,
-                         const juce::String& goBackText) override
+    bool askGoOnOrGoBack(MessageKind kind, const juce::String& title, const juce::String& text,
+                         const juce::String& goOnText, const juce::String& goBackText) override
     {
-        return makeGoOnOrGoBackBox(icon, title, text, goOnText, goBackText)->runModalLoop() == 1;
+        KeyboardControls::noteFocusedPart();
+        return MessageBoxLook::makeGoOnOrGoBackBox(kind, title, text, goOnText, goBackText,
+                                                   boxLook)
+                   ->runModalLoop() == 1;
     }
 
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
@@ -103,6 +85,7 @@ public:
 
     int runModalDialog(juce::Component& content, const DialogOptions& options) override
     {
+        KeyboardControls::noteFocusedPart();
         juce::Component* window = nullptr;
         if (options.mayClose != nullptr)
         {
@@ -123,6 +106,7 @@ public:
     void showDialogAsync(std::unique_ptr<juce::Component> content,
                          const DialogOptions& options) override
     {
+        KeyboardControls::noteFocusedPart();
         juce::DialogWindow::LaunchOptions launch;
         apply(options, launch);
         launch.content.setOwned(content.release());
@@ -140,6 +124,7 @@ private:
                                                      const juce::String& pattern, int mode,
                                                      bool warnAboutOverwriting)
     {
+        KeyboardControls::noteFocusedPart();
         const juce::WildcardFileFilter filter(pattern, {}, {});
         juce::FileBrowserComponent browser(
             mode | juce::FileBrowserComponent::canSelectFiles |
@@ -149,7 +134,10 @@ private:
                                        juce::Colours::lightgrey);
         for (auto* child : browser.getChildren())
             if (auto* nameBox = dynamic_cast<juce::TextEditor*>(child))
+            {
                 nameBox->setExplicitFocusOrder(1);
+                chooseTypedPathOnReturn(browser, *nameBox, mode);
+            }
         box.centreWithSize(600, 500); // the size FileChooserDialogBox::show() gives it
         box.setWantsKeyboardFocus(false);
         box.enterModalState(true);
@@ -161,9 +149,6 @@ private:
         return chosen;
     }
 
-    /** Opens the dialog as LaunchOptions::launchAsync() does (modal, deleted when it
-        closes), but with the window handing the keyboard focus on to its content, now and
-        whenever the system gives it the focus: the content's first control takes it. */
     /** Runs a modal window that deletes itself when it closes. The loop also ends when the
         program quits with the window still open (a signal, the session's end): the window
         goes then too, while the program still runs. Left to JUCE, it would be deleted at
@@ -176,6 +161,33 @@ private:
         return result;
     }
 
+    /** Return in the chooser's file name box after a typed path (one with a folder in it):
+        JUCE only goes to the path's folder and puts the file's name in the box, waiting for a
+        second Return. The file is chosen at once, when it is one the chooser takes (in
+        the open mode an existing file, in the save mode a name in an existing folder, and
+        either matching the pattern). */
+    static void chooseTypedPathOnReturn(juce::FileBrowserComponent& browser,
+                                        juce::TextEditor& nameBox, int mode)
+    {
+        nameBox.onReturnKey = [&browser, &nameBox, mode, goToPath = nameBox.onReturnKey]
+        {
+            const bool typedPath = nameBox.getText().containsChar(juce::File::getSeparatorChar());
+            if (goToPath != nullptr)
+                goToPath();
+            if (!typedPath)
+                return;
+            const auto file = browser.getSelectedFile(0);
+            const bool takes = (mode & juce::FileBrowserComponent::saveMode) != 0
+                                   ? file.getParentDirectory().isDirectory() && !file.isDirectory()
+                                   : file.existsAsFile();
+            if (takes)
+                browser.fileDoubleClicked(file);
+        };
+    }
+
+    /** Opens the dialog as LaunchOptions::launchAsync() does (modal, deleted when it
+        closes), but with the window handing the keyboard focus on to its content, now and
+        whenever the system gives it the focus: the content's first control takes it. */
     static juce::DialogWindow* openWithContentFocused(juce::DialogWindow::LaunchOptions& launch)
     {
         auto* window = launch.create();
@@ -195,15 +207,6 @@ private:
     }
 };
 } // namespace
-
-std::unique_ptr<juce::AlertWindow> UserDialogs::makeGoOnOrGoBackBox(juce::MessageBoxIconType icon,
-                                                                    const juce::String& title,
-                                                                    const juce::String& text,
-                                                                    const juce::String& goOnText,
-                                                                    const juce::String& goBackText)
-{
-    return std::make_unique<GoOnOrGoBackBox>(icon, title, text, goOnText, goBackText);
-}
 
 std::unique_ptr<UserDialogs> UserDialogs::makeJuceDialogs()
 {

@@ -62,14 +62,16 @@ public:
     /** A message box with one default button; returns when the user has closed it. */
     virtual void showMessage(MessageKind kind, const juce::String& title,
                              const juce::String& text) = 0;
-    /** An OK/Cancel box with the default button texts; true for OK. */
-    virtual bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+    /** An OK/Cancel box with the default button texts, under the icon of its kind; true
+        for OK. */
+    virtual bool askOkCancel(MessageKind kind, const juce::String& title,
                              const juce::String& text) = 0;
 
     /** A question whose answers are to go on (goOnText, e.g. "Quit Anyway") or to go
-        back (goBackText). Going back is the safe answer, which Return and Escape give;
-        true when the user chose to go on. Returns when the user has answered. */
-    virtual bool askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
+        back (goBackText), under the icon of its kind. Going back is the safe answer, which
+        Return and Escape give; true when the user chose to go on. Returns when the user has
+        answered. */
+    virtual bool askGoOnOrGoBack(MessageKind kind, const juce::String& title,
                                  const juce::String& text, const juce::String& goOnText,
                                  const juce::String& goBackText) = 0;
 
@@ -94,15 +96,6 @@ public:
     /** Has screen readers say `text` (a status that changed) where the user is, without
         moving the focus; nothing is shown. */
     virtual void announce(const juce::String& text) = 0;
-
-    /** The box JUCE's dialogs ask askGoOnOrGoBack's question in: going back is its default
-        (the keyboard focus starts there; Return and Escape press it). Its modal result is 1
-        for going on, 0 for going back. */
-    static std::unique_ptr<juce::AlertWindow> makeGoOnOrGoBackBox(juce::MessageBoxIconType icon,
-                                                                  const juce::String& title,
-                                                                  const juce::String& text,
-                                                                  const juce::String& goOnText,
-                                                                  const juce::String& goBackText);
 
     /** JUCE's own dialogs, as the program shows them. */
     static std::unique_ptr<UserDialogs> makeJuceDialogs();

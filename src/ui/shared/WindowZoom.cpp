@@ -72,6 +72,15 @@ float fittingScale(int chosenPercent, juce::Point<int> contentSize, juce::Border
     return std::clamp(largest, smallestFitScale, 1.0f);
 }
 
+bool rightClickOpensMenu(const juce::Component& clicked)
+{
+    for (auto* part = &clicked; part != nullptr; part = part->getParentComponent())
+        if (dynamic_cast<const juce::Button*>(part) != nullptr ||
+            dynamic_cast<const juce::ComboBox*>(part) != nullptr)
+            return false;
+    return true;
+}
+
 juce::Rectangle<int> keptOnScreen(juce::Rectangle<int> outer, juce::Rectangle<int> userArea)
 {
     const auto x =

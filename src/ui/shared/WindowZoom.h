@@ -35,6 +35,11 @@ std::optional<int> percentAfterKey(const juce::KeyPress& key, int percent);
 float fittingScale(int chosenPercent, juce::Point<int> contentSize, juce::BorderSize<int> frame,
                    juce::Rectangle<int> userArea);
 
+/** Whether a right-click on `clicked` opens the zoom menu: anywhere on the window's
+    background, the picture's and the labels included, but not on a control (a button or a
+    box, or a part of one), which has its own use for the click. */
+bool rightClickOpensMenu(const juce::Component& clicked);
+
 /** Where a window whose outer bounds (frame included) are `outer` goes so that it lies in
     `userArea` as far as it can, its title bar first: a window wider or taller than the area
     is put against its left or top edge. */

@@ -35,7 +35,8 @@ int runWizardDialogModal(MidiPorts::Backend& ports, UserDialogs& dialogs, int pi
 
 bool displayWarningAboutHUBs(UserDialogs& dialogs)
 {
-    return dialogs.askOkCancel(juce::MessageBoxIconType::InfoIcon, UpgraderTexts::hubWarningTitle,
+    // The box keeps the information symbol it has always had: its text does the warning.
+    return dialogs.askOkCancel(MessageKind::information, UpgraderTexts::hubWarningTitle,
                                UpgraderTexts::hubWarning);
 }
 

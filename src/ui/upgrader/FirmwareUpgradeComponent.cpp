@@ -5,6 +5,7 @@
 #include "firmware/UpgraderTexts.h"
 #include "firmware/UploadPacing.h"
 #include "midi/MidiPorts.h"
+#include "ui/shared/KeyboardControls.h"
 #include "ui/shared/MakerInfo.h"
 #include "ui/shared/ReadingOrderTraverser.h"
 #include "ui/shared/UserDialogs.h"
@@ -399,7 +400,7 @@ void FirmwareUpgradeComponent::focusNextStep()
     for (int i = numSteps; --i >= 0;)
         if (stepButtons[(size_t)i].isEnabled())
         {
-            stepButtons[(size_t)i].grabKeyboardFocus();
+            KeyboardControls::moveFocusTo(stepButtons[(size_t)i]);
             return;
         }
 }

@@ -25,7 +25,7 @@ bool FirmwareUpgradeComponent::chooseVersion(FirmwareSelectComponent& picker)
         const auto chosen = firmwares.getChild(picker.getSelectedIndex())["version"].toString();
         const auto newest =
             firmwares.getChild(FirmwareCatalogue::newestEntry(firmwares))["version"].toString();
-        if (dialogs.askGoOnOrGoBack(juce::MessageBoxIconType::WarningIcon, "Older Firmware",
+        if (dialogs.askGoOnOrGoBack(MessageKind::warning, "Older Firmware",
                                     "V" + chosen + " is older than V" + newest +
                                         ", the newest firmware the server offers for your "
                                         "device. Install the older version anyway?",

@@ -93,7 +93,7 @@ juce::String ScriptedDialogs::describe() const
 void ScriptedDialogs::showMessageAsync(MessageKind messageKind, const juce::String& title,
                                        const juce::String& text)
 {
-    Shown s{Kind::messageAsync, juce::MessageBoxIconType::NoIcon, title, text};
+    Shown s{Kind::messageAsync, title, text};
     s.messageKind = messageKind;
     history.push_back(s);
 }
@@ -101,15 +101,16 @@ void ScriptedDialogs::showMessageAsync(MessageKind messageKind, const juce::Stri
 void ScriptedDialogs::showMessage(MessageKind messageKind, const juce::String& title,
                                   const juce::String& text)
 {
-    Shown s{Kind::message, juce::MessageBoxIconType::NoIcon, title, text};
+    Shown s{Kind::message, title, text};
     s.messageKind = messageKind;
     history.push_back(s);
 }
 
-bool ScriptedDialogs::askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+bool ScriptedDialogs::askOkCancel(MessageKind messageKind, const juce::String& title,
                                   const juce::String& text)
 {
-    Shown s{Kind::okCancel, icon, title, text};
+    Shown s{Kind::okCancel, title, text};
+    s.messageKind = messageKind;
     s.answered = !okCancelAnswers.empty();
     history.push_back(s);
     if (!s.answered)
@@ -119,11 +120,12 @@ bool ScriptedDialogs::askOkCancel(juce::MessageBoxIconType icon, const juce::Str
     return ok;
 }
 
-bool ScriptedDialogs::askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
+bool ScriptedDialogs::askGoOnOrGoBack(MessageKind messageKind, const juce::String& title,
                                       const juce::String& text, const juce::String& goOnText,
                                       const juce::String& goBackText)
 {
-    Shown s{Kind::goOnOrGoBack, icon, title, text};
+    Shown s{Kind::goOnOrGoBack, title, text};
+    s.messageKind = messageKind;
     s.buttons = {goOnText, goBackText};
     s.answered = !goOnAnswers.empty();
     history.push_back(s);
@@ -139,7 +141,7 @@ std::optional<juce::File> ScriptedDialogs::chooseFileToOpen(const juce::String& 
                                                             const juce::File& start,
                                                             const juce::String& pattern)
 {
-    Shown s{Kind::fileToOpen, juce::MessageBoxIconType::NoIcon, title};
+    Shown s{Kind::fileToOpen, title};
     s.start = start;
     s.pattern = pattern;
     return chooseFile(std::move(s));
@@ -150,7 +152,7 @@ std::optional<juce::File> ScriptedDialogs::chooseFileToSave(const juce::String& 
                                                             const juce::String& pattern,
                                                             bool warnAboutOverwriting)
 {
-    Shown s{Kind::fileToSave, juce::MessageBoxIconType::NoIcon, title};
+    Shown s{Kind::fileToSave, title};
     s.start = start;
     s.pattern = pattern;
     s.warnAboutOverwriting = warnAboutOverwriting;
@@ -170,7 +172,7 @@ std::optional<juce::File> ScriptedDialogs::chooseFile(Shown shownChooser)
 
 int ScriptedDialogs::runModalDialog(juce::Component& content, const DialogOptions& options)
 {
-    Shown s{Kind::modalDialog, juce::MessageBoxIconType::NoIcon, options.title, content.getName()};
+    Shown s{Kind::modalDialog, options.title, content.getName()};
     s.options = options;
     s.answered = !dialogAnswers.empty();
     history.push_back(s);
@@ -185,7 +187,7 @@ int ScriptedDialogs::runModalDialog(juce::Component& content, const DialogOption
 void ScriptedDialogs::showDialogAsync(std::unique_ptr<juce::Component> content,
                                       const DialogOptions& options)
 {
-    Shown s{Kind::dialogAsync, juce::MessageBoxIconType::NoIcon, options.title,
+    Shown s{Kind::dialogAsync, options.title,
             content != nullptr ? content->getName() : juce::String()};
     s.options = options;
     history.push_back(s);

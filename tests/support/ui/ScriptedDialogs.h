@@ -30,8 +30,6 @@ public:
     struct Shown
     {
         Kind kind = Kind::message;
-        /** Questions: their icon. */
-        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
         /** The box's, chooser's or dialog window's title. */
         juce::String title;
         /** A box's text; for a dialog, the name of its content component. */
@@ -46,7 +44,7 @@ public:
         juce::StringArray buttons;
         /** False when the script had no answer and the question was cancelled. */
         bool answered = true;
-        /** Message boxes: what they tell, which decides their icon. */
+        /** Message boxes and questions: what they tell, which decides their icon. */
         MessageKind messageKind = MessageKind::plain;
     };
 
@@ -93,9 +91,9 @@ public:
                           const juce::String& text) override;
     void showMessage(MessageKind messageKind, const juce::String& title,
                      const juce::String& text) override;
-    bool askOkCancel(juce::MessageBoxIconType icon, const juce::String& title,
+    bool askOkCancel(MessageKind messageKind, const juce::String& title,
                      const juce::String& text) override;
-    bool askGoOnOrGoBack(juce::MessageBoxIconType icon, const juce::String& title,
+    bool askGoOnOrGoBack(MessageKind messageKind, const juce::String& title,
                          const juce::String& text, const juce::String& goOnText,
                          const juce::String& goBackText) override;
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
