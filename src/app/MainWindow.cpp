@@ -38,7 +38,8 @@ void MainApp::initialise(const juce::String& commandLine)
             juce::MessageManager::callAsync(
                 []
                 {
-                    if (auto* app = dynamic_cast<MainApp*>(juce::JUCEApplicationBase::getInstance()))
+                    if (auto* app =
+                            dynamic_cast<MainApp*>(juce::JUCEApplicationBase::getInstance()))
                         app->endRunFromOutside();
                 });
         });
@@ -65,7 +66,12 @@ void MainApp::initialise(const juce::String& commandLine)
         getApplicationName() + " " + getApplicationVersion(),
         StartUp::createEditor(deviceState->getState(), *ports, *dialogs),
         WindowZoom::toStep(deviceState->getZoomPercent()),
-        [this](int percent) { deviceState->setZoomPercent(percent); });
+        [this](int percent) { deviceState->setZoomPercent(percent); },
+        [this](const juce::String& text)
+        {
+            if (auto* editor = dynamic_cast<ContentComponent*>(mainWindow->getContentComponent()))
+                editor->getSession().tell(text);
+        });
     SessionEnd::answerWith(
         *mainWindow, [this] { return endRunFromOutside(); },
         [this]
@@ -170,11 +176,13 @@ void MainApp::systemRequestedQuit()
 }
 
 MainApp::MainWindow::MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor,
-                                int zoomPercent, std::function<void(int)> onZoomChosen)
+                                int zoomPercent, std::function<void(int)> onZoomChosen,
+                                std::function<void(const juce::String&)> onTellUser)
     : juce::DocumentWindow(title, juce::Colour(0xffeeeeee),
                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                            false),
-      zoomChosen(std::move(onZoomChosen)), chosenPercent(WindowZoom::toStep(zoomPercent))
+      zoomChosen(std::move(onZoomChosen)), tellUser(std::move(onTellUser)),
+      chosenPercent(WindowZoom::toStep(zoomPercent))
 {
     // The title bar and resizing are settled before the window is on the desktop: changed
     // on a window that is there, each makes the system window anew.
@@ -214,19 +222,7 @@ float MainApp::MainWindow::getDesktopScaleFactor() const
 
 juce::BorderSize<int> MainApp::MainWindow::frameSize() const
 {
-    if (auto* peer = getPeer())
-        if (const auto known = peer->getFrameSizeIfPresent(); known && !known->isEmpty())
-        {
-            // The peer counts in the desktop's units times its global scale.
-            const auto global = juce::Desktop::getInstance().getGlobalScaleFactor();
-            const auto toDesktop = [global](int size)
-            { return juce::roundToInt(static_cast<float>(size) / global); };
-            return {toDesktop(known->getTop()), toDesktop(known->getLeft()),
-                    toDesktop(known->getBottom()), toDesktop(known->getRight())};
-        }
-    // Before the window manager has framed the window: a title bar as tall as the tallest
-    // desktops draw it, and thin borders.
-    return {40, 4, 4, 4};
+    return WindowZoom::frameOf(getPeer());
 }
 
 juce::Rectangle<int> MainApp::MainWindow::placeContent(float newScale,
@@ -265,9 +261,17 @@ void MainApp::MainWindow::zoomTo(int percent)
         juce::Desktop::getInstance().getDisplays().getDisplayForRect(frame.addedTo(current));
     const auto area = screen != nullptr ? screen->userArea : current;
     const auto newScale = WindowZoom::fittingScale(wanted, {getWidth(), getHeight()}, frame, area);
-    // A step the screen has no room for is not taken: the window stays as it is.
+    // A step the screen has no room for is not taken: the window stays as it is, and the
+    // user hears why nothing changed.
     if (!juce::approximatelyEqual(newScale, static_cast<float>(wanted) / 100.0f))
+    {
+        if (tellUser)
+            tellUser("Zoom " + juce::String(wanted) +
+                     " % does not fit this screen: the window "
+                     "stays at " +
+                     juce::String(chosenPercent) + " %");
         return;
+    }
     chosenPercent = wanted;
     scale = newScale;
     if (zoomChosen)
@@ -338,7 +342,8 @@ bool MainApp::MainWindow::keyPressed(const juce::KeyPress& key)
 
 std::unique_ptr<juce::ComponentTraverser> MainApp::MainWindow::createKeyboardFocusTraverser()
 {
-    if (auto* editor = dynamic_cast<ContentComponent*>(getContentComponent()); editor && !contentGoing)
+    if (auto* editor = dynamic_cast<ContentComponent*>(getContentComponent());
+        editor && !contentGoing)
         return editor->getFocusRing().makeWindowTraverser();
     return juce::DocumentWindow::createKeyboardFocusTraverser();
 }

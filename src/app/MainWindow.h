@@ -33,9 +33,11 @@ public:
     public:
         /** Shows the editor (which the window then owns) under that title, zoomed to
             `zoomPercent` (one of WindowZoom::steps) or as near as the screen allows;
-            `zoomChosen` hears every zoom the user chooses. */
+            `zoomChosen` hears every zoom the user chooses, `tellUser` why one is not
+            taken. */
         MainWindow(const juce::String& title, std::unique_ptr<juce::Component> editor,
-                   int zoomPercent, std::function<void(int)> zoomChosen);
+                   int zoomPercent, std::function<void(int)> zoomChosen,
+                   std::function<void(const juce::String&)> tellUser);
         ~MainWindow() override;
 
         bool keyPressed(const juce::KeyPress& key) override;
@@ -70,6 +72,7 @@ public:
         void showZoomMenu();
 
         std::function<void(int)> zoomChosen;
+        std::function<void(const juce::String&)> tellUser;
         int chosenPercent = 100;
         /** The zoom the window is drawn at: the chosen one, or less where it must fit. */
         float scale = 1.0f;

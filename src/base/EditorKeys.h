@@ -54,7 +54,8 @@ inline constexpr std::array<Key, 16> keys{{
      "Connect and moves on to the next step after each one."},
     {"Ctrl+=", "Ctrl++",
      "Zoom the editor window in, one step of 100, 125, 150 and 200 %, as far as the screen has "
-     "room for it. The zoom is kept for the next start."},
+     "room for it; a step it has no room for is not taken, and the status line says so. The "
+     "zoom is kept for the next start."},
     {"Ctrl+-", "", "Zoom the editor window out one step."},
     {"Ctrl+0", "", "Zoom the editor window back to 100 %."},
 }};

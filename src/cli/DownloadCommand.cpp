@@ -7,6 +7,7 @@
 #include "base/OutsideText.h"
 #include "catalogue/FirmwareCatalogue.h"
 #include "catalogue/FirmwareDownload.h"
+#include "catalogue/FirmwareVersion.h"
 #include "catalogue/Sha256.h"
 #include "cli/Console.h"
 #include "cli/Interrupts.h"
@@ -30,6 +31,35 @@ bool nameSuits(const juce::File& file, const korvo::Product& product)
 {
     return korvo::firmwareNameSuits(file.getFileNameWithoutExtension().toLowerCase().trim(),
                                     static_cast<unsigned int>(static_cast<int>(product)));
+}
+
+/** A name plim upgrade --file takes for the product's images, with the extension of
+    `file` (.bin without one), to show the user; empty when the product's name is not one. */
+juce::String exampleName(const juce::File& file, const korvo::Product& product)
+{
+    const auto stem = product.getName().toLowerCase().replaceCharacter(' ', '_');
+    const auto extension =
+        file.getFileExtension().isNotEmpty() ? file.getFileExtension() : juce::String(".bin");
+    return korvo::firmwareNameSuits(stem, static_cast<unsigned int>(static_cast<int>(product)))
+               ? stem + extension
+               : juce::String();
+}
+
+/** The version a file's name gives, as in "quilla_3_mini_v1.20.bin": the digits and dots
+    after the last "v" that starts a word; empty when the name gives none. */
+juce::String versionNamedIn(const juce::String& fileName)
+{
+    for (int i = fileName.length() - 2; i >= 0; --i)
+    {
+        const auto c = fileName[i];
+        const bool startsWord = i == 0 || !juce::CharacterFunctions::isLetter(fileName[i - 1]);
+        if ((c == 'v' || c == 'V') && startsWord &&
+            juce::CharacterFunctions::isDigit(fileName[i + 1]))
+            return fileName.substring(i + 1)
+                .initialSectionContainingOnly("0123456789.")
+                .trimCharactersAtEnd(".");
+    }
+    return {};
 }
 
 /** The image, downloaded and checked: a size the upgrade takes and, when the entry
@@ -70,14 +100,15 @@ int runDownload(const ParsedCommand& command, CommandContext&)
     const auto shownPath = OutsideText::printable(path);
     if (output.exists() && !command.has("--force"))
         return reportFailure(command, shownPath + " exists (use --force to replace it)");
-    if (!nameSuits(output, product))
-        return reportFailure(command, OutsideText::printable(output.getFileName()) +
-                                          ": plim upgrade --file refuses an image of this name "
-                                          "for the " +
-                                          product.getName() + " (\"" +
-                                          korvo::UpgraderTexts::wrongImage +
-                                          "\"): name the file as the maker names the product's "
-                                          "images");
+    if (const auto example = exampleName(output, product); !nameSuits(output, product))
+        return reportFailure(command,
+                             OutsideText::printable(output.getFileName()) +
+                                 ": plim upgrade --file refuses an image of this name "
+                                 "for the " +
+                                 product.getName() + " (\"" + korvo::UpgraderTexts::wrongImage +
+                                 "\"): name the file as the maker names the product's "
+                                 "images" +
+                                 (example.isNotEmpty() ? ", such as " + example : juce::String()));
 
     // A signal ends the server's answers at once; the temporary file goes, and the tool ends
     // as the signal asks.
@@ -103,6 +134,18 @@ int runDownload(const ParsedCommand& command, CommandContext&)
     if (index < 0)
         return reportFailure(command, noSuchVersion(product, version, catalogue));
     const auto entry = catalogue.getChild(index);
+    // A file named for one version that holds another would be installed by its name's
+    // word on the other computer.
+    if (const auto named = versionNamedIn(output.getFileName());
+        named.isNotEmpty() &&
+        korvo::FirmwareVersion::compare(named, entry["version"].toString()) != 0)
+        return reportFailure(command, OutsideText::printable(output.getFileName()) +
+                                          " names version " + OutsideText::printable(named) +
+                                          ", but the image is version " +
+                                          OutsideText::printable(entry["version"].toString()) +
+                                          ": name the file for the version it holds, or choose "
+                                          "--firmware-version " +
+                                          OutsideText::printable(named));
     const auto label =
         OutsideText::printable(entry["name"].toString() + " V" + entry["version"].toString());
     Console::out("Downloading " + label +

@@ -44,6 +44,9 @@ public:
     const juce::String& getStatusText() const { return statusText; }
     /** Called after the status text changed. */
     std::function<void()> onStatusChanged;
+    /** Says something that is not the session's own on the status line (as a report of
+        the session does, until its next one). */
+    void tell(const juce::String& text) { showStatus(text); }
 
     Selection getSelection() const { return selection; }
     /** Called after a click or a controller message selected a control. */

@@ -260,6 +260,7 @@ TEST_F(CliDownload, SavesNothingThatIsNotTheImageMeant)
         Faults faults;
         juce::StringArray extra;
         juce::String error;
+        juce::String output = "quilla_3_mini.bin";
     };
     const std::vector<Case> cases{
         {"checksum differs",
@@ -287,21 +288,35 @@ TEST_F(CliDownload, SavesNothingThatIsNotTheImageMeant)
          {},
          "The firmware server is currently "
          "unavailable."},
+        {"a name for another version",
+         {},
+         {},
+         "quilla_3_mini_v1.2.bin names version 1.2, but the image is version 1.10: name the "
+         "file for the version it holds, or choose --firmware-version 1.2",
+         "quilla_3_mini_v1.2.bin"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         startServer(c.faults);
         Workspace space;
-        juce::StringArray args{"download", "--product", "108", "--output", "quilla_3_mini.bin"};
+        juce::StringArray args{"download", "--product", "108", "--output", c.output};
         args.addArray(c.extra);
         const auto run = space.run(call(args));
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.startsWith("plim download: " + c.error)) << run.err;
-        EXPECT_FALSE(space.file("quilla_3_mini.bin").exists());
+        EXPECT_FALSE(space.file(c.output).exists());
         EXPECT_EQ(space.getFolder().findChildFiles(juce::File::findFiles, false, "*.bin").size(),
                   0);
     }
+
+    // A name for the version the image holds is taken, written as the picker writes it.
+    startServer();
+    Workspace space;
+    const auto named =
+        space.run(call({"download", "--product", "108", "--output", "quilla_3_mini_V1.10.bin"}));
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_TRUE(space.file("quilla_3_mini_V1.10.bin").existsAsFile());
 }
 
 TEST_F(CliDownload, RefusesAFileItMayNotWriteBeforeAskingTheServer)
@@ -321,7 +336,7 @@ TEST_F(CliDownload, RefusesAFileItMayNotWriteBeforeAskingTheServer)
         {{"--output", "firmware.bin"},
          "firmware.bin: plim upgrade --file refuses an image of this name for the Quilla 3 mini "
          "(\"Not the matching firmware!\"): name the file as the maker names the product's "
-         "images"},
+         "images, such as quilla_3_mini.bin"},
     };
     for (const auto& c : cases)
     {

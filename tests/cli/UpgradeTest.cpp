@@ -131,8 +131,8 @@ TEST(CliUpgrade, NamesFromOutsideCannotBreakItsLines)
     const auto run = space.run(call);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(run.out.containsChar('\x1b')) << run.out;
-    EXPECT_TRUE(run.out.contains(
-        "Upgrading the Quilla 4 mini on \"Quilla 4 mini \\u000a\\u001b[2J\" with quilla_4_mini.bin"))
+    EXPECT_TRUE(run.out.contains("Upgrading the Quilla 4 mini on \"Quilla 4 mini "
+                                 "\\u000a\\u001b[2J\" with quilla_4_mini.bin"))
         << run.out;
 }
 
@@ -393,21 +393,29 @@ TEST(CliUpgrade, FaultsOfTheProductAreReportedWithHowToFinish)
         EXPECT_EQ(clock.nowMs, c.waitedMs);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         if (c.exitCode != 0)
+        {
             EXPECT_EQ(run.err, c.err);
+        }
         for (const auto& text : c.shown)
             EXPECT_TRUE(run.out.contains(text)) << text;
         for (const auto& text : c.notShown)
             EXPECT_FALSE(run.out.contains(text)) << text;
         if (c.lastWords != nullptr)
+        {
             EXPECT_TRUE(run.out.endsWith(c.lastWords)) << run.out;
+        }
 
         EXPECT_EQ(space.sentTo("Quilla 3 mini").size(), c.sentToNormalPort)
             << "the marker and the upgrade-mode request, and nothing more";
         if (c.frames.empty() && c.onlyThoseFrames)
+        {
             EXPECT_TRUE(space.sentTo(upgradePort).empty());
+        }
         const auto frames = framesReceived(space);
         if (c.onlyThoseFrames)
+        {
             ASSERT_EQ(frames.size(), c.frames.size());
+        }
         ASSERT_GE(frames.size(), c.frames.size());
         for (size_t f = 0; f < c.frames.size(); ++f)
             EXPECT_EQ(frames[f].command, c.frames[f]) << f;
@@ -427,11 +435,20 @@ TEST(CliUpgradeRescue, FinishesAnUploadThatWasCutOff)
         int eraseParameter;
     };
     const std::vector<Case> cases{
-        {"Quilla 4 mini", "Korvo firmware upgrade@Quilla 4 mini", {"--product", "quilla 4 MINI"},
-         "Quilla 4 mini", "quilla_4_mini_v2.bin", 2048, 0x70},
-        {nullptr, "Other synth,Korvo firmware upgrade@94",
-         {"--product", "94", "--port", "Korvo firmware upgrade"}, "TarnPro X",
-         "tarn_pro_x_1.2.bin", 1024, 0x71},
+        {"Quilla 4 mini",
+         "Korvo firmware upgrade@Quilla 4 mini",
+         {"--product", "quilla 4 MINI"},
+         "Quilla 4 mini",
+         "quilla_4_mini_v2.bin",
+         2048,
+         0x70},
+        {nullptr,
+         "Other synth,Korvo firmware upgrade@94",
+         {"--product", "94", "--port", "Korvo firmware upgrade"},
+         "TarnPro X",
+         "tarn_pro_x_1.2.bin",
+         1024,
+         0x71},
     };
     for (const auto& c : cases)
     {
@@ -590,8 +607,9 @@ TEST(CliUpgrade, InterruptsDuringTheUploadAreRefusedOnceAndStopItTheSecondTime)
         // the signals come fast), and the closing reset reached the product.
         const auto frames = framesReceived(space);
         ASSERT_GE(frames.size(), 2u);
-        const auto writes = std::count_if(frames.begin(), frames.end(), [](const Frame& f)
-                                          { return f.command == korvo::Command::write; });
+        const auto writes =
+            std::count_if(frames.begin(), frames.end(),
+                          [](const Frame& f) { return f.command == korvo::Command::write; });
         EXPECT_LT(writes, 8);
         EXPECT_EQ(frames.back().command, korvo::Command::reset);
     }

@@ -73,8 +73,10 @@ TEST(KeyboardFocus, BoxesOpenOnTheirSafeOrDefaultButtonRingedAndAnswerTheKeys)
                                                    "Quitting now loses them.", "Quit Anyway",
                                                    "Go Back", look);
     };
-    const Make hubWarning = [&]
-    { return MessageBoxLook::makeOkCancelBox(MessageKind::warning, "About to start", "Sure?", look); };
+    const Make hubWarning = [&] {
+        return MessageBoxLook::makeOkCancelBox(MessageKind::warning, "About to start", "Sure?",
+                                               look);
+    };
     const Make done = [&]
     { return MessageBoxLook::makeBox(MessageKind::information, "Send Mapping", "Done!", look); };
 
@@ -282,8 +284,8 @@ TEST(KeyboardFocus, APathTypedIntoTheFileChooserAndOneReturnChooseTheFile)
     };
     const Case cases[] = {
         {"a path to the file", image.getFullPathName(), image},
-        {"a path to no file: the chooser stays", folder.getChildFile("missing.bin").getFullPathName(),
-         std::nullopt},
+        {"a path to no file: the chooser stays",
+         folder.getChildFile("missing.bin").getFullPathName(), std::nullopt},
     };
     for (const auto& c : cases)
     {
@@ -295,16 +297,29 @@ TEST(KeyboardFocus, APathTypedIntoTheFileChooserAndOneReturnChooseTheFile)
         {
             juce::String typed;
             bool typedOnce = false;
+            bool nameBoxRinged = false;
             int ticks = 0;
+            static FocusRing* ringIn(juce::Component& parent)
+            {
+                for (auto* child : parent.getChildren())
+                    if (auto* ring = dynamic_cast<FocusRing*>(child); ring != nullptr)
+                        return ring;
+                    else if (auto* inner = ringIn(*child))
+                        return inner;
+                return nullptr;
+            }
             void timerCallback() override
             {
-                auto* editor =
-                    dynamic_cast<juce::TextEditor*>(juce::Component::getCurrentlyFocusedComponent());
+                auto* editor = dynamic_cast<juce::TextEditor*>(
+                    juce::Component::getCurrentlyFocusedComponent());
                 auto* box = juce::ModalComponentManager::getInstance()->getModalComponent(0);
                 if (box == nullptr || box->getPeer() == nullptr)
                     return;
                 if (!typedOnce && editor != nullptr && box->isParentOf(editor))
                 {
+                    const auto* ring = ringIn(*box);
+                    nameBoxRinged =
+                        ring != nullptr && ring->getTarget() == editor && ring->isVisible();
                     editor->setText(typed, true);
                     box->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
                     typedOnce = true;
@@ -315,12 +330,12 @@ TEST(KeyboardFocus, APathTypedIntoTheFileChooserAndOneReturnChooseTheFile)
         } typist;
         typist.typed = c.typed;
         typist.startTimer(20);
-        const auto chosen = dialogs->chooseFileToOpen("Choose The Firmware File",
-                                                      juce::File::getSpecialLocation(
-                                                          juce::File::userHomeDirectory),
-                                                      "*.bin");
+        const auto chosen = dialogs->chooseFileToOpen(
+            "Choose The Firmware File",
+            juce::File::getSpecialLocation(juce::File::userHomeDirectory), "*.bin");
         typist.stopTimer();
         EXPECT_TRUE(typist.typedOnce);
+        EXPECT_TRUE(typist.nameBoxRinged) << "no focus ring around the file name box";
         EXPECT_EQ(chosen, c.chosen);
     }
     folder.deleteRecursively();

@@ -84,6 +84,18 @@ class Screens(unittest.TestCase):
             pass
         self.assertTrue(near(), f"window {self.size(app)}, wanted about {want} ({percent} %)")
 
+    @staticmethod
+    def foot(app, name):
+        """The window's lowest 33 units across its width: the command buttons and the
+        status line between them."""
+        shot = app.screenshot(name)
+        width, height = plimharness.image_size(shot)
+        foot = shot[:-len(".png")] + "-foot.png"
+        rows = round(33 * height / EDITOR_SIZE[1])
+        subprocess.run(["convert", shot, "-crop", f"{width}x{rows}+0+{height - rows}", "+repage",
+                        foot], check=True, timeout=60)
+        return foot
+
     def wait_drawn(self, app, x, y, name):
         def drawn():
             shot = app.screenshot(name)
@@ -136,9 +148,19 @@ class Screens(unittest.TestCase):
         self.wait_drawn(editor, 3, 3, "window-100.png")
         editor.focus(6, 6)
 
-        # Up one step at a time; 200 % (1958 wide) has no room on 1920: it stays at 150 %.
-        for key, percent in [("ctrl+equal", 125), ("ctrl+equal", 150), ("ctrl+equal", 150),
-                             ("ctrl+minus", 125), ("ctrl+0", 100), ("ctrl+plus", 125)]:
+        # Up one step at a time.
+        for key, percent in [("ctrl+equal", 125), ("ctrl+equal", 150)]:
+            with self.subTest(key=key, percent=percent):
+                editor.key(key)
+                self.wait_size(editor, percent)
+        # 200 % (1958 wide) has no room on 1920: it stays at 150 %, and the status line
+        # (between the buttons along the window's foot) says why.
+        before = self.foot(editor, "foot-150.png")
+        editor.key("ctrl+equal")
+        plimharness.wait_until(lambda: distance(self.foot(editor, "foot-refused.png"), before)
+                               > 0.01, 10, "the status line to say 200 % does not fit")
+        self.wait_size(editor, 150)
+        for key, percent in [("ctrl+minus", 125), ("ctrl+0", 100), ("ctrl+plus", 125)]:
             with self.subTest(key=key, percent=percent):
                 editor.key(key)
                 self.wait_size(editor, percent)

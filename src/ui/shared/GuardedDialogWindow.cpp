@@ -1,5 +1,7 @@
 #include "ui/shared/GuardedDialogWindow.h"
 
+#include "ui/shared/WindowZoom.h"
+
 GuardedDialogWindow::GuardedDialogWindow(juce::Component& content, const DialogOptions& options,
                                          bool addToDesktop)
     : juce::DialogWindow(
@@ -12,11 +14,15 @@ GuardedDialogWindow::GuardedDialogWindow(juce::Component& content, const DialogO
     setContentNonOwned(&content, true);
     // The window hands the keyboard focus on to its content's first control.
     setWantsKeyboardFocus(false);
-    // Centring asks the screen for its size, which a window kept off the screen has none of.
-    if (addToDesktop)
-        centreAroundComponent(options.centreAround, getWidth(), getHeight());
     setResizable(options.resizable, options.cornerResizer);
     setUsingNativeTitleBar(options.nativeTitleBar);
+    // Centring asks the screen for its size, which a window kept off the screen has none of.
+    if (addToDesktop)
+    {
+        centreAroundComponent(options.centreAround, getWidth(), getHeight());
+        if (options.nativeTitleBar)
+            WindowZoom::keepFrameOnScreen(*this);
+    }
 }
 
 bool GuardedDialogWindow::allowedToClose() const

@@ -64,19 +64,19 @@ struct BoxButton
 class ProgramBox final : public juce::AlertWindow
 {
 public:
-    ProgramBox(MessageKind kind, const juce::String& title, const juce::String& text,
-               MessageBoxLook& look, const std::vector<BoxButton>& buttons)
-        : juce::AlertWindow(title, text, layoutIconFor(kind))
+    ProgramBox(MessageKind kind, const juce::String& title, const juce::String& message,
+               MessageBoxLook& look, const std::vector<BoxButton>& buttonSpecs)
+        : juce::AlertWindow(title, message, layoutIconFor(kind))
     {
         getProperties().set(kindProperty, static_cast<int>(kind));
         setLookAndFeel(&look);
-        for (const auto& button : buttons)
+        for (const auto& button : buttonSpecs)
             addButton(button.text, button.result, button.key, button.otherKey);
         int place = 0;
         for (auto* child : getChildren())
             if (auto* button = dynamic_cast<juce::TextButton*>(child))
             {
-                const auto& spec = buttons[static_cast<size_t>(place++)];
+                const auto& spec = buttonSpecs[static_cast<size_t>(place++)];
                 button->setExplicitFocusOrder(spec.focusOrder > 0 ? spec.focusOrder : place);
             }
         focusRing = std::make_unique<FocusRing>(
@@ -148,9 +148,9 @@ MessageBoxLook::makeGoOnOrGoBackBox(MessageKind kind, const juce::String& title,
     const juce::KeyPress returnKey(juce::KeyPress::returnKey);
     const juce::KeyPress escapeKey(juce::KeyPress::escapeKey);
     // The safe answer comes first for the keyboard, though it stands second on the screen.
-    return std::make_unique<ProgramBox>(kind, title, text, look,
-                                        std::vector<BoxButton>{{goOnText, 1, {}, {}, 2},
-                                                               {goBackText, 0, returnKey, escapeKey, 1}});
+    return std::make_unique<ProgramBox>(
+        kind, title, text, look,
+        std::vector<BoxButton>{{goOnText, 1, {}, {}, 2}, {goBackText, 0, returnKey, escapeKey, 1}});
 }
 
 MessageKind MessageBoxLook::kindOf(const juce::Component& box)

@@ -1,5 +1,6 @@
 #include "ui/shared/UserDialogs.h"
 
+#include "ui/shared/FocusRing.h"
 #include "ui/shared/GuardedDialogWindow.h"
 #include "ui/shared/KeyboardControls.h"
 #include "ui/shared/MessageBoxLook.h"
@@ -42,8 +43,7 @@ public:
         MessageBoxLook::makeBox(kind, title, text, boxLook)->runModalLoop();
     }
 
-    bool askOkCancel(MessageKind kind, const juce::String& title,
-                     const juce::String& text) override
+    bool askOkCancel(MessageKind kind, const juce::String& title, const juce::String& text) override
     {
         KeyboardControls::noteFocusedPart();
         return MessageBoxLook::makeOkCancelBox(kind, title, text, boxLook)->runModalLoop() == 1;
@@ -53,8 +53,7 @@ public:
                          const juce::String& goOnText, const juce::String& goBackText) override
     {
         KeyboardControls::noteFocusedPart();
-        return MessageBoxLook::makeGoOnOrGoBackBox(kind, title, text, goOnText, goBackText,
-                                                   boxLook)
+        return MessageBoxLook::makeGoOnOrGoBackBox(kind, title, text, goOnText, goBackText, boxLook)
                    ->runModalLoop() == 1;
     }
 
@@ -138,6 +137,9 @@ private:
                 nameBox->setExplicitFocusOrder(1);
                 chooseTypedPathOnReturn(browser, *nameBox, mode);
             }
+        // The ring shows where the keys go, as in the program's other windows.
+        FocusRing ring(*box.getContentComponent(),
+                       {juce::Colours::lightgrey, juce::Colours::white});
         box.centreWithSize(600, 500); // the size FileChooserDialogBox::show() gives it
         box.setWantsKeyboardFocus(false);
         box.enterModalState(true);

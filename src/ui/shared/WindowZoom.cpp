@@ -89,4 +89,34 @@ juce::Rectangle<int> keptOnScreen(juce::Rectangle<int> outer, juce::Rectangle<in
         std::max(userArea.getY(), std::min(outer.getY(), userArea.getBottom() - outer.getHeight()));
     return outer.withPosition(x, y);
 }
+
+juce::BorderSize<int> frameOf(const juce::ComponentPeer* peer)
+{
+    if (peer != nullptr)
+        if (const auto known = peer->getFrameSizeIfPresent(); known && !known->isEmpty())
+        {
+            // The peer counts in the desktop's units times its global scale.
+            const auto global = juce::Desktop::getInstance().getGlobalScaleFactor();
+            const auto toDesktop = [global](int size)
+            { return juce::roundToInt(static_cast<float>(size) / global); };
+            return {toDesktop(known->getTop()), toDesktop(known->getLeft()),
+                    toDesktop(known->getBottom()), toDesktop(known->getRight())};
+        }
+    return {40, 4, 4, 4};
+}
+
+void keepFrameOnScreen(juce::Component& window)
+{
+    // A window's own bounds are counted in its own scale; the screens in the desktop's.
+    const auto scale =
+        window.getDesktopScaleFactor() / juce::Desktop::getInstance().getGlobalScaleFactor();
+    const auto content = (window.getBounds().toFloat() * scale).getSmallestIntegerContainer();
+    const auto* screen = juce::Desktop::getInstance().getDisplays().getDisplayForRect(content);
+    if (screen == nullptr)
+        return;
+    const auto frame = frameOf(window.getPeer());
+    const auto kept = frame.subtractedFrom(keptOnScreen(frame.addedTo(content), screen->userArea));
+    if (kept.getPosition() != content.getPosition())
+        window.setTopLeftPosition((kept.getPosition().toFloat() / scale).roundToInt());
+}
 } // namespace WindowZoom

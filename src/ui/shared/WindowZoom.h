@@ -44,4 +44,16 @@ bool rightClickOpensMenu(const juce::Component& clicked);
     `userArea` as far as it can, its title bar first: a window wider or taller than the area
     is put against its left or top edge. */
 juce::Rectangle<int> keptOnScreen(juce::Rectangle<int> outer, juce::Rectangle<int> userArea);
+
+/** The title bar and borders the system adds around a window with a native title bar, in
+    the desktop's units: as the window's `peer` knows them, or a generous guess (a title bar
+    as tall as the tallest desktops draw it, thin borders) before the window manager has
+    framed it. */
+juce::BorderSize<int> frameOf(const juce::ComponentPeer* peer);
+
+/** Moves a window with a native title bar, not yet shown, so that its frame lies on the
+    screen it is on, its title bar first. JUCE keeps only the window's content on the
+    screen, so a window centred on a small screen had its bottom edge below the screen by
+    the height of its title bar. */
+void keepFrameOnScreen(juce::Component& window);
 } // namespace WindowZoom

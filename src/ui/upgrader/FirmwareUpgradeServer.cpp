@@ -21,10 +21,10 @@ bool FirmwareUpgradeComponent::chooseVersion(FirmwareSelectComponent& picker)
             return false;
         if (!picker.isOlderChosen())
             return true;
-        const auto& firmwares = picker.getCatalogue();
-        const auto chosen = firmwares.getChild(picker.getSelectedIndex())["version"].toString();
+        const auto& offered = picker.getCatalogue();
+        const auto chosen = offered.getChild(picker.getSelectedIndex())["version"].toString();
         const auto newest =
-            firmwares.getChild(FirmwareCatalogue::newestEntry(firmwares))["version"].toString();
+            offered.getChild(FirmwareCatalogue::newestEntry(offered))["version"].toString();
         if (dialogs.askGoOnOrGoBack(MessageKind::warning, "Older Firmware",
                                     "V" + chosen + " is older than V" + newest +
                                         ", the newest firmware the server offers for your "
